@@ -1,0 +1,162 @@
+// The DOS services that MENUGEN and TSRGATE use, one call per INT 21h
+// function they stand for. The real-mode build implements them with the
+// interrupt itself; the host backend (platform/host) imitates DOS on Linux
+// so that both programs see the same bytes, names, stamps and errors.
+//
+// Only GCC's own freestanding headers are used here, so the file compiles
+// for real-mode DOS (-m16 -ffreestanding) without a C library.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace dos {
+
+// Error codes as DOS returns them in AX with the carry flag set.
+enum class Error : uint16_t {
+    none = 0x00,
+    invalid_function = 0x01,
+    file_not_found = 0x02,
+    path_not_found = 0x03,
+    too_many_open_files = 0x04,
+    access_denied = 0x05,
+    invalid_handle = 0x06,
+    arena_trashed = 0x07,
+    not_enough_memory = 0x08,
+    invalid_block = 0x09,
+    bad_environment = 0x0A,
+    bad_format = 0x0B,
+    invalid_access = 0x0C,
+    invalid_drive = 0x0F,
+    no_more_files = 0x12,
+};
+
+// The outcome of a service that gives back a value: the value is only
+// meaningful when `error` is Error::none.
+template <typename T>
+struct [[nodiscard]] Result {
+    T value;
+    Error error;
+    constexpr bool ok() const { return error == Error::none; }
+};
+
+// The outcome of a service that gives back nothing but success or failure.
+struct [[nodiscard]] Status {
+    Error error;
+    constexpr bool ok() const { return error == Error::none; }
+};
+
+using Handle = uint16_t;
+
+// Handles that are open when a program starts.
+inline constexpr Handle stdin_handle = 0;
+inline constexpr Handle stdout_handle = 1;
+inline constexpr Handle stderr_handle = 2;
+
+// Access code of function 3Dh (bits 0-2 of AL).
+enum class Access : uint8_t { read = 0, write = 1, read_write = 2 };
+
+// File attribute bits of 4300h and of a directory search.
+inline constexpr uint16_t attr_read_only = 0x01;
+inline constexpr uint16_t attr_hidden = 0x02;
+inline constexpr uint16_t attr_system = 0x04;
+inline constexpr uint16_t attr_volume = 0x08;
+inline constexpr uint16_t attr_directory = 0x10;
+inline constexpr uint16_t attr_archive = 0x20;
+
+// 3Ch: creates a file with attribute 0, or empties it when it exists, and
+// opens it for reading and writing.
+Result<Handle> create_file(const char* path);
+
+// 3Dh: opens an existing file.
+Result<Handle> open_file(const char* path, Access access);
+
+// 3Eh.
+Status close_file(Handle handle);
+
+// 3Fh: reads up to `count` bytes; 0 bytes read means the end of the file.
+// No text conversion: CR, LF and Ctrl-Z come back as they are stored.
+Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count);
+
+// 40h: writes `count` bytes as they are (DOS makes no LF to CR LF
+// conversion; text mode is the caller's work). A count short of what was
+// asked with no error means the disk is full.
+Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count);
+
+// The two 16-bit words of a file's date and time stamp.
+//   time: bits 15-11 hours, 10-5 minutes, 4-0 seconds / 2
+//   date: bits 15-9 years since 1980, 8-5 month, 4-0 day
+struct FileStamp {
+    uint16_t time;
+    uint16_t date;
+};
+static_assert(sizeof(FileStamp) == 4, "two DOS words");
+
+// 5700h: the stamp of an open file.
+Result<FileStamp> get_file_stamp(Handle handle);
+
+// 5701h: gives an open file a new stamp; it is kept when the file is closed.
+Status set_file_stamp(Handle handle, FileStamp stamp);
+
+// 4300h: the attributes of a file or directory; this is the existence test
+// for a path (a directory counts). No wildcards.
+Result<uint16_t> get_file_attributes(const char* path);
+
+// The disk transfer area record that 4Eh and 4Fh fill.
+struct __attribute__((packed)) FindData {
+    uint8_t reserved[21];  // 00h: the search state, kept between calls
+    uint8_t attribute;     // 15h: attribute of the entry found
+    uint16_t time;         // 16h: time word
+    uint16_t date;         // 18h: date word
+    uint32_t size;         // 1Ah: size in bytes, low word first
+    char name[13];         // 1Eh: NAME.EXT, upper case, NUL-terminated
+};
+static_assert(sizeof(FindData) == 43, "DTA record is 43 bytes");
+static_assert(offsetof(FindData, attribute) == 0x15, "DTA layout");
+static_assert(offsetof(FindData, time) == 0x16, "DTA layout");
+static_assert(offsetof(FindData, date) == 0x18, "DTA layout");
+static_assert(offsetof(FindData, size) == 0x1A, "DTA layout");
+static_assert(offsetof(FindData, name) == 0x1E, "DTA layout");
+
+// 1Ah + 4Eh: the first entry that matches a wildcard pattern (drive and
+// directory allowed) and the attribute mask, into `dta`. With mask 0 only
+// ordinary files are found. Any error means "no file".
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta);
+
+// 1Ah + 4Fh: the next entry of the search that `dta` holds; it must not be
+// changed between the calls. Any error means "no more files".
+Status find_next(FindData& dta);
+
+// The value of an environment variable, the name compared exactly (case
+// included). Copies at most `room` bytes of the value and a NUL into
+// `buffer` (which holds room + 1 bytes) and gives back the length of the
+// whole value, which may exceed `room` when the copy was cut. An undefined
+// name gives Error::file_not_found and leaves the buffer empty; a variable
+// defined with an empty value gives length 0.
+Result<uint16_t> get_environment(const char* name, char* buffer, uint16_t room);
+
+// 48h/49h on the program's own heap: a block of `bytes` bytes, or null when
+// memory runs out.
+void* allocate_memory(uint16_t bytes);
+void free_memory(void* block);
+
+// The C-runtime style start of a program by name, waiting for it to end:
+// the current directory, then each directory of PATH, trying NAME.COM,
+// NAME.EXE and NAME.BAT in each place; a batch file runs under the command
+// interpreter that COMSPEC names. `arguments` is a null-terminated list
+// whose first entry is argument 0. Gives back the program's exit code; an
+// error when it could not be started.
+Result<uint8_t> spawn_program(const char* name, const char* const* arguments);
+
+// Hands a command line to the command interpreter with "/c" and waits for
+// it: the interpreter COMSPEC names, or when that is unset or cannot be run,
+// COMMAND.COM in the current directory and then along PATH. Gives back the
+// interpreter's exit code; an error when no interpreter could be run.
+Result<uint8_t> run_command_line(const char* command_line);
+
+}  // namespace dos
+
+// Each program provides this entry point; the platform calls it with the
+// arguments as DOS passes them (argument 0 the program's full path) and ends
+// the process with the low eight bits of what it returns.
+int dos_main(int argc, char** argv);
