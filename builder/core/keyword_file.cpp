@@ -1,0 +1,209 @@
+#include "keyword_file.h"
+
+#include "dos.h"
+#include "streams.h"
+#include "text.h"
+
+namespace keyword_file {
+
+namespace {
+
+// Argument 0 split as DOS runtimes split a path: the drive ("C:"), the
+// directory with its trailing separator, and the name without the
+// extension that begins at the name's last dot.
+struct ProgramPath {
+    FixedText<path_work_room> drive_and_dir;
+    FixedText<path_work_room> name;
+};
+
+void split_program_path(const char* path, ProgramPath& out) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || (p == path + 1 && *p == ':')) name = p + 1;
+    out.drive_and_dir.assign_at_most(path, static_cast<size_t>(name - path));
+    const char* dot = nullptr;
+    for (const char* p = name; *p; ++p)
+        if (*p == '.') dot = p;
+    size_t n = dot ? static_cast<size_t>(dot - name) : text::length(name);
+    out.name.assign_at_most(name, n);
+}
+
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void locate(int argc, char** argv, char* path) {
+    static ProgramPath program;
+    split_program_path(argc > 0 && argv[0] ? argv[0] : "", program);
+    TextRef out{path, path_work_room};
+    const char* a1 = argc > 1 ? argv[1] : nullptr;
+    if (a1 && (a1[0] == '/' || a1[0] == '-') && (a1[1] == 'D' || a1[1] == 'd')) {
+        const char* name = a1 + 2;
+        if (!*name) {
+            out.clear();
+            return;
+        }
+        static FixedText<path_work_room> named;
+        named.assign(name);
+        if (!text::find_byte(named.data, '.')) named.append(".DAT");
+        if (text::find_byte(named.data, '\\')) {
+            out.assign(named.data);
+        } else {
+            out.assign(program.drive_and_dir.data);
+            out.append(named.data);
+        }
+        return;
+    }
+    out.assign(program.drive_and_dir.data);
+    out.append(program.name.data);
+    out.append(".DAT");
+}
+
+int find_keyword(const char* token) {
+    const char* at = text::find(keyword_table_text, token);
+    if (!at) return -1;
+    return static_cast<int>((at - keyword_table_text) / keyword_width);
+}
+
+void expand(const char* raw, char* out) {
+    char* const end = out + expanded_room;
+    char* w = out;
+    auto put = [&](char c) {
+        if (w < end) *w++ = c;
+    };
+    const char* p = raw;
+    while (*p) {
+        unsigned char next = static_cast<unsigned char>(p[1]);
+        if (p[0] == '%' && next == '%') {
+            put('%');
+            p += 2;
+            if (*p) put(*p++);
+            continue;
+        }
+        if (p[0] == '%' && next >= 0x3A && next <= 0x7F) {
+            const char* close = p + 1;
+            while (*close && *close != '%' && *close != ' ') ++close;
+            if (*close == '%') {
+                static FixedText<line_room> name;
+                name.assign_at_most(p + 1, static_cast<size_t>(close - (p + 1)));
+                static FixedText<expanded_room> value;
+                if (dos::get_environment(name.data, value.data, expanded_room).ok())
+                    for (const char* v = value.data; *v; ++v) put(*v);
+                p = close + 1;
+                if (*p) put(*p++);
+                continue;
+            }
+        }
+        put(*p++);
+    }
+    *w = '\0';
+}
+
+void cut_fields(char* expanded, Fields& fields) {
+    static char empty[1] = "";
+    for (const char*& f : fields.field) f = empty;
+    char* p = expanded;
+    while (*p == ' ') ++p;
+    fields.field[0] = p;
+    for (int i = 1; i < 4; ++i) {
+        char* comma = text::find_byte(p, ',');
+        if (!comma) return;
+        *comma = '\0';
+        p = comma + 1;
+        while (*p == ' ') ++p;
+        fields.field[i] = p;
+    }
+}
+
+}  // namespace keyword_file
+
+namespace {
+
+using namespace keyword_file;
+
+// One line: gives back false only when the heap ran out.
+bool take_line(char* line, unsigned line_number) {
+    char* p = line;
+    while (is_blank_or_tab(*p)) ++p;
+    if (*p == '\0' || *p == ';' || *p == '%') return true;
+
+    static FixedText<line_room> token;
+    while (is_blank_or_tab(*p) || *p == '=') ++p;
+    char* start = p;
+    while (*p && !is_blank_or_tab(*p) && *p != '=') ++p;
+    if (p == start) return true;
+    token.assign_at_most(start, static_cast<size_t>(p - start));
+    text::upper_case(token.data);
+    int index = find_keyword(token.data);
+    if (index < 0) return true;
+
+    char* equals = text::find_byte(line, '=');
+    if (!equals) {
+        console::print(dos::stdout_handle, "err menugen.dat(%u)\n\n", line_number & 0xFFFFu);
+        return true;
+    }
+    const char* raw = equals + 1;
+    static char expanded[expanded_room + 1];
+    expand(raw, expanded);
+    Fields fields;
+    cut_fields(expanded, fields);
+    return apply_keyword(index, raw, fields);
+}
+
+template <size_t N>
+void end_with_backslash(FixedText<N>& setting) {
+    if (setting.last() == '\\') return;
+    // A value that fills the room gives up its last byte for the backslash.
+    size_t n = setting.length();
+    if (n == N) setting.data[n - 1] = '\0';
+    text::add_trailing_backslash(setting.data, N);
+}
+
+void fill_from_environment() {
+    Settings& s = settings();
+    if (!text::fill_from_environment(s.tmpdir.data, s.tmpdir.room, "TMP"))
+        (void)text::fill_from_environment(s.tmpdir.data, s.tmpdir.room, "TEMP");
+    text::remove_trailing_backslash(s.tmpdir.data);
+    (void)text::fill_from_environment(s.paddir.data, s.paddir.room, "PADDIR");
+    (void)text::fill_from_environment(s.downdir.data, s.downdir.room, "DLDIR");
+    (void)text::fill_from_environment(s.logdir.data, s.logdir.room, "LOGDIR");
+    (void)text::fill_from_environment(s.logstyle.data, s.logstyle.room, "LOGSTY");
+    if (!text::fill_from_environment(s.splitcfg.data, s.splitcfg.room, "TMP"))
+        (void)text::fill_from_environment(s.splitcfg.data, s.splitcfg.room, "TEMP");
+    end_with_backslash(s.splitcfg);
+}
+
+}  // namespace
+
+KeywordFileOutcome read_keyword_file(int argc, char** argv) {
+    static char path[path_work_room + 1];
+    locate(argc, argv, path);
+    Settings& s = settings();
+    // A path beyond the setting's room could not be shown in the menus as the
+    // file that was read, so it is refused like a file that is not there.
+    bool fits = s.keyword_file.assign(path);
+    dos::Result<dos::Handle> opened{0, dos::Error::file_not_found};
+    if (fits && path[0]) opened = dos::open_file(path, dos::Access::read);
+    if (!opened.ok()) {
+        s.keyword_file.clear();
+        console::print(dos::stderr_handle, "can't open %s!!\n", path);
+        return KeywordFileOutcome::cannot_open;
+    }
+
+    static TextInput input;
+    input.open(opened.value);
+    static char line[line_room + 1];
+    uint16_t line_number = 1;
+    bool memory_ok = true;
+    while (memory_ok && input.read_line(line, line_room) > 0) {
+        size_t n = text::length(line);
+        if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
+        memory_ok = take_line(line, line_number);
+        ++line_number;
+    }
+    if (s.keysep != ' ' && s.keysep != '|' && s.keysep != '/') s.keysep = '/';
+    (void)dos::close_file(opened.value);
+    if (!memory_ok) return KeywordFileOutcome::out_of_memory;
+    fill_from_environment();
+    return KeywordFileOutcome::read;
+}

@@ -1,0 +1,42 @@
+// Reads the keyword file (MENUGEN.DAT beside the program, or the file of the
+// D switch) into the settings store, line by line.
+#pragma once
+
+#include <stddef.h>
+
+#include "settings.h"
+
+enum class KeywordFileOutcome {
+    read,           // the store is filled
+    cannot_open,    // "can't open %s!!" has been printed on standard error
+    out_of_memory,  // a record could not be had from the heap
+};
+
+// Locates, opens and reads the keyword file, then checks @KEYSEP and fills
+// the environment fallbacks. `argv[0]` is the program's own path, `argv[1]`
+// may be the D switch.
+[[nodiscard]] KeywordFileOutcome read_keyword_file(int argc, char** argv);
+
+// The pieces of the reader, for the tests.
+namespace keyword_file {
+
+// The rooms of the reader's buffers.
+inline constexpr size_t line_room = 89;
+inline constexpr size_t expanded_room = 399;
+inline constexpr size_t path_work_room = 255;
+
+// The keyword file path from argument 0 and the D switch, into `path` of
+// room path_work_room.
+void locate(int argc, char** argv, char* path);
+
+// The keyword index of a token (already upper-cased), or -1.
+int find_keyword(const char* token);
+
+// Environment expansion of a raw value into `out` (room expanded_room);
+// what does not fit is cut.
+void expand(const char* raw, char* out);
+
+// Cuts an expanded value into its four fields, in place.
+void cut_fields(char* expanded, Fields& fields);
+
+}  // namespace keyword_file

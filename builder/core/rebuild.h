@@ -1,0 +1,24 @@
+// Single-forum rebuild and its up-to-date test: in split mode NAV runs
+// MENUGEN for the forum the user picks, and the run rebuilds that forum's
+// own menu file unless its stamp shows the message log has not changed.
+#pragma once
+
+#include "dos.h"
+#include "settings.h"
+
+// 1 up to date, 0 stale, -1 when one of the three files cannot be opened.
+// `forum`, `menu_dir` and `log_dir` are the texts of the /F, /G and /L
+// arguments behind their switch letters. The stamp is the message log's.
+int up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, dos::FileStamp& stamp);
+
+// The ForumEntry of that name, forums first, then group members, ASCII case
+// ignored; null when none.
+ForumEntry* find_forum(const char* name);
+
+// Sets the run up for one forum: one slot pair, the per-forum menu file as
+// the menu file, split mode off.
+void set_up_rebuild(const char* forum);
+
+// After the scan: stamps the per-forum menu file when the test found it
+// stale and this run wrote it whole.
+void finish_rebuild();

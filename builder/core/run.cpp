@@ -1,0 +1,184 @@
+#include "run.h"
+
+#include "format.h"
+#include "global_log.h"
+#include "keyword_file.h"
+#include "log_scanner.h"
+#include "memory.h"
+#include "menu_blocks.h"
+#include "rebuild.h"
+#include "text.h"
+
+namespace {
+
+RunState state;
+
+bool is_switch(const char* arg) { return arg && (arg[0] == '/' || arg[0] == '-'); }
+
+bool is_switch_letter(const char* arg, char upper) {
+    return is_switch(arg) && (arg[1] == upper || arg[1] == upper - 'A' + 'a');
+}
+
+void release_blocks() {
+    // The order in which DOS gets them back: log read buffer, tool block
+    // text, function-key bar text.
+    mem::release(state.log_buffer);
+    state.log_buffer = nullptr;
+    mem::release(state.tool_block);
+    state.tool_block = nullptr;
+    mem::release(state.key_bar);
+    state.key_bar = nullptr;
+}
+
+}  // namespace
+
+void close_menu_stream() {
+    state.menu.flush();
+    if (state.menu_to_file) (void)dos::close_file(state.menu.handle());
+    state.menu_to_file = false;
+    mem::release(state.menu_buffer);
+    state.menu_buffer = nullptr;
+}
+
+namespace {
+
+int fail_malloc() {
+    console::print(dos::stdout_handle, "Fail malloc!!\n");
+    return 255;
+}
+
+// Ends the run with `code`, giving back whatever is still held, as the
+// process end would on DOS.
+int finish(int code) {
+    if (state.menu_buffer) close_menu_stream();
+    release_blocks();
+    return code;
+}
+
+int global_log_switch(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!is_switch(argv[i])) continue;
+        const char* name = argv[i] + 1;
+        if (text::equal_ignoring_case(name, "GLOG0")) return 0;
+        if (text::equal_ignoring_case(name, "GLOG1")) return 1;
+        if (text::equal_ignoring_case(name, "GLOG2")) return 2;
+    }
+    return -1;
+}
+
+void build_slot_list() {
+    Settings& s = settings();
+    state.slots_used = 0;
+    auto add_pair = [](ForumEntry* entry) {
+        const char* logdir = settings().logdir.c_str();
+        for (int k = 0; k < 2; ++k) {
+            LogSlot& slot = state.slots[state.slots_used++];
+            size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir,
+                                      entry->name.c_str());
+            slot.path_cut = n > slot.text.room;
+            slot.entry = entry;
+        }
+    };
+    for (int i = 0; i < s.forum_count; ++i) add_pair(s.forums[i]);
+    for (int g = 0; g < s.group_count; ++g)
+        for (int m = 0; m < s.groups[g]->member_count; ++m) add_pair(&s.groups[g]->members[m]);
+    state.entry_count = state.slots_used / 2;
+}
+
+}  // namespace
+
+RunState& run_state() { return state; }
+
+int run_menugen(int argc, char** argv) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&state);
+    for (size_t i = 0; i < sizeof state; ++i) bytes[i] = 0;
+    state.program_path = argc > 0 && argv[0] ? argv[0] : "";
+    reset_settings();
+    reset_scanner();
+
+    // The up-to-date test runs before anything else, so that a pick of an
+    // unchanged forum costs NAV three opens and nothing more.
+    if (argc == 4 && is_switch_letter(argv[1], 'F') && is_switch_letter(argv[2], 'G') &&
+        is_switch_letter(argv[3], 'L')) {
+        state.up_to_date_tested = true;
+        state.up_to_date = up_to_date_test(argv[1] + 2, argv[2] + 2, argv[3] + 2, state.stamp);
+        if (state.up_to_date == 1) return 0;
+    }
+
+    switch (read_keyword_file(argc, argv)) {
+    case KeywordFileOutcome::read: break;
+    case KeywordFileOutcome::cannot_open: return finish(1);
+    case KeywordFileOutcome::out_of_memory: return finish(fail_malloc());
+    }
+    Settings& s = settings();
+
+    state.tool_block = static_cast<char*>(mem::allocate(tool_block_size));
+    if (!state.tool_block) return finish(fail_malloc());
+    state.key_bar = static_cast<char*>(mem::allocate(key_bar_size));
+    if (!state.key_bar) return finish(fail_malloc());
+    state.tool_block[0] = state.key_bar[0] = '\0';
+
+    state.split_mode = text::equal_ignoring_case(s.cfgstyl.c_str(), "SPLIT");
+    state.launch = argc == 2 && is_switch_letter(argv[1], 'X');
+
+    if (argc > 1 && is_switch_letter(argv[1], 'F')) {
+        set_up_rebuild(argv[1] + 2);
+    } else {
+        int n = global_log_switch(argc, argv);
+        if (n >= 0) {
+            const GlobalLogSet& set = s.glog[n];
+            switch (write_global_log_menu(set.cfg.c_str(), set.dir.c_str(), set.pattern.c_str(), set.view.c_str(),
+                                          set.foot.c_str())) {
+            case GlobalLogOutcome::written: return finish(0);
+            case GlobalLogOutcome::out_of_memory: return finish(fail_malloc());
+            case GlobalLogOutcome::cannot_create: return finish(255);
+            }
+        }
+        build_slot_list();
+        console::print(dos::stderr_handle, "MENUGEN Ver %s\n", "1.00");
+    }
+
+    // The menu stream: the menu file, or standard output when it cannot be
+    // created; fully buffered either way.
+    dos::Result<dos::Handle> created = dos::create_file(s.outfile.c_str());
+    state.menu_to_file = created.ok();
+    state.menu_buffer = static_cast<char*>(mem::allocate(menu_buffer_size));
+    if (!state.menu_buffer) {
+        if (state.menu_to_file) (void)dos::close_file(created.value);
+        state.menu_to_file = false;
+        return finish(fail_malloc());
+    }
+    state.menu.open(state.menu_to_file ? created.value : dos::stdout_handle, state.menu_buffer, menu_buffer_size);
+
+    build_key_bar(s.subf_count, s.subf);
+    build_tool_block(state.program_path);
+
+    state.log_buffer = static_cast<char*>(mem::allocate(log_buffer_size));
+    if (!state.log_buffer) return finish(fail_malloc());
+
+    for (int i = 0; i < state.slots_used; ++i) {
+        LogSlot& slot = state.slots[i];
+        dos::Result<dos::Handle> log{0, dos::Error::path_not_found};
+        if (!slot.path_cut) log = dos::open_file(slot.text.c_str(), dos::Access::read);
+        if (!log.ok()) console::print(dos::stderr_handle, "%s がありません!!        \r", slot.text.c_str());
+        ScanOutcome outcome =
+            scan_log(slot, log.ok() ? &log.value : nullptr, *slot.entry, state.split_mode, i % 2 == 0 ? -1 : 2);
+        if (log.ok()) (void)dos::close_file(log.value);
+        if (outcome == ScanOutcome::companion_unreadable) return finish(1);
+    }
+
+    if (state.single_forum) {
+        finish_rebuild();
+    } else {
+        write_group_and_main_menus();
+        close_menu_stream();
+        console::print(dos::stderr_handle, "\n     -> %s End!!\n", s.outfile.c_str());
+    }
+    release_blocks();
+
+    if (state.launch) {
+        const char* arguments[] = {"NAV", s.outfile.c_str(), nullptr};
+        (void)dos::spawn_program("NAV", arguments);
+    }
+    return 0;
+}

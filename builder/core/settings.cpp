@@ -1,0 +1,216 @@
+#include "settings.h"
+
+#include "memory.h"
+
+// Each keyword padded to 11 characters; a line's token is looked up in this
+// text as a plain substring, which is what lets "forum", "@LOG" or even "OR"
+// select a keyword.
+const char keyword_table_text[] =
+    "@FORUM     @GROUPE    @MEMBER    @MAINF     @SUBF      @EDITOR    @NAVCFG    "
+    "@LOGDIR    @PADDIR    @DOWNDIR   @MESVIEW   @RTNVIEW   @LIBVIEW   @MAINNAME  "
+    "@NXMARK    @EXMARK    @MAINWP    @MESWP     @RTNWP     @LIBWP     @MESCOLOR  "
+    "@RTNCOLOR  @LIBCOLOR  @LOGSTYLE  @CFGTYPE   @OUTFILE   @KEYSEP    @CURSOR    "
+    "@GLOGDIR0  @GLOGPTN0  @GLOGCFG0  @GLOGVIEW0 @GLOGFOOT0 @GLOGDIR1  @GLOGPTN1  "
+    "@GLOGCFG1  @GLOGVIEW1 @GLOGFOOT1 @GLOGDIR2  @GLOGPTN2  @GLOGCFG2  @GLOGVIEW2 "
+    "@GLOGFOOT2 @MAINCOLOR @SPLITCFG  @CFGSTYL   @FUNCKEY   @TMPDIR    @RTNOPT    "
+    "@REXMARK   @MEXMARK   @BEXMARK   @MAINFOOT  @MESFOOT   @RTNFOOT   @LIBFOOT   "
+    "@MEXEC     @GEXEC     @PAGER     @FEXEC     @FEXMARK   @PACK      @FILER     ";
+static_assert(sizeof keyword_table_text == keyword_count * keyword_width + 1, "693 characters");
+
+namespace {
+
+Settings store;
+
+void fill_forum(ForumEntry& entry, const Fields& f) {
+    entry.key.assign_first_byte(f.field[0]);
+    entry.name.assign(f.field[1]);
+    entry.title.assign_at_most(f.field[2], 12);
+    entry.comment.assign_at_most(f.field[3], 40);
+}
+
+// Appends an ExecEntry when the list has room; false only when the heap is
+// exhausted.
+bool add_exec(ExecEntry** list, int& count, int capacity, const Fields& f) {
+    if (count >= capacity) return true;
+    ExecEntry* entry = static_cast<ExecEntry*>(mem::allocate(sizeof(ExecEntry)));
+    if (!entry) return false;
+    entry->key.assign_first_byte(f.field[0]);
+    entry->label.assign_at_most(f.field[1], 40);
+    entry->command.assign(f.field[2]);
+    list[count++] = entry;
+    return true;
+}
+
+void add_binding(FunctionKeyEntry* table, int& count, const Fields& f) {
+    if (count >= binding_capacity) return;
+    FunctionKeyEntry& entry = table[count++];
+    entry.label.assign(f.field[0]);
+    entry.command.assign(f.field[1]);
+}
+
+void set_window(WindowPosition& wp, const Fields& f) {
+    wp.first.assign(f.field[0]);
+    wp.second.assign(f.field[1]);
+}
+
+char first_byte(const char* s) { return s[0]; }
+
+}  // namespace
+
+Settings& settings() { return store; }
+
+void release_settings_records() {
+    for (int i = 0; i < store.forum_count; ++i) mem::release(store.forums[i]);
+    for (int i = 0; i < store.group_count; ++i) mem::release(store.groups[i]);
+    for (int i = 0; i < store.mexec_count; ++i) mem::release(store.mexec[i]);
+    for (int i = 0; i < store.gexec_count; ++i) mem::release(store.gexec[i]);
+    for (int i = 0; i < store.fexec_count; ++i) mem::release(store.fexec[i]);
+    store.forum_count = store.group_count = 0;
+    store.mexec_count = store.gexec_count = store.fexec_count = 0;
+}
+
+void reset_settings() {
+    release_settings_records();
+    // Zeroed in place: the store is too large to build as a temporary on a
+    // DOS stack.
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&store);
+    for (size_t i = 0; i < sizeof store; ++i) bytes[i] = 0;
+    Settings& s = store;
+    s.editor.assign("VZ");
+    s.navcfg.assign("A:\\KITE\\TOOL");
+    s.logdir.assign("C:\\LOG");
+    s.paddir.assign("A:\\KITE\\PAD");
+    s.downdir.assign("A:\\KITE\\DL");
+    s.mesview.assign("PGVW -D_3 LOGVIEW");
+    s.rtnview.assign("PGVW -D_3 RTNVIEW");
+    s.libview.assign("PGVW -D_3 LIBVIEW");
+    s.filer.assign("FD");
+    s.pager.assign("PEEK");
+    s.logstyle.assign("SPLIT");
+    s.mainname.assign("main");
+    s.cfgtype.assign("SPLIT");
+    s.nxmark.assign("*****");
+    s.exmark.assign("(^^) ");
+    s.mexmark.assign("○ ×");
+    s.rexmark.assign("× △");
+    s.bexmark.assign("○ △");
+    s.fexmark.assign("(^^) ");
+    s.mainfoot.assign(" LogMenu Using Nav.exe By Menugen ");
+    s.sub_foot[kind_conference].assign("／会議室メニュー／");
+    s.sub_foot[kind_rtn].assign("／ＲＴＮメニュー／");
+    s.sub_foot[kind_library].assign("／ＬＩＢメニュー／");
+    s.keysep = '|';
+}
+
+bool apply_keyword(int index, const char* raw, const Fields& f) {
+    Settings& s = store;
+    const char* f1 = f.field[0];
+    switch (index) {
+    case kw_forum: {
+        if (s.forum_count >= forum_capacity || s.entry_count >= entry_capacity) return true;
+        ForumEntry* entry = static_cast<ForumEntry*>(mem::allocate(sizeof(ForumEntry)));
+        if (!entry) return false;
+        fill_forum(*entry, f);
+        s.forums[s.forum_count++] = entry;
+        ++s.entry_count;
+        return true;
+    }
+    case kw_groupe: {
+        if (s.group_count >= group_capacity) {
+            s.last_group_refused = true;
+            return true;
+        }
+        GroupEntry* group = static_cast<GroupEntry*>(mem::allocate(sizeof(GroupEntry)));
+        if (!group) return false;
+        group->member_count = 0;
+        group->key.assign_first_byte(f1);
+        group->title.assign(f.field[1]);
+        s.groups[s.group_count++] = group;
+        s.last_group_refused = false;
+        return true;
+    }
+    case kw_member: {
+        if (s.group_count == 0 || s.last_group_refused) return true;
+        GroupEntry& group = *s.groups[s.group_count - 1];
+        if (group.member_count >= group_member_capacity || s.entry_count >= entry_capacity) return true;
+        fill_forum(group.members[group.member_count++], f);
+        ++s.entry_count;
+        return true;
+    }
+    case kw_mainf: add_binding(s.mainf, s.mainf_count, f); return true;
+    case kw_subf: add_binding(s.subf, s.subf_count, f); return true;
+    case kw_editor: s.editor.assign(f1); return true;
+    case kw_navcfg: s.navcfg.assign(f1); return true;
+    case kw_logdir: s.logdir.assign(f1); return true;
+    case kw_paddir: s.paddir.assign(f1); return true;
+    case kw_downdir: s.downdir.assign(f1); return true;
+    case kw_mesview: s.mesview.assign(f1); return true;
+    case kw_rtnview: s.rtnview.assign(f1); return true;
+    case kw_libview: s.libview.assign(f1); return true;
+    case kw_mainname: s.mainname.assign(f1); return true;
+    case kw_nxmark: s.nxmark.assign(raw); return true;
+    case kw_exmark: s.exmark.assign(raw); return true;
+    case kw_mainwp: set_window(s.mainwp, f); return true;
+    case kw_meswp: set_window(s.sub_wp[kind_conference], f); return true;
+    case kw_rtnwp: set_window(s.sub_wp[kind_rtn], f); return true;
+    case kw_libwp: set_window(s.sub_wp[kind_library], f); return true;
+    case kw_mescolor: s.sub_color[kind_conference] = first_byte(f1); return true;
+    case kw_rtncolor: s.sub_color[kind_rtn] = first_byte(f1); return true;
+    case kw_libcolor: s.sub_color[kind_library] = first_byte(f1); return true;
+    case kw_logstyle: s.logstyle.assign(f1); return true;
+    case kw_cfgtype: s.cfgtype.assign(f1); return true;
+    case kw_outfile: s.outfile.assign(f1); return true;
+    case kw_keysep: s.keysep = first_byte(raw); return true;
+    case kw_cursor: s.cursor = first_byte(f1); return true;
+    case kw_maincolor: s.maincolor = first_byte(f1); return true;
+    case kw_splitcfg: {
+        s.splitcfg.assign(f1);
+        size_t n = s.splitcfg.length();
+        if (n >= 2 && s.splitcfg.last() != '\\') {
+            // A value that fills the room gives up its last byte for the
+            // backslash, so the setting still names a directory.
+            if (n == s.splitcfg.room) s.splitcfg.data[n - 1] = '\0';
+            text::add_trailing_backslash(s.splitcfg.data, s.splitcfg.room);
+        }
+        return true;
+    }
+    case kw_cfgstyl: s.cfgstyl.assign(f1); return true;
+    case kw_funckey: s.funckey.assign_at_most(f1, 9); return true;
+    case kw_tmpdir:
+        s.tmpdir.assign(f1);
+        text::remove_trailing_backslash(s.tmpdir.data);
+        return true;
+    case kw_rtnopt:
+        if (text::find(f1, "PGVW")) s.rtnopt = true;
+        return true;
+    case kw_rexmark: s.rexmark.assign(raw); return true;
+    case kw_mexmark: s.mexmark.assign(raw); return true;
+    case kw_bexmark: s.bexmark.assign(raw); return true;
+    case kw_mainfoot: s.mainfoot.assign_at_most(raw, 79); return true;
+    case kw_mesfoot: s.sub_foot[kind_conference].assign_at_most(raw, 59); return true;
+    case kw_rtnfoot: s.sub_foot[kind_rtn].assign_at_most(raw, 59); return true;
+    case kw_libfoot: s.sub_foot[kind_library].assign_at_most(raw, 59); return true;
+    case kw_mexec: return add_exec(s.mexec, s.mexec_count, mexec_capacity, f);
+    case kw_gexec: return add_exec(s.gexec, s.gexec_count, gexec_capacity, f);
+    case kw_pager: s.pager.assign(f1); return true;
+    case kw_fexec: return add_exec(s.fexec, s.fexec_count, fexec_capacity, f);
+    case kw_fexmark: s.fexmark.assign(raw); return true;
+    case kw_pack:
+        if (text::find(f1, "ON")) s.pack = true;
+        return true;
+    case kw_filer: s.filer.assign_at_most(f1, 49); return true;
+    default:
+        if (index >= kw_glogdir0 && index <= kw_glogfoot2) {
+            // Five keywords per set, in the order DIR, PTN, CFG, VIEW, FOOT.
+            GlobalLogSet& set = s.glog[(index - kw_glogdir0) / 5];
+            switch ((index - kw_glogdir0) % 5) {
+            case 0: set.dir.assign(f1); break;
+            case 1: set.pattern.assign(f1); break;
+            case 2: set.cfg.assign(f1); break;
+            case 3: set.view.assign(f1); break;
+            default: set.foot.assign(f1); break;
+            }
+        }
+        return true;
+    }
+}

@@ -1,0 +1,118 @@
+#include "streams.h"
+
+void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
+    sink_.put = &TextOutput::put;
+    handle_ = handle;
+    buffer_ = buffer;
+    capacity_ = capacity;
+    used_ = 0;
+    failed_ = false;
+}
+
+void TextOutput::flush() {
+    if (used_ == 0) return;
+    dos::Result<uint16_t> written = dos::write_file(handle_, buffer_, used_);
+    if (!written.ok() || written.value != used_) failed_ = true;
+    used_ = 0;
+}
+
+void TextOutput::put_byte(char c) {
+    if (used_ == capacity_) flush();
+    buffer_[used_++] = c;
+}
+
+void TextOutput::write_bytes(const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (bytes[i] == '\n') put_byte('\r');
+        put_byte(bytes[i]);
+    }
+}
+
+void TextOutput::write(const char* s) {
+    for (; *s; ++s) {
+        if (*s == '\n') put_byte('\r');
+        put_byte(*s);
+    }
+}
+
+void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
+    reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);
+}
+
+void TextOutput::vprint(const char* format, va_list args) { fmt::vformat(sink_, format, args); }
+
+void TextOutput::print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(format, args);
+    va_end(args);
+}
+
+namespace console {
+
+void print(dos::Handle handle, const char* format, ...) {
+    char buffer[128];
+    TextOutput out;
+    out.open(handle, buffer, sizeof buffer);
+    va_list args;
+    va_start(args, format);
+    out.vprint(format, args);
+    va_end(args);
+    out.flush();
+}
+
+}  // namespace console
+
+void TextInput::open(dos::Handle handle) {
+    handle_ = handle;
+    position_ = 0;
+    filled_ = 0;
+    pending_ = -2;
+    ended_ = false;
+}
+
+int TextInput::raw_byte() {
+    if (ended_) return -1;
+    if (position_ == filled_) {
+        dos::Result<uint16_t> got = dos::read_file(handle_, buffer_, sizeof buffer_);
+        if (!got.ok() || got.value == 0) {
+            ended_ = true;
+            return -1;
+        }
+        position_ = 0;
+        filled_ = got.value;
+    }
+    return static_cast<unsigned char>(buffer_[position_++]);
+}
+
+int TextInput::text_byte() {
+    int c;
+    if (pending_ != -2) {
+        c = pending_;
+        pending_ = -2;
+    } else {
+        c = raw_byte();
+    }
+    if (c == 0x1A) {
+        ended_ = true;
+        return -1;
+    }
+    if (c == '\r') {
+        int next = raw_byte();
+        if (next == '\n') return '\n';
+        pending_ = next;  // a lone CR stays; -1 is kept as the end
+    }
+    return c;
+}
+
+size_t TextInput::read_line(char* line, size_t max) {
+    size_t n = 0;
+    while (n < max) {
+        int c = text_byte();
+        if (c < 0) break;
+        line[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return n;
+}

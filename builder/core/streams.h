@@ -1,0 +1,71 @@
+// Text-mode streams over DOS handles, as a DOS C runtime keeps them: every
+// line feed written goes out as CR LF, and reading turns CR LF into a line
+// feed and stops at a Ctrl-Z byte. DOS itself moves bytes only.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "dos.h"
+#include "format.h"
+
+// A buffered text-mode output stream. The buffer holds the bytes as they go
+// to disk (CR LF already made) and is written out whenever it is full, so a
+// menu file is written in whole buffers.
+class TextOutput {
+public:
+    // `buffer` of `capacity` bytes belongs to the caller and must outlive the
+    // stream's use.
+    void open(dos::Handle handle, char* buffer, uint16_t capacity);
+
+    void write(const char* s);
+    void write_bytes(const char* bytes, size_t count);
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void vprint(const char* format, va_list args);
+
+    // Writes out what the buffer holds.
+    void flush();
+
+    // True once a write has failed or come back short (a full disk).
+    bool failed() const { return failed_; }
+    dos::Handle handle() const { return handle_; }
+
+private:
+    static void put(fmt::Sink* self, const char* bytes, size_t count);
+    void put_byte(char c);
+
+    fmt::Sink sink_;  // first, so the sink's address is the stream's
+    dos::Handle handle_;
+    char* buffer_;
+    uint16_t capacity_;
+    uint16_t used_;
+    bool failed_;
+};
+
+// Console messages: formatted, text mode, written at once.
+namespace console {
+void print(dos::Handle handle, const char* format, ...) __attribute__((format(printf, 2, 3)));
+}
+
+// A text-mode input stream, read through a small buffer of its own.
+class TextInput {
+public:
+    void open(dos::Handle handle);
+
+    // Reads up to `max` bytes into `line`, stopping after the first line
+    // feed, and ends it with a NUL (so `line` holds max + 1 bytes). Gives
+    // back the number of bytes read; 0 when nothing was left. A NUL byte in
+    // the file is read like any other byte.
+    size_t read_line(char* line, size_t max);
+
+private:
+    int raw_byte();  // -1 at the end of the file
+    int text_byte();
+
+    dos::Handle handle_;
+    char buffer_[256];
+    uint16_t position_;
+    uint16_t filled_;
+    int pending_;  // a byte read ahead after a CR, or -2 for none
+    bool ended_;
+};

@@ -1,0 +1,116 @@
+#include "text.h"
+
+#include "dos.h"
+
+namespace text {
+
+size_t length(const char* s) {
+    const char* p = s;
+    while (*p) ++p;
+    return static_cast<size_t>(p - s);
+}
+
+char* copy(char* dst, size_t room, const char* src) {
+    char* end = dst + room;
+    while (dst < end && *src) *dst++ = *src++;
+    *dst = '\0';
+    return dst;
+}
+
+char* copy_at_most(char* dst, size_t room, const char* src, size_t n) {
+    return copy(dst, n < room ? n : room, src);
+}
+
+char* append(char* dst, size_t room, const char* src) {
+    size_t used = length(dst);
+    if (used >= room) return dst + used;
+    return copy(dst + used, room - used, src);
+}
+
+static bool is_lead_byte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+void upper_case(char* s) {
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p; ++p) {
+        if (is_lead_byte(*p)) {
+            if (p[1] == '\0') return;
+            ++p;
+        } else if (*p >= 'a' && *p <= 'z') {
+            *p = static_cast<unsigned char>(*p - 'a' + 'A');
+        }
+    }
+}
+
+void add_trailing_backslash(char* s, size_t room) {
+    size_t n = length(s);
+    if (n > 0 && s[n - 1] == '\\') return;
+    if (n >= room) return;
+    s[n] = '\\';
+    s[n + 1] = '\0';
+}
+
+void remove_trailing_backslash(char* s) {
+    size_t n = length(s);
+    if (n > 0 && s[n - 1] == '\\') s[n - 1] = '\0';
+}
+
+const char* find(const char* haystack, const char* needle) {
+    if (!*needle) return haystack;
+    for (; *haystack; ++haystack) {
+        const char* h = haystack;
+        const char* n = needle;
+        while (*n && *h == *n) {
+            ++h;
+            ++n;
+        }
+        if (!*n) return haystack;
+    }
+    return nullptr;
+}
+
+const char* find_byte(const char* s, char c) {
+    for (; *s; ++s)
+        if (*s == c) return s;
+    return nullptr;
+}
+
+static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_case(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (ascii_upper(*a) != ascii_upper(*b)) return false;
+    return *a == *b;
+}
+
+bool starts_with(const char* s, const char* prefix) {
+    for (; *prefix; ++s, ++prefix)
+        if (*s != *prefix) return false;
+    return true;
+}
+
+long to_long(const char* s) {
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = (*s++ == '-');
+    const long limit = 0x7FFFFFFFL;
+    long value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        int digit = *s - '0';
+        value = (value > (limit - digit) / 10) ? limit : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+bool fill_from_environment(char* setting, size_t room, const char* name) {
+    if (setting[0] != '\0') return true;
+    uint16_t limit = room > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(room);
+    dos::Result<uint16_t> found = dos::get_environment(name, setting, limit);
+    if (!found.ok()) {
+        setting[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace text

@@ -1,0 +1,13 @@
+// Global log menus: a paged, newest-first menu of the files of one log
+// directory that match a pattern.
+#pragma once
+
+enum class GlobalLogOutcome {
+    written,        // also when no file matched: the not-found lines
+    out_of_memory,  // the record table could not be had
+    cannot_create,  // the output file could not be created
+};
+
+[[nodiscard]] GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory,
+                                                     const char* pattern, const char* viewer,
+                                                     const char* footer);

@@ -1,0 +1,23 @@
+// The forum sub-menus: the conference room menu, the RTN menu and the
+// library menu, with their existence marks, viewer commands, links and
+// @FEXEC entries.
+#pragma once
+
+#include "settings.h"
+
+// The room table holds the header line and at most this many rows.
+inline constexpr int table_row_capacity = 29;
+
+struct TableRow {
+    long number;       // the room or library number, as the C library reads it
+    const char* text;  // the row from its fifth byte on; empty for short rows
+};
+
+// Writes the sub-menus for one log (kind -1 message log, 2 library log).
+// For a message log the forum's pad files are searched first.
+void write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
+                     const char* pad_base, const ForumEntry& entry);
+
+// The two-character suffixes of the pad files found (for the tests).
+int pad_suffix_count();
+const char* pad_suffix(int i);
