@@ -1,0 +1,69 @@
+#include "run.h"
+
+#include "chain.h"
+#include "command.h"
+#include "console.h"
+#include "dos.h"
+
+namespace tsrgate {
+
+namespace {
+
+constexpr const char usage[] =
+    " TSRGATE.EXE Ver 0.10\n"
+    " usage  :TSRGATE.EXE \"string\" \"cmd\" \n"
+    " example:TSRGATE.EXE \"KITE.OVL\" \"KITE CRAFT\" \n";
+
+// Shift-JIS: this file is compiled with the execution character set CP932.
+constexpr const char found_message[] = "%sはロードされています\n";
+constexpr const char not_found_message[] = "%sは見つかりません\n";
+
+constexpr const char too_long_message[] =
+    "TSRGATE: the command is longer than 129 characters and was not run\n";
+
+// What went wrong is told on standard error by the memory layer itself,
+// which knows the image's name and size; here it only picks the exit code.
+int memory_exit_code(dos::Error error) {
+    switch (error) {
+        case dos::Error::bad_format: return exit_memory_too_short;
+        case dos::Error::bad_environment: return exit_memory_address;
+        default: return exit_memory_unreadable;
+    }
+}
+
+// Console output that cannot be written changes nothing about the answer,
+// as with a DOS program's printf; the exit code still tells it.
+void say(dos::Status written) { static_cast<void>(written); }
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    if (argc < 2) {
+        say(write_text(dos::stderr_handle, usage));
+        return exit_not_found;
+    }
+
+    char* search = argv[1];
+    upper_case_ascii(search);
+    dos::Result<Found> found = find_resident(search);
+    if (!found.ok()) return memory_exit_code(found.error);
+
+    bool resident = found.value == Found::yes;
+    say(print_text(dos::stdout_handle, resident ? found_message : not_found_message, search));
+
+    if (argc == 2) return resident ? exit_found : exit_not_found;
+    if (resident) return exit_not_found;
+
+    CommandLine line;
+    if (build_command_line(line, argc - 2, argv + 2) == Fit::too_long) {
+        say(write_text(dos::stderr_handle, too_long_message));
+        return exit_command_too_long;
+    }
+    // The interpreter's own exit code is not TSRGATE's business, nor is a
+    // failure to start one: the answer was given above.
+    dos::Result<uint8_t> ran = dos::run_command_line(line.text);
+    static_cast<void>(ran);
+    return exit_not_found;
+}
+
+}  // namespace tsrgate

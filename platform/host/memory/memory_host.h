@@ -1,0 +1,56 @@
+// The host's stand-in for real-mode memory: a byte array from linear address
+// 0 and the address that function 52h gives for it.
+//
+// Which array serves the reads of platform/memory.h is settled on first use:
+//   TSRGATE_MEMORY names a file: that file is the image (memory_image.cpp),
+//     TSRGATE_LOL gives the list of lists' address as SSSS:OOOO in hex;
+//   otherwise: an image laid out from the running processes (memory_live.cpp).
+// Tests put an image of their own in place with use_memory_image.
+#pragma once
+
+#include <stdint.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos.h"
+#include "memory.h"
+
+namespace dos::host {
+
+struct MemoryImage {
+    std::vector<uint8_t> bytes;  // bytes[i] is linear address i
+    FarPointer list_of_lists;
+};
+
+// From now on the reads see `image`, whatever the environment says.
+void use_memory_image(MemoryImage image);
+
+// Drops the image in use, so that the next read settles it afresh.
+void forget_memory_image();
+
+// "SSSS:OOOO": one to four hexadecimal digits (either case) on each side of
+// a colon, nothing else. Empty when the text is not of that form.
+std::optional<FarPointer> parse_far_pointer(const char* text);
+
+// Reads the image file at `path` whose list of lists is at the address
+// `address` gives. On failure the error is one of get_list_of_lists' and
+// `message` says what went wrong (for standard error).
+struct LoadedImage {
+    MemoryImage image;
+    Error error;
+    std::string message;
+};
+LoadedImage load_memory_image(const char* path, const char* address);
+
+// The image of the running processes (Linux /proc): one program block per
+// process whose executable path can be read, its owner's environment ending
+// with that path, in 640 KB of conventional memory. `self` is the process
+// that must always be in it (TSRGATE's own).
+MemoryImage build_live_memory_image(int self);
+
+// Where build_live_memory_image puts DOS's list of lists, as DOSBox does.
+inline constexpr FarPointer live_list_of_lists{0x0026, 0x0080};
+
+}  // namespace dos::host
