@@ -1,0 +1,253 @@
+// The handle services (3Ch-40h, 5700h/5701h, 4300h) on host files.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "dos.h"
+#include "host/host_console.h"
+#include "host/host_files.h"
+#include "host/host_paths.h"
+
+namespace dos {
+
+namespace {
+
+// A DOS process has a job file table of 20 handles; keeping the same room
+// makes a handle leak show on the host as it would on DOS. Handles 0-2 are
+// the host's standard streams; 3 and 4 (AUX, PRN) have no host device, so
+// the first handle a program gets is 5, as under DOSBox.
+constexpr size_t handle_room = 20;
+constexpr Handle first_free_handle = 5;
+
+std::array<int, handle_room> make_table() {
+    std::array<int, handle_room> table{};
+    table.fill(-1);
+    table[0] = 0;
+    table[1] = 1;
+    table[2] = 2;
+    return table;
+}
+
+std::array<int, handle_room> descriptors = make_table();
+
+bool has_wildcard(const char* path) { return std::strpbrk(path, "*?") != nullptr; }
+
+Error error_from_errno(int code) {
+    switch (code) {
+        case ENOENT: return Error::file_not_found;
+        case ENOTDIR: return Error::path_not_found;
+        case EMFILE: case ENFILE: return Error::too_many_open_files;
+        case EBADF: return Error::invalid_handle;
+        default: return Error::access_denied;
+    }
+}
+
+// The bad-drive case of the mapping reaches the programs as "path not
+// found", as DOS's handle calls report a drive that does not exist.
+Error file_error(Error mapping) {
+    return mapping == Error::invalid_drive ? Error::path_not_found : mapping;
+}
+
+int free_slot() {
+    for (size_t h = first_free_handle; h < handle_room; ++h) {
+        if (descriptors[h] < 0) return static_cast<int>(h);
+    }
+    return -1;
+}
+
+// Opens `host` with `flags` and gives it a handle. FIFOs are opened without
+// blocking so that an open never hangs; only files and character devices
+// are kept.
+Result<Handle> open_host(const std::string& host, int flags) {
+    int slot = free_slot();
+    if (slot < 0) return {0, Error::too_many_open_files};
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return {0, error_from_errno(errno)};
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+        ::close(fd);
+        return {0, Error::access_denied};
+    }
+    int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    descriptors[static_cast<size_t>(slot)] = fd;
+    return {static_cast<Handle>(slot), Error::none};
+}
+
+bool is_directory(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+host::ConsoleConverter& console_for(int fd) {
+    static host::ConsoleConverter out;
+    static host::ConsoleConverter err;
+    return fd == 1 ? out : err;
+}
+
+// Writes all of `data`; gives back how much went out before an error.
+size_t write_all(int fd, const char* data, size_t count, int* failure) {
+    size_t done = 0;
+    *failure = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd, data + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *failure = errno;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+}  // namespace
+
+namespace host {
+
+int descriptor_of(Handle handle) { return handle < handle_room ? descriptors[handle] : -1; }
+
+FileStamp stamp_from_time(time_t when) {
+    struct tm local;
+    if (localtime_r(&when, &local) == nullptr) return FileStamp{0, (1 << 5) | 1};
+    const int year = local.tm_year + 1900 - 1980;
+    FileStamp stamp;
+    stamp.date = static_cast<uint16_t>(((year & 0x7F) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    stamp.time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return stamp;
+}
+
+time_t time_from_stamp(FileStamp stamp) {
+    struct tm local {};
+    local.tm_year = (stamp.date >> 9) + 80;
+    local.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
+    local.tm_mday = stamp.date & 0x1F;
+    local.tm_hour = stamp.time >> 11;
+    local.tm_min = (stamp.time >> 5) & 0x3F;
+    local.tm_sec = (stamp.time & 0x1F) * 2;
+    local.tm_isdst = -1;
+    return mktime(&local);
+}
+
+}  // namespace host
+
+Result<Handle> create_file(const char* path) {
+    if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
+    if (has_wildcard(path)) return {0, Error::path_not_found};
+    host::MappedPath mapped = host::map_dos_path(path);
+    if (mapped.error != Error::none) return {0, file_error(mapped.error)};
+    // An existing name in another case is reused; a new file gets the name
+    // as written.
+    if (mapped.exists && is_directory(mapped.host)) return {0, Error::access_denied};
+    return open_host(mapped.host, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+Result<Handle> open_file(const char* path, Access access) {
+    int flags;
+    switch (access) {
+        case Access::read: flags = O_RDONLY; break;
+        case Access::write: flags = O_WRONLY; break;
+        case Access::read_write: flags = O_RDWR; break;
+        default: return {0, Error::invalid_access};
+    }
+    if (path == nullptr || *path == '\0' || has_wildcard(path)) return {0, Error::file_not_found};
+    host::MappedPath mapped = host::map_dos_path(path);
+    if (mapped.error != Error::none) return {0, file_error(mapped.error)};
+    if (!mapped.exists) return {0, Error::file_not_found};
+    if (is_directory(mapped.host)) return {0, Error::access_denied};
+    return open_host(mapped.host, flags);
+}
+
+Status close_file(Handle handle) {
+    if (handle >= handle_room || descriptors[handle] < 0) return {Error::invalid_handle};
+    // The host's own standard streams stay open underneath: the test runner
+    // and child programs still need them.
+    if (handle > 2) ::close(descriptors[handle]);
+    descriptors[handle] = -1;
+    return {Error::none};
+}
+
+Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
+    int fd = host::descriptor_of(handle);
+    if (fd < 0) return {0, Error::invalid_handle};
+    if (count == 0) return {0, Error::none};
+    if (buffer == nullptr) return {0, Error::access_denied};
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, count);
+        if (n >= 0) return {static_cast<uint16_t>(n), Error::none};
+        if (errno == EINTR) continue;
+        // EBADF on an open handle: it was opened for writing only.
+        return {0, errno == EBADF ? Error::access_denied : error_from_errno(errno)};
+    }
+}
+
+Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
+    int fd = host::descriptor_of(handle);
+    if (fd < 0) return {0, Error::invalid_handle};
+    if (count == 0) {
+        // 40h with CX = 0 sets the file size to the current position.
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            off_t position = lseek(fd, 0, SEEK_CUR);
+            if (position < 0 || ftruncate(fd, position) != 0) return {0, Error::access_denied};
+        }
+        return {0, Error::none};
+    }
+    if (buffer == nullptr) return {0, Error::access_denied};
+    const char* data = static_cast<const char*>(buffer);
+    int failure = 0;
+    if ((fd == 1 || fd == 2) && host::console_wants_utf8(fd)) {
+        std::string shown = console_for(fd).convert(data, count);
+        size_t done = write_all(fd, shown.data(), shown.size(), &failure);
+        if (done < shown.size() && done == 0 && failure != 0) return {0, Error::access_denied};
+        return {count, Error::none};
+    }
+    size_t done = write_all(fd, data, count, &failure);
+    if (done == 0 && failure != 0 && failure != ENOSPC && failure != EFBIG) {
+        return {0, failure == EBADF ? Error::access_denied : error_from_errno(failure)};
+    }
+    // A short count with no error is how DOS tells a full disk.
+    return {static_cast<uint16_t>(done), Error::none};
+}
+
+Result<FileStamp> get_file_stamp(Handle handle) {
+    int fd = host::descriptor_of(handle);
+    if (fd < 0) return {FileStamp{0, 0}, Error::invalid_handle};
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {FileStamp{0, 0}, Error::invalid_handle};
+    return {host::stamp_from_time(st.st_mtime), Error::none};
+}
+
+Status set_file_stamp(Handle handle, FileStamp stamp) {
+    int fd = host::descriptor_of(handle);
+    if (fd < 0) return {Error::invalid_handle};
+    // Only the modification time: DOS keeps no other.
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = host::time_from_stamp(stamp);
+    times[1].tv_nsec = 0;
+    if (futimens(fd, times) != 0) return {Error::access_denied};
+    return {Error::none};
+}
+
+Result<uint16_t> get_file_attributes(const char* path) {
+    // No wildcards: DOSBox answers 2 for them, as for any missing name.
+    if (path == nullptr || *path == '\0' || has_wildcard(path)) return {0, Error::file_not_found};
+    host::MappedPath mapped = host::map_dos_path(path);
+    if (mapped.error == Error::invalid_drive) return {0, Error::path_not_found};
+    // A missing directory on the way is "file not found" here, as in DOSBox.
+    if (mapped.error != Error::none || !mapped.exists) return {0, Error::file_not_found};
+    struct stat st;
+    if (stat(mapped.host.c_str(), &st) != 0) return {0, Error::file_not_found};
+    return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};
+}
+
+}  // namespace dos

@@ -1,0 +1,68 @@
+// How DOS paths land on the host, and how host paths look from DOS.
+// Host-only header: the programs use dos.h; tests and the host entry use
+// this one.
+//
+// Drive X: is the host folder named by the environment variable DOSDRIVE_X.
+// Components are matched without regard to ASCII case (an exact match
+// first, else the first case-insensitive match in byte order); '\' and '/'
+// both separate. See README-mapping.md beside this file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dos.h"
+
+namespace dos::host {
+
+// Where a DOS path leads on the host.
+struct MappedPath {
+    // The host path of the entry; when the last component does not exist,
+    // the host path it would be created at, spelled as written.
+    std::string host;
+    // The last component was found (file or directory).
+    bool exists = false;
+    // none; path_not_found for a missing directory on the way;
+    // invalid_drive for a drive letter with no DOSDRIVE_ mapping (the file
+    // services report that as path_not_found, as DOS does for a bad drive);
+    // file_not_found for an empty path.
+    Error error = Error::none;
+};
+
+MappedPath map_dos_path(std::string_view dos_path);
+
+// The host folder of drive `letter` (either case), made absolute and tidied,
+// or empty when the drive is not mapped.
+std::string drive_root(char letter);
+
+// The drive the host's current folder lies in (the longest matching root),
+// or 0 when it lies in none.
+char current_drive();
+
+// The DOS form of a host path: "C:\TOOLS\MENUGEN.EXE" when it lies inside
+// drive C's folder (the longest matching root wins), components spelled as
+// on disk; otherwise the host path itself, made absolute.
+std::string host_to_dos_path(std::string_view host_path);
+
+// Argument 0 as the programs get it: a path with '/' made absolute against
+// the current folder without resolving symbolic links, a bare name replaced
+// by /proc/self/exe, and then shown in DOS form when it lies in a drive.
+std::string program_path(const char* argv0);
+
+// The entry of host folder `dir` that `name` stands for: the name itself
+// when it exists, else the first entry in byte order equal to it without
+// regard to ASCII case. `dbcs` keeps the trail bytes of Shift-JIS
+// characters out of the case folding.
+std::optional<std::string> find_entry(const std::string& dir, std::string_view name,
+                                      bool dbcs = true);
+
+// `dir` + '/' + `name`, without doubling the slash of the host root.
+std::string join_path(const std::string& dir, std::string_view name);
+
+// An absolute host path with ".", ".." and repeated slashes removed
+// lexically (symbolic links are not looked at); a relative one is first
+// put under the current folder.
+std::string tidy_host_path(std::string_view path);
+
+}  // namespace dos::host

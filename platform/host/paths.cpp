@@ -1,0 +1,357 @@
+// DOS path to host path and back.
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host_names.h"
+#include "host/host_paths.h"
+
+namespace dos::host {
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string current_folder() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string real_path(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::string();
+    std::string out(resolved);
+    free(resolved);
+    return out;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// `path` is `root` or lies below it (both tidy absolute paths).
+bool lies_in(const std::string& path, const std::string& root) {
+    if (root.empty()) return false;
+    if (root == "/") return true;
+    return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
+           (path.size() == root.size() || path[root.size()] == '/');
+}
+
+std::string parent_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == 0 || slash == std::string::npos) return "/";
+    return path.substr(0, slash);
+}
+
+// Cuts a path into its components. A DOS path is read with Shift-JIS in
+// mind so that a trail byte 5Ch does not split a character; host paths
+// (UTF-8) are not.
+std::vector<std::string> split_components(std::string_view text, bool dbcs) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (dbcs && is_lead_byte(c) && i + 1 < text.size()) {
+            current += text[i];
+            current += text[++i];
+            continue;
+        }
+        if (is_separator(text[i])) {
+            if (!current.empty()) parts.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += text[i];
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    return parts;
+}
+
+bool ends_with_separator(std::string_view text, bool dbcs) {
+    bool last_was_separator = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (dbcs && is_lead_byte(c) && i + 1 < text.size()) {
+            ++i;
+            last_was_separator = false;
+            continue;
+        }
+        last_was_separator = is_separator(text[i]);
+    }
+    return last_was_separator;
+}
+
+// The drive the current folder lies in, with the physical root it was
+// matched against (getcwd gives a physical path).
+struct CurrentDrive {
+    char letter = 0;
+    std::string real_root;
+};
+
+CurrentDrive find_current_drive(const std::string& cwd) {
+    CurrentDrive best;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string root = drive_root(letter);
+        if (root.empty()) continue;
+        std::string real = real_path(root);
+        if (real.empty() || !lies_in(cwd, real)) continue;
+        if (best.letter == 0 || real.size() > best.real_root.size()) {
+            best.letter = letter;
+            best.real_root = real;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+std::string join_path(const std::string& dir, std::string_view name) {
+    std::string out = dir;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+std::string tidy_host_path(std::string_view path) {
+    std::string absolute;
+    if (!path.empty() && path[0] == '/') {
+        absolute = std::string(path);
+    } else {
+        absolute = join_path(current_folder(), path);
+    }
+    // Only '/' separates in a host path.
+    std::vector<std::string> kept;
+    std::string current;
+    auto take = [&kept](std::string& part) {
+        if (part == "..") {
+            if (!kept.empty()) kept.pop_back();
+        } else if (!part.empty() && part != ".") {
+            kept.push_back(part);
+        }
+        part.clear();
+    };
+    for (char c : absolute) {
+        if (c == '/') take(current);
+        else current += c;
+    }
+    take(current);
+    if (kept.empty()) return "/";
+    std::string out;
+    for (const std::string& part : kept) {
+        out += '/';
+        out += part;
+    }
+    return out;
+}
+
+std::string drive_root(char letter) {
+    if (!is_letter(letter)) return std::string();
+    char name[] = "DOSDRIVE_X";
+    name[9] = upper_letter(letter);
+    const char* value = getenv(name);
+    if (value == nullptr || *value == '\0') return std::string();
+    return tidy_host_path(value);
+}
+
+char current_drive() { return find_current_drive(current_folder()).letter; }
+
+std::optional<std::string> find_entry(const std::string& dir, std::string_view name, bool dbcs) {
+    if (name.empty()) return std::nullopt;
+    struct stat st;
+    if (lstat(join_path(dir, name).c_str(), &st) == 0) return std::string(name);
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) return std::nullopt;
+    const std::string wanted = upper_case(name, dbcs);
+    std::optional<std::string> best;
+    while (const dirent* entry = readdir(listing)) {
+        std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (candidate.size() != wanted.size()) continue;
+        if (upper_case(candidate, dbcs) != wanted) continue;
+        if (!best || candidate < *best) best = std::string(candidate);
+    }
+    closedir(listing);
+    return best;
+}
+
+MappedPath map_dos_path(std::string_view dos_path) {
+    MappedPath out;
+    if (dos_path.empty()) {
+        out.error = Error::file_not_found;
+        return out;
+    }
+    std::string base;   // the host folder the components start from
+    std::string floor;  // the folder ".." cannot leave
+    bool clamp = true;  // ".." at the floor stays there (host root) or fails (drive root)
+    bool dbcs = true;
+    std::string_view rest = dos_path;
+
+    if (dos_path[0] == '/') {
+        // A host absolute path: how argument 0 looks outside every drive.
+        base = floor = "/";
+        dbcs = false;
+    } else if (dos_path.size() >= 2 && dos_path[1] == ':') {
+        if (!is_letter(dos_path[0])) {
+            out.error = Error::invalid_drive;
+            return out;
+        }
+        std::string root = drive_root(dos_path[0]);
+        if (root.empty()) {
+            out.error = Error::invalid_drive;
+            return out;
+        }
+        rest = dos_path.substr(2);
+        base = floor = root;
+        clamp = false;
+        if (rest.empty() || !is_separator(rest[0])) {
+            // "X:NAME": DOS keeps a current directory per drive; here that is
+            // the current folder when it lies in the drive, else its root.
+            std::string cwd = current_folder();
+            std::string real = real_path(root);
+            if (!real.empty() && lies_in(cwd, real)) {
+                base = cwd;
+                floor = real;
+            }
+        }
+    } else {
+        std::string cwd = current_folder();
+        CurrentDrive drive = find_current_drive(cwd);
+        if (drive.letter != 0) {
+            floor = drive.real_root;
+            clamp = false;
+            base = is_separator(dos_path[0]) ? drive.real_root : cwd;
+        } else {
+            floor = "/";
+            base = is_separator(dos_path[0]) ? std::string("/") : cwd;
+        }
+    }
+
+    if (!is_directory(base)) {
+        out.error = Error::path_not_found;
+        return out;
+    }
+
+    std::vector<std::string> parts = split_components(rest, dbcs);
+    const bool names_directory = ends_with_separator(rest, dbcs);
+    std::string folder = base;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string& part = parts[i];
+        const bool last = i + 1 == parts.size();
+        if (part == ".") continue;
+        if (part == "..") {
+            if (folder == floor) {
+                if (!clamp) {
+                    out.error = Error::path_not_found;
+                    return out;
+                }
+            } else {
+                folder = parent_of(folder);
+            }
+            continue;
+        }
+        // DOS reads "NAME." as "NAME".
+        if (dbcs) {
+            while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
+                part.pop_back();
+        }
+        std::optional<std::string> found = find_entry(folder, part, dbcs);
+        if (!last || names_directory) {
+            if (!found || !is_directory(join_path(folder, *found))) {
+                out.error = Error::path_not_found;
+                return out;
+            }
+            folder = join_path(folder, *found);
+            continue;
+        }
+        out.host = join_path(folder, found ? *found : part);
+        out.exists = found.has_value();
+        return out;
+    }
+    out.host = folder;
+    out.exists = true;
+    return out;
+}
+
+std::string host_to_dos_path(std::string_view host_path) {
+    const std::string tidy = tidy_host_path(host_path);
+    auto convert = [](const std::string& path, std::string* dos) {
+        char best_letter = 0;
+        size_t best_length = 0;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            std::string root = drive_root(letter);
+            if (root.empty()) continue;
+            for (const std::string& candidate : {root, real_path(root)}) {
+                if (!lies_in(path, candidate)) continue;
+                size_t length = candidate == "/" ? 0 : candidate.size();
+                if (best_letter == 0 || length > best_length) {
+                    best_letter = letter;
+                    best_length = length;
+                }
+            }
+        }
+        if (best_letter == 0) return false;
+        *dos = std::string(1, best_letter) + ":\\";
+        std::string rest = path.substr(best_length);
+        size_t start = rest.find_first_not_of('/');
+        if (start != std::string::npos) rest = rest.substr(start);
+        else rest.clear();
+        for (char& c : rest) {
+            if (c == '/') c = '\\';
+        }
+        *dos += rest;
+        return true;
+    };
+    std::string dos;
+    if (convert(tidy, &dos)) return dos;
+    // The drive folder may be reached through a symbolic link on the way;
+    // the folder holding the file is then compared physically, while the
+    // file's own name (perhaps a link, like MENUGEN.EXE) stays as written.
+    if (tidy != "/") {
+        std::string folder = real_path(parent_of(tidy));
+        if (!folder.empty()) {
+            std::string physical = join_path(folder, tidy.substr(tidy.rfind('/') + 1));
+            if (convert(physical, &dos)) return dos;
+        }
+    }
+    return tidy;
+}
+
+std::string program_path(const char* argv0) {
+    std::string path;
+    if (argv0 != nullptr && std::string_view(argv0).find('/') != std::string_view::npos) {
+        path = tidy_host_path(argv0);
+    } else {
+        std::vector<char> buffer(PATH_MAX);
+        for (;;) {
+            ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+            if (n < 0) {
+                path = argv0 != nullptr ? argv0 : "";
+                return path;
+            }
+            if (static_cast<size_t>(n) < buffer.size()) {
+                path.assign(buffer.data(), static_cast<size_t>(n));
+                break;
+            }
+            if (buffer.size() > (1u << 20)) return argv0 != nullptr ? argv0 : "";
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+    return host_to_dos_path(path);
+}
+
+}  // namespace dos::host
