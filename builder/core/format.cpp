@@ -152,4 +152,14 @@ size_t format_to(char* dst, size_t room, const char* format, ...) {
     return n;
 }
 
+void BufferWriter::add(const char* format, ...) {
+    size_t room = static_cast<size_t>(end_ - at_);
+    va_list args;
+    va_start(args, format);
+    size_t n = vformat_to(at_, room, format, args);
+    va_end(args);
+    if (n > room) cut_ = true;
+    at_ += n < room ? n : room;
+}
+
 }  // namespace fmt

@@ -27,4 +27,21 @@ void format(Sink& sink, const char* format, ...) __attribute__((format(printf, 2
 size_t vformat_to(char* dst, size_t room, const char* format, va_list args);
 size_t format_to(char* dst, size_t room, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// Formats piece after piece onto the end of a bounded buffer of room
+// `room`; the text stays terminated and is cut at the room.
+class BufferWriter {
+public:
+    BufferWriter(char* dst, size_t room) : start_(dst), at_(dst), end_(dst + room) { *dst = '\0'; }
+    void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    size_t length() const { return static_cast<size_t>(at_ - start_); }
+    // True once a piece did not fit whole.
+    bool cut() const { return cut_; }
+
+private:
+    char* start_;
+    char* at_;
+    char* end_;
+    bool cut_ = false;
+};
+
 }  // namespace fmt

@@ -1,5 +1,215 @@
 #include "log_scanner.h"
 
-ScanOutcome scan_log(LogSlot&, const dos::Handle*, ForumEntry&, bool, int) { return ScanOutcome::scanned; }
-size_t make_placeholder(char* dst, size_t, int, const char*) { dst[0] = '\0'; return 0; }
-void reset_scanner() {}
+#include "format.h"
+#include "sub_menus.h"
+#include "text.h"
+
+namespace {
+
+inline constexpr size_t title_room = 19;
+inline constexpr size_t header_room = 119;
+// The pad base path: the log's directory (at most a slot's 79 bytes), the
+// forum name, a backslash and the forum name again.
+inline constexpr size_t pad_base_room = 127;
+
+// Kept from a forum's message log for the library log scanned right after it.
+FixedText<title_room> forum_title;
+FixedText<header_room> forum_header;
+
+TableRow rows[table_row_capacity];
+
+// "＞" is one double-byte character.
+inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
+
+bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The log path's file-name part: after the last backslash, slash or colon.
+const char* file_name_part(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    return name;
+}
+
+// Cuts the line that holds `from` at its end: the byte before the next line
+// feed (taken for its carriage return) becomes a NUL. Gives back that line
+// feed, or the terminator when the text has no further line feed.
+char* cut_line_end(char* from) {
+    char* lf = text::find_byte(from, '\n');
+    if (!lf) return from + text::length(from);
+    if (lf > from) lf[-1] = '\0';
+    return lf;
+}
+
+// The last line feed at or after `from`, or null.
+char* last_line_feed(char* from) {
+    char* last = nullptr;
+    for (char* p = from; *p; ++p)
+        if (*p == '\n') last = p;
+    return last;
+}
+
+// Reads one file into `dst` with a single read of at most `count` bytes;
+// gives back the bytes read (0 on an error).
+uint16_t read_once(dos::Handle handle, char* dst, uint16_t count) {
+    dos::Result<uint16_t> got = dos::read_file(handle, dst, count);
+    return got.ok() ? got.value : 0;
+}
+
+// Finds the room table between the header line at `header_lf` (the line feed
+// before "番号") and the prompt, and cuts its lines in place. Gives back
+// the number of rows.
+int take_rows(char* header_lf) {
+    char* after_header = header_lf + 1;
+    char* end = text::find(after_header, "\n＞");
+    if (!end) end = last_line_feed(after_header);
+    if (!end) return 0;  // no line feed after the header: no row can end
+
+    int count = 0;
+    bool header = true;
+    char* line = header_lf + 1;
+    while (line < end) {
+        char* lf = text::find_byte(line, '\n');  // never past `end`
+        *lf = '\0';
+        if (lf > line) lf[-1] = '\0';
+        if (!header) {
+            // The table holds 29 rows; later lines of a longer table are left out.
+            if (count == table_row_capacity) break;
+            char number[5];
+            text::copy(number, 4, line);
+            if (number[0] == '*') number[0] = ' ';
+            rows[count].number = text::to_long(number);
+            rows[count].text = text::length(line) > 4 ? line + 4 : "";
+            ++count;
+        }
+        header = false;
+        line = lf + 1;
+    }
+    return count;
+}
+
+}  // namespace
+
+void reset_scanner() {
+    forum_title.clear();
+    forum_header.clear();
+}
+
+size_t make_placeholder(char* dst, size_t room, int kind, const char* file_name) {
+    static FixedText<title_room> name;
+    name.assign_at_most(file_name, title_room);
+    size_t n = name.length();
+    if (n > 0) name.data[n - 1] = '\0';
+
+    fmt::BufferWriter w(dst, room);
+    if (kind == message_log) {
+        w.add("GO %s%c%c＜看板がありません＞    %s%c%c1:お知らせ            *:掲示板      3:電子会議"
+              "%c%c番号　発言 (未読) 　最新　　会議室名%c%c",
+              name.c_str(), 13, 10, name.c_str(), 13, 10, 13, 10, 13, 10);
+    } else {
+        w.add("番号　総数　登録済　最新　　ライブラリ名%c%c", 13, 10);
+    }
+    const char* prefix = kind == message_log ? "" : "  ";
+    const char* label = kind == message_log ? "　会議室    　" : "　ライブラリ　";
+    for (int i = 1; i <= 20; ++i) w.add("%s%2d     0  (   0)    /    %2d 番%s%c%c", prefix, i, i, label, 13, 10);
+    w.add("＞%c%c", 13, 10);
+    return w.length();
+}
+
+ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, bool split_mode, int kind) {
+    const Settings& s = settings();
+    RunState& r = run_state();
+
+    // Paths from the log path alone.
+    const char* path = slot.text.c_str();
+    const char* file_name = file_name_part(path);
+    static FixedText<log_slot_room> forum_name;
+    forum_name.assign(file_name);
+    if (size_t n = forum_name.length()) forum_name.data[n - 1] = '\0';
+    static FixedText<pad_base_room> pad_base;
+    pad_base.assign_at_most(path, static_cast<size_t>(file_name - path));
+    if (text::find(s.logstyle.c_str(), "SPLIT")) {
+        pad_base.append(forum_name.c_str());
+        pad_base.append("\\");
+    }
+    pad_base.append(forum_name.c_str());
+
+    // The scan text: a leading line feed, the companion text (message logs),
+    // the log text or the placeholder, and a terminator.
+    char* text = r.log_buffer;
+    size_t used = 0;
+    text[used++] = '\n';
+    bool library_in_split = kind == library_log && split_mode;
+    if (kind == message_log) {
+        static FixedText<pad_base_room + 2> companion;
+        companion.assign(pad_base.c_str());
+        companion.append("~O");
+        if (dos::get_file_attributes(companion.c_str()).ok()) {
+            dos::Result<dos::Handle> file = dos::open_file(companion.c_str(), dos::Access::read);
+            if (!file.ok()) return ScanOutcome::companion_unreadable;
+            used += read_once(file.value, text + used, scan_text_part);
+            (void)dos::close_file(file.value);
+        }
+    }
+    if (library_in_split) {
+        // The label is all a split-mode library log gives; its text is not read.
+    } else if (log) {
+        used += read_once(*log, text + used, scan_text_part);
+    } else {
+        used += make_placeholder(text + used, scan_text_part, kind, file_name);
+    }
+    text[used] = '\0';
+
+    int row_count = 0;
+    if (kind == message_log) {
+        forum_title.clear();
+        forum_header.clear();
+        char* search = text;
+        if (char* go = text::find(text, "\nGO")) {
+            char* line = go + 1;
+            search = cut_line_end(line);
+            if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
+        }
+        char* sign = nullptr;
+        for (char* at = text::find(search, "\n＜"); at; at = text::find(at + 1, "\n＜")) sign = at;
+        char* table_from = search;
+        if (sign) {
+            table_from = cut_line_end(sign + 1);
+            forum_header.assign_at_most(sign + 1, header_room);
+        }
+        if (forum_title.empty()) {
+            if (char* close = text::find(forum_header.data, "＞")) {
+                const char* behind = close + bracket_close_size;
+                while (*behind == ' ') ++behind;
+                forum_title.assign_at_most(behind, 12);
+            }
+        }
+        if (!entry.title.empty()) forum_title.assign(entry.title.c_str());
+        if (!entry.comment.empty()) {
+            fmt::format_to(forum_header.data, forum_header.room, "＜%s＞", entry.comment.c_str());
+        } else if (char* close = text::find(forum_header.data, "＞")) {
+            close[bracket_close_size] = '\0';
+        }
+        if (!split_mode) {
+            if (char* header = text::find(table_from, "\n番号")) row_count = take_rows(header);
+        }
+    } else if (!split_mode) {
+        if (char* header = text::find(text, "\n番号")) row_count = take_rows(header);
+    }
+
+    if (!split_mode)
+        write_sub_menus(kind, forum_title.c_str(), forum_header.c_str(), rows, row_count, pad_base.c_str(), entry);
+
+    // The entry label, bounded to the slot without splitting a double-byte
+    // character: a lone lead byte would swallow the tab behind it in NAV.
+    static char label[title_room + 1 + header_room + 12];
+    fmt::format_to(label, sizeof label - 1, "%-10s %s", forum_title.c_str(), forum_header.c_str());
+    size_t keep = 0;
+    for (size_t n = text::length(label); keep < n;) {
+        size_t size = (is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;
+        if (keep + size > log_slot_room) break;
+        keep += size;
+    }
+    slot.text.assign_at_most(label, keep);
+    return ScanOutcome::scanned;
+}

@@ -1,5 +1,131 @@
 #include "menu_blocks.h"
 
-void build_tool_block(const char*) {}
-void build_key_bar(int, FunctionKeyEntry*) {}
-void write_group_and_main_menus() {}
+#include "format.h"
+#include "run.h"
+#include "text.h"
+
+namespace {
+
+// The program path that "@z" shows is bounded like a DOS path, so the tool
+// block always fits its 1200 bytes whole.
+inline constexpr size_t program_path_room = 127;
+
+struct BarLayout {
+    size_t label_width;
+    int group_size;
+    const char* line_start;
+    const char* separator;
+    const char* empty_cell;
+    const char* label_cell;
+    const char* line_end;
+};
+
+const BarLayout layout_444{5, 4, " ", "  ", " |     |", " |%-5s|", " |     | |     |"};
+const BarLayout layout_55{6, 5, "   ", "   ", " |      |", " |%-6s|", ""};
+
+void write_bar_line(fmt::BufferWriter& w, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
+    w.add("%s", layout.line_start);
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0 && i % layout.group_size == 0) w.add("%s", layout.separator);
+        int key = first_key + i;  // counted from 1
+        if (key <= count) w.add(layout.label_cell, table[key - 1].label.c_str());
+        else w.add("%s", layout.empty_cell);
+    }
+    w.add("%s", layout.line_end);
+}
+
+void write_entry_line(TextOutput& out, const ForumEntry& entry, const char* label, bool split) {
+    const Settings& s = settings();
+    const char* name = entry.name.c_str();
+    if (split) {
+        out.print("%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n", entry.key.c_str(), s.keysep, label, name,
+                  s.splitcfg.c_str(), s.logdir.c_str(), s.splitcfg.c_str(), name, name);
+    }
+    else {
+        out.print("%s%c %s\t:%s_M\n", entry.key.c_str(), s.keysep, label, name);
+    }
+}
+
+void write_exec_lines(TextOutput& out, ExecEntry* const* list, int count) {
+    for (int i = 0; i < count; ++i)
+        out.print("%s%c %s\t%s\n", list[i]->key.c_str(), settings().keysep, list[i]->label.c_str(),
+                  list[i]->command.c_str());
+}
+
+}  // namespace
+
+void build_tool_block(const char* program_path) {
+    const Settings& s = settings();
+    RunState& r = run_state();
+    // "@z" is the path without its extension: the cut is made at the first
+    // dot of the file name, so a directory whose name holds a dot does not
+    // lose the rest of the path.
+    static FixedText<program_path_room> z;
+    z.assign(program_path);
+    char* name = z.data;
+    for (char* p = z.data; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    if (char* dot = text::find_byte(name, '.')) *dot = '\0';
+    fmt::format_to(r.tool_block, tool_block_size - 1,
+                   "@t\t%s\n@c\t%s\n@e\t%s\n@q\t%s\n@l\t%s\n@p\t%s\n@d\t%s\n@m\t%s\n@n\t%s\n@o\t%s\n@w\t%s\n"
+                   "@u\t%s\n@z\t%s\n@g\t%s\n#b\t%c\n&c\n",
+                   s.tmpdir.c_str(), s.navcfg.c_str(), s.editor.c_str(), s.pager.c_str(), s.logdir.c_str(),
+                   s.paddir.c_str(), s.downdir.c_str(), s.mesview.c_str(), s.rtnview.c_str(), s.libview.c_str(),
+                   s.filer.c_str(), s.outfile.c_str(), z.c_str(), s.keyword_file.c_str(), s.cursor);
+}
+
+void build_key_bar(int count, FunctionKeyEntry* table) {
+    const Settings& s = settings();
+    const BarLayout& layout = text::starts_with(s.funckey.c_str(), "4+4+4") ? layout_444 : layout_55;
+    int shown = count < 20 ? count : 20;
+    for (int i = 0; i < shown; ++i)
+        if (table[i].label.length() > layout.label_width) table[i].label.data[layout.label_width] = '\0';
+
+    RunState& r = run_state();
+    fmt::BufferWriter w(r.key_bar, key_bar_size - 1);
+    w.add("#g:\t");
+    write_bar_line(w, layout, 1, shown, table);
+    w.add("\n#g:SHIFT\t");
+    write_bar_line(w, layout, 11, shown, table);
+    w.add("\n");
+    for (int key = 1; key <= 20; ++key) {
+        if (key <= shown) w.add("#k:F%d\t%s\n", key, table[key - 1].command.c_str());
+        else w.add("#k:F%d\t\n", key);
+    }
+}
+
+void write_group_and_main_menus() {
+    Settings& s = settings();
+    RunState& r = run_state();
+    TextOutput& out = r.menu;
+
+    if (r.entry_count > s.forum_count) {
+        int entry = s.forum_count;
+        for (int g = 0; g < s.group_count; ++g) {
+            const GroupEntry& group = *s.groups[g];
+            out.print(":GROUPE%d\n", g);
+            out.write(r.tool_block);
+            out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t:GROUPE%d\n", s.maincolor, s.mainwp.first.c_str(),
+                      s.mainwp.second.c_str(), g);
+            for (int m = 0; m < group.member_count; ++m, ++entry) {
+                const ForumEntry& member = group.members[m];
+                const char* label = r.slots[2 * entry].text.c_str();
+                if (r.split_mode) write_entry_line(out, member, label, true);
+                else out.print("%s%c %s\t:%s_\n", member.key.c_str(), s.keysep, label, member.name.c_str());
+            }
+            write_exec_lines(out, s.gexec, s.gexec_count);
+        }
+    }
+
+    out.write(":main\n");
+    out.write(r.tool_block);
+    out.print("#c\t%c\n#x\t%s\n#y\t%s\n#f:c\t%s\n", s.maincolor, s.mainwp.first.c_str(), s.mainwp.second.c_str(),
+              s.mainfoot.c_str());
+    build_key_bar(s.mainf_count, s.mainf);
+    out.write(r.key_bar);
+    for (int i = 0; i < s.forum_count; ++i)
+        write_entry_line(out, *s.forums[i], r.slots[2 * i].text.c_str(), r.split_mode);
+    for (int g = 0; g < s.group_count; ++g)
+        out.print("%s%c %s\t:GROUPE%d\n", s.groups[g]->key.c_str(), s.keysep, s.groups[g]->title.c_str(), g);
+    write_exec_lines(out, s.mexec, s.mexec_count);
+}

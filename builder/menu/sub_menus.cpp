@@ -1,5 +1,220 @@
 #include "sub_menus.h"
 
-void write_sub_menus(int, const char*, const char*, const TableRow*, int, const char*, const ForumEntry&) {}
-int pad_suffix_count() { return 0; }
-const char* pad_suffix(int) { return ""; }
+#include "dos.h"
+#include "format.h"
+#include "log_scanner.h"
+#include "run.h"
+#include "text.h"
+
+namespace {
+
+inline constexpr int room_count = 21;  // room numbers 0 to 20
+
+// The pad file name endings, by suffix row and room number. Room 0 has a
+// blank suffix, which no file name can carry.
+const char* const RoomSuffixTable[3][room_count] = {
+    {"  ", "_1", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9", "_A",
+     "~1", "~2", "~3", "~4", "~5", "~6", "~7", "~8", "~9", "~A"},
+    {"  ", "%1", "%2", "%3", "%4", "%5", "%6", "%7", "%8", "%9", "%A",
+     "&1", "&2", "&3", "&4", "&5", "&6", "&7", "&8", "&9", "&A"},
+    {"  ", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9", "#A",
+     "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$9", "$A"},
+};
+
+// The RTN suffix as a viewer command carries it: NAV reads "%%" as one
+// percent sign.
+const char* const rtn_argument_table[room_count] = {
+    "",    "%%1", "%%2", "%%3", "%%4", "%%5", "%%6", "%%7", "%%8", "%%9", "%%A",
+    "&1",  "&2",  "&3",  "&4",  "&5",  "&6",  "&7",  "&8",  "&9",  "&A"};
+
+const char room_key_table[] = "0123456789ABCDEFGHIJKLMNOPQRSTU";
+
+struct KindInfo {
+    const char* label_suffix;
+    char link_key;
+    const char* caption;
+    const char* viewer;
+};
+
+const KindInfo kinds[3] = {
+    {"_M", 'M', " /     会議室     / ", "@m"},
+    {"_R", 'R', " / 会議室タイトル / ", "@n"},
+    {"_L", 'L', " /   ライブラリ   / ", "@o"},
+};
+
+// Which pad files the forum's directory holds. One flag per pad file name
+// of the table, rather than a list of every ending found, so that a folder
+// with any number of matching files loses no pad file.
+bool present[3][room_count];
+unsigned searches;
+
+void search_pad_files(const char* pad_base) {
+    for (auto& row : present)
+        for (bool& flag : row) flag = false;
+    static FixedText<160> pattern;
+    pattern.assign(pad_base);
+    if (!pattern.append("??.")) return;  // too long to search: every pad file counts as missing
+    ++searches;
+    static dos::FindData found;
+    for (dos::Status st = dos::find_first(pattern.c_str(), 0, found); st.ok(); st = dos::find_next(found)) {
+        size_t n = text::length(found.name);
+        if (n < 2) continue;
+        const char* suffix = found.name + n - 2;
+        for (int row = 0; row < 3; ++row)
+            for (int room = 1; room < room_count; ++room)
+                if (suffix[0] == RoomSuffixTable[row][room][0] && suffix[1] == RoomSuffixTable[row][room][1])
+                    present[row][room] = true;
+    }
+}
+
+struct Forum {
+    const char* title;
+    const char* header;
+    const char* pad_base;
+    const ForumEntry* entry;
+};
+
+void write_block_head(TextOutput& out, int kind, const Forum& f) {
+    const Settings& s = settings();
+    const RunState& r = run_state();
+    out.print(":%s%s\n", f.entry->name.c_str(), kinds[kind].label_suffix);
+    out.print("@h\t%s %s\n", f.header, f.title);
+    out.print("#h\t@h %s\n", kinds[kind].caption);
+    out.print("#f:c\t%s\n", s.sub_foot[kind].c_str());
+    out.write(r.tool_block);
+    out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n%s\n", s.sub_color[kind], s.sub_wp[kind].first.c_str(),
+              s.sub_wp[kind].second.c_str(), f.title, f.entry->name.c_str(), f.pad_base, r.key_bar);
+}
+
+void write_room(TextOutput& out, int kind, const TableRow& row) {
+    const Settings& s = settings();
+    // Rooms outside 0 to 20 name no pad file and have no key: such a line of
+    // the table is not a room and is left out.
+    if (row.number < 0 || row.number > 20) return;
+    int n = static_cast<int>(row.number);
+    const char* mark;
+    bool missing;
+    const char* viewer = kinds[kind].viewer;
+    const char* first;
+    const char* second = nullptr;
+    if (kind == kind_conference && s.rtnopt) {
+        bool room_pad = present[0][n];
+        bool rtn_pad = present[1][n];
+        missing = !room_pad && !rtn_pad;
+        mark = room_pad && rtn_pad ? s.bexmark.c_str()
+               : room_pad          ? s.mexmark.c_str()
+               : rtn_pad           ? s.rexmark.c_str()
+                                   : s.nxmark.c_str();
+        first = RoomSuffixTable[0][n];
+        second = rtn_argument_table[n];
+    } else {
+        missing = !present[kind][n];
+        mark = missing ? s.nxmark.c_str() : s.exmark.c_str();
+        first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
+    }
+    if (missing && s.pack) return;
+    out.print("%c%c%2d %s %s", room_key_table[n], s.keysep, n, mark, row.text);
+    if (missing) out.write("\t-\n");
+    else if (second) out.print("\t%s @s%s @s%s\n", viewer, first, second);
+    else out.print("\t%s @s%s\n", viewer, first);
+}
+
+void write_link(TextOutput& out, int kind, const Forum& f) {
+    out.print("%c%c         @h %s\t:%s%s\n", kinds[kind].link_key, settings().keysep, kinds[kind].caption,
+              f.entry->name.c_str(), kinds[kind].label_suffix);
+}
+
+// Replaces every `name` in `buffer` (room `room`) by `value`; the search
+// goes on behind each inserted value, so a value holding the name is not
+// replaced again. What does not fit the room is cut.
+void replace_all(char* buffer, size_t room, const char* name, const char* value) {
+    static char rest[512];
+    size_t name_length = text::length(name);
+    char* at = text::find(buffer, name);
+    while (at) {
+        text::copy(rest, sizeof rest - 1, at + name_length);
+        char* behind = text::copy(at, room - static_cast<size_t>(at - buffer), value);
+        size_t used = static_cast<size_t>(behind - buffer);
+        text::copy(behind, room - used, rest);
+        if (used >= room) break;
+        at = text::find(behind, name);
+    }
+}
+
+// The work buffers of an @FEXEC entry: a command of 128 bytes whose test
+// text grows by at most four replaced values.
+inline constexpr size_t fexec_room = 511;
+
+void write_fexec_entries(TextOutput& out, const Forum& f) {
+    const Settings& s = settings();
+    static char command[fexec_room + 1];
+    static char test[fexec_room + 1];
+    for (int i = 0; i < s.fexec_count; ++i) {
+        const ExecEntry& e = *s.fexec[i];
+        text::copy(command, fexec_room, e.command.c_str());
+        const char* mark = "";
+        const char* spacer = "";
+        bool missing = false;
+        char* open = text::find_byte(command, '(');
+        char* close = text::find_byte(command, ')');
+        if (open && close && close > open) {
+            text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
+            if (text::find_byte(test, '@')) {
+                replace_all(test, fexec_room, "@l", s.logdir.c_str());
+                replace_all(test, fexec_room, "@f", f.entry->name.c_str());
+                replace_all(test, fexec_room, "@r", f.title);
+                replace_all(test, fexec_room, "@s", f.pad_base);
+            }
+            missing = !dos::get_file_attributes(test).ok();
+            mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
+            // The parentheses go; their content stays, references resolved.
+            static char after[fexec_room + 1];
+            text::copy(after, fexec_room, close + 1);
+            *open = '\0';
+            text::append(command, fexec_room, test);
+            text::append(command, fexec_room, after);
+            spacer = "   ";
+        }
+        if (missing && s.pack) continue;
+        out.print("%s%c%s%s %s", e.key.c_str(), s.keysep, spacer, mark, e.label.c_str());
+        if (missing) out.write("\t-\n");
+        else out.print("\t%s\n", command);
+    }
+}
+
+void write_menu(TextOutput& out, int kind, const Forum& f, const TableRow* rows, int row_count) {
+    write_block_head(out, kind, f);
+    for (int i = 0; i < row_count; ++i) write_room(out, kind, rows[i]);
+}
+
+}  // namespace
+
+bool pad_file_present(int row, int room) {
+    return row >= 0 && row < 3 && room >= 0 && room < room_count && present[row][room];
+}
+
+unsigned pad_searches_made() { return searches; }
+
+void write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
+                     const char* pad_base, const ForumEntry& entry) {
+    const Settings& s = settings();
+    TextOutput& out = run_state().menu;
+    Forum f{title, header, pad_base, &entry};
+    if (log_kind == message_log) {
+        search_pad_files(pad_base);
+        write_menu(out, kind_conference, f, rows, row_count);
+        if (!s.rtnopt) write_link(out, kind_rtn, f);
+        write_link(out, kind_library, f);
+        write_fexec_entries(out, f);
+        if (!s.rtnopt) {
+            write_menu(out, kind_rtn, f, rows, row_count);
+            write_link(out, kind_conference, f);
+            write_link(out, kind_library, f);
+            write_fexec_entries(out, f);
+        }
+    } else {
+        write_menu(out, kind_library, f, rows, row_count);
+        write_link(out, kind_conference, f);
+        if (!s.rtnopt) write_link(out, kind_rtn, f);
+    }
+}

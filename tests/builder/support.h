@@ -1,0 +1,57 @@
+// Helpers of the builder tests: a temporary folder that stands for drive C:,
+// files written byte for byte, Shift-JIS made from UTF-8 by iconv, and runs
+// of the menugen binary with its streams captured.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// Shift-JIS bytes of a UTF-8 text, converted by iconv (not by the code under
+// test). Every "\n" becomes CR LF when `crlf` is set.
+std::string sjis(const std::string& utf8, bool crlf = false);
+
+// A fresh temporary folder mapped as drive C: (DOSDRIVE_C) for the life of
+// the object; the current folder is moved into it and back.
+class Drive {
+public:
+    Drive();
+    ~Drive();
+    Drive(const Drive&) = delete;
+    Drive& operator=(const Drive&) = delete;
+
+    const std::string& root() const { return root_; }
+    // Writes `bytes` to the drive-relative path (slashes), making folders.
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    // Links TOOLS/MENUGEN.EXE to the binary, so the program is C:\TOOLS\MENUGEN.EXE.
+    std::string install_menugen() const;
+
+private:
+    std::string root_;
+    std::string old_cwd_;
+    std::string old_drive_;
+    bool had_drive_ = false;
+};
+
+struct RunResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// The value that unsets a variable in run()'s environment.
+inline const std::string unset = "\x01unset";
+
+// Runs `program` with `args` in `cwd`, with the extra environment `env`, and
+// collects both streams.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+              const std::map<std::string, std::string>& env = {});
+
+// Hex dump, for readable failure messages.
+std::string hex(const std::string& bytes);
+
+}  // namespace support
