@@ -1,0 +1,73 @@
+// Shift-JIS console text to UTF-8, as a terminal shows it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host_console.h"
+
+namespace {
+
+using dos::host::ConsoleConverter;
+
+struct ConsoleCase {
+    std::vector<std::string> writes;  // the bytes of each write, in order
+    std::string shown;                // what the terminal gets, all writes together
+};
+
+class Console : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(Console, ShowsUtf8) {
+    ConsoleConverter converter;
+    std::string shown;
+    for (const std::string& bytes : GetParam().writes) shown += converter.convert(bytes.data(), bytes.size());
+    shown += converter.finish();
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Console,
+    ::testing::Values(
+        ConsoleCase{{"MENUGEN Ver 1.00\r\n"}, "MENUGEN Ver 1.00\r\n"},
+        ConsoleCase{{"\x93\xFA\x96\x7B"}, "日本"},
+        ConsoleCase{{"\x95\x5C"}, "表"},  // a trail byte that looks like '\'
+        ConsoleCase{{"C:\\LOG\\ABC_ \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1!!"},
+                    "C:\\LOG\\ABC_ がありません!!"},
+        ConsoleCase{{"\x81\x40"}, "　"},       // ideographic space
+        ConsoleCase{{"\xB1\xB2"}, "ｱｲ"},      // half-width katakana, one byte each
+        // A character cut between two writes.
+        ConsoleCase{{"ab\x93", "\xFA\x96", "\x7B" "cd"}, "ab日本cd"},
+        ConsoleCase{{"\x93", "", "\xFA"}, "日"},
+        // Bytes that are no character: '?' and nothing lost after them.
+        ConsoleCase{{"\x93\n"}, "?\n"},
+        ConsoleCase{{"\x93", "\r\n"}, "?\r\n"},
+        ConsoleCase{{"x\x93"}, "x?"},          // a lead byte left at the end
+        ConsoleCase{{"\xFD\xFE\xFF" "A"}, "???A"},
+        ConsoleCase{{std::string("\0A", 2)}, std::string("\0A", 2)}));
+
+TEST(ConsoleConverterState, EachConverterCarriesItsOwnLeadByte) {
+    ConsoleConverter out;
+    ConsoleConverter err;
+    EXPECT_EQ(out.convert("\x93", 1), "");
+    EXPECT_EQ(err.convert("E", 1), "E");
+    EXPECT_EQ(out.convert("\xFA", 1), "日");
+    EXPECT_EQ(out.finish(), "");
+}
+
+TEST(ConsoleConverterState, LongTextOfEveryByte) {
+    std::string all;
+    for (int round = 0; round < 3; ++round) {
+        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    }
+    ConsoleConverter converter;
+    std::string shown;
+    for (size_t i = 0; i < all.size(); i += 7) {
+        std::string piece = all.substr(i, 7);
+        shown += converter.convert(piece.data(), piece.size());
+    }
+    shown += converter.finish();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_NE(shown.find("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Directory search: the FCB wildcard rule on a real folder, DOSBox's sorted
+// order, the attribute mask and the record fields.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/host_files.h"
+#include "support.h"
+
+namespace {
+
+using dos::Error;
+using platform_test::search;
+using Names = std::vector<std::string>;
+
+// The test folder of the DOSBox experiment, host names as there. DOSBox
+// shows names that are not valid 8.3 names ("FABC ", FABCDEFGHIJ.TXT,
+// longname.text, .hidden) by generated short names (FABC~1, FABCDE~1.TXT,
+// LONGNA~1.TEX, HIDDEN~1); this backend hides them instead, so the rows
+// below leave those generated names out and the LONGNA~1.TEX pattern finds
+// nothing.
+const char* const files[] = {
+    "FABC", "FABC_", "FABC#", "FABC_1", "FABC~O", "FABC%A", "FABC&1", "FABC$A", "FABC_1.TXT",
+    "FABCDEF", "fabc_2", "FABC12", "FABC12.TXT", "FABCDEFGHIJ.TXT", "FABC ", "FABC_R", "FAB", "ABC",
+    "ABC.LOG", "AXB", "A1B.X", "x.log", "ABCDEFGH.TXT", "longname.text", ".hidden", "ZZFIRST", "AAAFTER",
+};
+
+const Names fabc_two = {"FABC", "FABC#", "FABC$A", "FABC%A", "FABC&1", "FABC12",
+                        "FABC_", "FABC_1", "FABC_2", "FABC_R", "FABC~O"};
+
+struct Row {
+    std::vector<const char*> patterns;
+    Names found;
+};
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> table = {
+        {{"FABC??.", "FABC??", "fabc??.", "C:\\FABC??.", "C:FABC??", "\\FABC??"}, fabc_two},
+        {{"FABC*"},
+         {"FABC", "FABC#", "FABC$A", "FABC%A", "FABC&1", "FABC12", "FABCDEF", "FABC_", "FABC_1", "FABC_2",
+          "FABC_R", "FABC~O"}},
+        {{"FABC*.*"},
+         {"FABC", "FABC#", "FABC$A", "FABC%A", "FABC&1", "FABC12", "FABC12.TXT", "FABCDEF", "FABC_",
+          "FABC_1", "FABC_1.TXT", "FABC_2", "FABC_R", "FABC~O"}},
+        {{"FABC?", "FABC?.*"}, {"FABC", "FABC#", "FABC_"}},
+        {{"FA?C"}, {"FABC"}},
+        {{"*.LOG"}, {"ABC.LOG", "X.LOG"}},
+        {{"A?B.*"}, {"A1B.X", "AXB"}},
+        {{"A*B.*"}, {"A1B.X", "AAAFTER", "ABC", "ABC.LOG", "ABCDEFGH.TXT", "AXB"}},
+        {{"F*C.*", "F*.*"},
+         {"FAB", "FABC", "FABC#", "FABC$A", "FABC%A", "FABC&1", "FABC12", "FABC12.TXT", "FABCDEF", "FABC_",
+          "FABC_1", "FABC_1.TXT", "FABC_2", "FABC_R", "FABC~O"}},
+        {{"ABC"}, {"ABC"}},
+        {{"*", "*."},
+         {"AAAFTER", "ABC", "AXB", "FAB", "FABC", "FABC#", "FABC$A", "FABC%A", "FABC&1", "FABC12", "FABCDEF",
+          "FABC_", "FABC_1", "FABC_2", "FABC_R", "FABC~O", "ZZFIRST"}},
+        {{"FABC_1."}, {"FABC_1"}},
+        {{"FABC_1.*"}, {"FABC_1", "FABC_1.TXT"}},
+        {{"FABC_1.T"}, {}},
+        {{"ABCDEFGHIJ.TXT", "ABCDEFGH.TXTX"}, {"ABCDEFGH.TXT"}},
+        {{"*.?X?"}, {"ABCDEFGH.TXT", "FABC12.TXT", "FABC_1.TXT"}},
+        {{".LOG", "*.L"}, {}},
+        {{"longname.text", "LONGNA~1.TEX", "FABC~1", "HIDDEN~1", "FABCDE~1.TXT"}, {}},
+        {{"*.*"},
+         {"A1B.X", "AAAFTER", "ABC", "ABC.LOG", "ABCDEFGH.TXT", "AXB", "FAB", "FABC", "FABC#", "FABC$A",
+          "FABC%A", "FABC&1", "FABC12", "FABC12.TXT", "FABCDEF", "FABC_", "FABC_1", "FABC_1.TXT", "FABC_2",
+          "FABC_R", "FABC~O", "X.LOG", "ZZFIRST"}},
+    };
+    return table;
+}
+
+class Search : public platform_test::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        make_folder("c");
+        // ZZFIRST is made before AAAFTER: the order found must not follow it.
+        for (const char* name : files) make_file(std::string("c/") + name, name);
+        chmod(at("c/FABC_R").c_str(), 0444);
+        make_folder("c/FABCD1");
+        make_folder("c/SUBDIR.LOG");
+        make_folder("c/EMPTY");
+        set_variable("DOSDRIVE_C", at("c"));
+        change_folder(at("c"));
+    }
+};
+
+TEST_F(Search, EveryRowOfTheWildcardTable) {
+    for (const Row& row : rows()) {
+        for (const char* pattern : row.patterns) {
+            Error first = Error::none;
+            Names found = search(pattern, 0, &first);
+            EXPECT_EQ(found, row.found) << "pattern " << pattern;
+            if (row.found.empty()) {
+                EXPECT_EQ(first, Error::no_more_files) << "pattern " << pattern;
+            }
+        }
+    }
+}
+
+TEST_F(Search, SameFromAnotherFolderAndDrive) {
+    change_folder(root());
+    EXPECT_EQ(search("C:\\FABC??.", 0), fabc_two);
+    EXPECT_EQ(search("c/fabc??", 0), fabc_two);  // relative host-style folder part
+    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0), fabc_two);
+    set_variable("DOSDRIVE_D", root());
+    EXPECT_EQ(search("D:\\C\\FABC??", 0), fabc_two);  // the folder part is matched without case
+}
+
+TEST_F(Search, DirectoriesOnlyWithTheDirectoryBit) {
+    EXPECT_EQ(search("FABCD?", 0), Names{});
+    EXPECT_EQ(search("*.LOG", 0x06), (Names{"ABC.LOG", "X.LOG"}));
+    EXPECT_EQ(search("*.LOG", 0x10), (Names{"SUBDIR.LOG", "ABC.LOG", "X.LOG"}));
+    Names all = search("*.*", 0x10);
+    ASSERT_GE(all.size(), 5u);
+    EXPECT_EQ((Names{all[0], all[1], all[2], all[3], all[4]}),
+              (Names{".", "..", "EMPTY", "FABCD1", "SUBDIR.LOG"}));
+    EXPECT_EQ(all[5], "A1B.X");
+    Error first = Error::none;
+    EXPECT_EQ(search("EMPTY\\*.*", 0, &first), Names{});
+    EXPECT_EQ(first, Error::no_more_files);
+    EXPECT_EQ(search("EMPTY\\*.*", 0x10), (Names{".", ".."}));
+}
+
+TEST_F(Search, RecordFields) {
+    set_zone("UTC0");
+    make_file("c/SIZED.DAT", std::string(1234, 'x'));
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    struct tm when {};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 20;
+    when.tm_hour = 1;
+    when.tm_min = 47;
+    when.tm_sec = 7;
+    times[1].tv_sec = timegm(&when);
+    ASSERT_EQ(utimensat(AT_FDCWD, at("c/SIZED.DAT").c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, at("c/FABCD1").c_str(), times, 0), 0);
+
+    dos::FindData dta;
+    std::memset(&dta, 0xEE, sizeof dta);
+    ASSERT_TRUE(dos::find_first("sized.*", 0, dta).ok());
+    EXPECT_EQ(dta.attribute, 0x20);
+    EXPECT_EQ(dta.time, 0x0DE3);
+    EXPECT_EQ(dta.date, 0x5D94);
+    EXPECT_EQ(dta.size, 1234u);
+    EXPECT_STREQ(dta.name, "SIZED.DAT");
+    for (size_t i = std::strlen("SIZED.DAT"); i < sizeof dta.name; ++i) EXPECT_EQ(dta.name[i], 0);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+
+    ASSERT_TRUE(dos::find_first("FABCD1", 0x10, dta).ok());
+    EXPECT_EQ(dta.attribute, 0x10);
+    EXPECT_EQ(dta.date, 0x5D94);
+    EXPECT_EQ(dta.size, 0u);
+    EXPECT_STREQ(dta.name, "FABCD1");
+
+    ASSERT_TRUE(dos::find_first("FABC12", 0, dta).ok());
+    EXPECT_EQ(dta.size, 6u);  // the fixture writes each name into its file
+}
+
+TEST_F(Search, Failures) {
+    Error first = Error::none;
+    EXPECT_EQ(search("NOTHING.*", 0, &first), Names{});
+    EXPECT_EQ(first, Error::no_more_files);
+    EXPECT_EQ(search("NODIR\\*.*", 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
+    EXPECT_EQ(search("FABC\\*.*", 0, &first), Names{});  // a file, not a folder
+    EXPECT_EQ(first, Error::path_not_found);
+    EXPECT_EQ(search("Q:\\*.*", 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
+    EXPECT_EQ(search("", 0, &first), Names{});
+    EXPECT_EQ(first, Error::no_more_files);
+    dos::FindData dta{};
+    EXPECT_EQ(dos::find_first(nullptr, 0, dta).error, Error::no_more_files);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);  // never started
+    std::memset(dta.reserved, 0xFF, sizeof dta.reserved);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);  // garbage state
+}
+
+TEST_F(Search, LowerCaseHostNamesAndTwinsShowOnce) {
+    make_folder("c/twins");
+    make_file("c/twins/abc.txt", "l");
+    make_file("c/twins/Abc.txt", "mixed!");
+    make_file("c/twins/ABC.TXT", "upper");
+    make_file("c/twins/def.txt", "d");
+    dos::FindData dta{};
+    ASSERT_TRUE(dos::find_first("TWINS\\*.TXT", 0, dta).ok());
+    EXPECT_STREQ(dta.name, "ABC.TXT");
+    EXPECT_EQ(dta.size, 5u);  // the exact spelling, as opening ABC.TXT would take
+    ASSERT_TRUE(dos::find_next(dta).ok());
+    EXPECT_STREQ(dta.name, "DEF.TXT");
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+    std::remove(at("c/twins/ABC.TXT").c_str());
+    ASSERT_TRUE(dos::find_first("TWINS\\ABC.TXT", 0, dta).ok());
+    EXPECT_EQ(dta.size, 6u);  // "Abc.txt" comes before "abc.txt" in byte order
+}
+
+TEST_F(Search, InterleavedAndAbandonedSearches) {
+    // Two searches at once keep their own places.
+    dos::FindData one{};
+    dos::FindData two{};
+    ASSERT_TRUE(dos::find_first("FABC?", 0, one).ok());
+    ASSERT_TRUE(dos::find_first("A?B.*", 0, two).ok());
+    EXPECT_STREQ(one.name, "FABC");
+    EXPECT_STREQ(two.name, "A1B.X");
+    ASSERT_TRUE(dos::find_next(one).ok());
+    EXPECT_STREQ(one.name, "FABC#");
+    ASSERT_TRUE(dos::find_next(two).ok());
+    EXPECT_STREQ(two.name, "AXB");
+    ASSERT_TRUE(dos::find_next(one).ok());
+    EXPECT_STREQ(one.name, "FABC_");
+    EXPECT_EQ(dos::find_next(one).error, Error::no_more_files);
+    EXPECT_EQ(dos::find_next(two).error, Error::no_more_files);
+
+    // Many searches given up after their first entry: the room stays
+    // bounded, the oldest is taken over and answers "no more files", and
+    // new searches keep working.
+    dos::FindData abandoned{};
+    ASSERT_TRUE(dos::find_first("*.*", 0, abandoned).ok());
+    for (int i = 0; i < 200; ++i) {
+        dos::FindData dta{};
+        ASSERT_TRUE(dos::find_first("*.*", 0, dta).ok()) << i;
+    }
+    EXPECT_EQ(dos::find_next(abandoned).error, Error::no_more_files);
+    EXPECT_EQ(search("FABC?", 0), (Names{"FABC", "FABC#", "FABC_"}));
+}
+
+TEST_F(Search, NewFilesTakeTheirPlaceInTheOrder) {
+    make_file("c/AAA0");
+    EXPECT_EQ(search("A*", 0), (Names{"AAA0", "AAAFTER", "ABC", "AXB"}));
+}
+
+}  // namespace
