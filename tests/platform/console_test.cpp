@@ -1,9 +1,14 @@
 // Shift-JIS console text to UTF-8, as a terminal shows it.
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "dos.h"
 #include "host/host_console.h"
 
 namespace {
@@ -14,6 +19,8 @@ struct ConsoleCase {
     std::vector<std::string> writes;  // the bytes of each write, in order
     std::string shown;                // what the terminal gets, all writes together
 };
+
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.writes.size() << " writes"; }
 
 class Console : public ::testing::TestWithParam<ConsoleCase> {};
 
@@ -68,6 +75,42 @@ TEST(ConsoleConverterState, LongTextOfEveryByte) {
     shown += converter.finish();
     EXPECT_FALSE(shown.empty());
     EXPECT_NE(shown.find("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+}
+
+// The real path: handle 1 on a terminal under a UTF-8 locale, with a
+// character cut between two writes.
+TEST(ConsoleTerminal, StandardOutputOnAUtf8TerminalIsConverted) {
+    int master = -1;
+    int slave = -1;
+    struct termios raw {};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+    const char* was = setlocale(LC_CTYPE, nullptr);
+    const std::string saved_locale = was ? was : "C";
+    if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        close(master);
+        close(slave);
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    fflush(stdout);
+    int saved = dup(1);
+    ASSERT_GE(saved, 0);
+    dup2(slave, 1);
+    dos::Result<uint16_t> first = dos::write_file(dos::stdout_handle, "A\x93", 2);
+    dos::Result<uint16_t> second = dos::write_file(dos::stdout_handle, "\xFA" "B", 2);
+    dup2(saved, 1);
+    close(saved);
+    setlocale(LC_CTYPE, saved_locale.c_str());
+    close(slave);
+    char shown[64] = {};
+    ssize_t n = read(master, shown, sizeof shown);
+    close(master);
+    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(first.value, 2);  // the DOS byte count, not the UTF-8 one
+    EXPECT_EQ(second.value, 2);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(shown, static_cast<size_t>(n)), "A日B");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct NameCase {
     const char* shown;  // nullptr: not a valid 8.3 name, so not shown
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << "host name of " << std::string_view(c.host).size() << " bytes"; }
+
 class DosNameOf : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DosNameOf, ShowsValidNamesUpperCasedAndHidesTheRest) {
@@ -57,6 +59,8 @@ struct TemplateCase {
     const char* pattern;
     const char* expected;  // 11 characters
 };
+
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << '"' << c.pattern << '"'; }
 
 class PatternTemplate : public ::testing::TestWithParam<TemplateCase> {};
 
