@@ -1,0 +1,235 @@
+// Whole runs of the menugen binary on small drives: the scanner's marker
+// rules seen through the menu file, the run driver's switches, exit codes and
+// console texts, the NAV launch and the split-mode story.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+using support::Drive;
+using support::sjis;
+
+const std::map<std::string, std::string> clean_env = {
+    {"TMP", support::unset},    {"TEMP", support::unset},   {"PADDIR", support::unset},
+    {"DLDIR", support::unset},  {"LOGDIR", support::unset}, {"LOGSTY", support::unset},
+    {"TZ", "UTC"},
+};
+
+std::map<std::string, std::string> env_with(std::map<std::string, std::string> extra) {
+    auto env = clean_env;
+    for (auto& [k, v] : extra) env[k] = v;
+    return env;
+}
+
+support::RunResult menugen(const Drive& d, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env = clean_env) {
+    return support::run(d.install_menugen(), args, d.root(), env);
+}
+
+std::vector<std::string> lines_of(const std::string& crlf_text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < crlf_text.size()) {
+        size_t end = crlf_text.find("\r\n", at);
+        if (end == std::string::npos) end = crlf_text.size();
+        lines.push_back(crlf_text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+bool has_line(const std::string& file, const std::string& line) {
+    for (const auto& l : lines_of(file))
+        if (l == line) return true;
+    return false;
+}
+
+const char* const keyword_head = "@OUTFILE = C:\\MENU\\MAIN.CFG\n";
+
+struct ScanCase {
+    const char* name;
+    std::string forum_line;  // the @FORUM line
+    std::string log;         // UTF-8 text of the message log, LF line ends
+    bool crlf;
+    std::string label;       // UTF-8: the entry label in the main menu
+    std::vector<std::string> room_lines;   // UTF-8: lines the conference room menu must hold
+    std::vector<std::string> absent_lines;
+};
+
+const std::string table_head = "番号　発言 (未読) 　最新　　会議室名\n";
+
+TEST(ForumLogScanner, MarkersAndRowsThroughTheMenuFile) {
+    const ScanCase cases[] = {
+        {"GO line first in the file", "@FORUM = A,FABC\n",
+         "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "   1    0  room one\n＞\n", true,
+         "FABC       ＜ＡＢＣ＞", {"1| 1 *****     0  room one\t-"}, {}},
+        {"later signboard wins, table after it", "@FORUM = A,FABC\n",
+         "GO FABC\n＜ＯＮＥ＞    FABC\n" + table_head + "   1    0  first\n＞\n＜ＴＷＯ＞    FABC\n" + table_head +
+             "   2    0  second\n＞\n",
+         true, "FABC       ＜ＴＷＯ＞", {"2| 2 *****     0  second\t-"}, {"1| 1 *****     0  first\t-"}},
+        {"title from the signboard without a GO line", "@FORUM = A,FABC\n",
+         "＜ＡＢＣフォーラム＞    FABC\n" + table_head + "*  3    0  starred\n  12    0  twelve\n＞\n", true,
+         "FABC       ＜ＡＢＣフォーラム＞", {"3| 3 *****     0  starred\t-", "C|12 *****     0  twelve\t-"}, {}},
+        {"configured title and comment win", "@FORUM = A,FABC,My Title,Comment here\n",
+         "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "＞\n", true, "My Title   ＜Comment here＞", {}, {}},
+        {"title of 12 bytes is not cut", "@FORUM = A,FABC,ABCDEFGHIJKL\n",
+         "GO FABC\n＜Ｘ＞    FABC\n" + table_head + "＞\n", true, "ABCDEFGHIJKL ＜Ｘ＞", {}, {}},
+        {"bare line feeds lose the last byte of each line", "@FORUM = A,FABC\n",
+         "GO FABCD\n＜ＡＢＣ＞    FABC\n" + table_head + "   1    0  room onex\n＞\n", false,
+         "FABC       ＜ＡＢＣ＞", {"1| 1 *****     0  room one\t-"}, {}},
+        {"no prompt: the table ends at the last line feed", "@FORUM = A,FABC\n",
+         "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "   1    0  one\n   2    0  two\ntrailing", true,
+         "FABC       ＜ＡＢＣ＞", {"1| 1 *****     0  one\t-", "2| 2 *****     0  two\t-"}, {}},
+        {"numbers outside 0 to 20 are no rooms", "@FORUM = A,FABC\n",
+         "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "  25    0  stray\n  -1    0  negative\n   4    0  four\n＞\n",
+         true, "FABC       ＜ＡＢＣ＞", {"4| 4 *****     0  four\t-"}, {"  25    0  stray"}},
+        {"a row without a number is room 0", "@FORUM = A,FABC\n",
+         "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "----text\nab\n＞\n", true, "FABC       ＜ＡＢＣ＞",
+         {"0| 0 ***** text\t-", "0| 0 ***** \t-"}, {}},
+        {"no markers at all", "@FORUM = A,FABC\n", "nothing here\nat all\n", true, "           ", {}, {}},
+        {"no line feed after the GO line", "@FORUM = A,FABC\n", "GO FABC", true, "FABC       ", {}, {}},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + c.forum_line);
+        d.write("LOG/FABC_", sjis(c.log, c.crlf));
+        d.write("LOG/FABC#", sjis("番号\n＞\n", true));
+        d.write("MENU/.keep", "");
+        auto r = menugen(d, {});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::string menu = d.read("MENU/MAIN.CFG");
+        EXPECT_TRUE(has_line(menu, "A| " + sjis(c.label) + "\t:FABC_M")) << support::hex(menu.substr(menu.rfind(":main")));
+        for (const auto& l : c.room_lines) EXPECT_TRUE(has_line(menu, sjis(l))) << l;
+        for (const auto& l : c.absent_lines) EXPECT_EQ(menu.find(sjis(l)), std::string::npos) << l;
+        EXPECT_EQ(menu.find('\0'), std::string::npos);
+    }
+}
+
+TEST(ForumLogScanner, TableOfMoreThan29RowsKeeps29) {
+    Drive d;
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n");
+    std::string log = "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head;
+    for (int i = 0; i < 35; ++i) log += "   1    0  row" + std::to_string(i) + "\n";
+    d.write("LOG/FABC_", sjis(log + "＞\n", true));
+    d.write("MENU/.keep", "");
+    ASSERT_EQ(menugen(d, {}).code, 0);
+    std::string menu = d.read("MENU/MAIN.CFG");
+    EXPECT_TRUE(has_line(menu, "1| 1 *****     0  row28\t-"));
+    EXPECT_FALSE(has_line(menu, "1| 1 *****     0  row29\t-"));
+}
+
+TEST(ForumLogScanner, AnyBytesStayInsideTheScanText) {
+    // Logs and a companion file of 4000 bytes of junk: NUL bytes, lone CR
+    // and LF, markers cut in half at the end.
+    Drive d;
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n@LOGSTYLE = FLAT\n");
+    std::string junk;
+    for (int i = 0; junk.size() < 4100; ++i) {
+        const char* pieces[] = {"\n", "\r", "GO", "\x81\x83", "\x94\xd4\x8d\x86", "\x81\x84", "\n\x81", "x", "\0"};
+        junk.append(pieces[i % 9], i % 9 == 8 ? 1 : std::char_traits<char>::length(pieces[i % 9]));
+        junk += static_cast<char>(i * 7);
+    }
+    d.write("LOG/FABC_", junk);
+    d.write("LOG/FABC#", junk.substr(3));
+    d.write("LOG/FABC~O", junk.substr(5));
+    d.write("MENU/.keep", "");
+    auto r = menugen(d, {});
+    EXPECT_EQ(r.code, 0);
+    std::string menu = d.read("MENU/MAIN.CFG");
+    EXPECT_NE(menu.find(":main\r\n"), std::string::npos);
+    EXPECT_EQ(menu.find('\0'), std::string::npos);
+}
+
+TEST(RunDriver, ExitCodesAndConsoleTexts) {
+    Drive d;
+    d.write("MENU/.keep", "");
+    // No keyword file beside the program.
+    auto missing = menugen(d, {});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "can't open C:\\TOOLS\\MENUGEN.DAT!!\r\n");
+    EXPECT_EQ(missing.out, "");
+    auto bare = menugen(d, {"/D"});
+    EXPECT_EQ(bare.code, 1);
+    EXPECT_EQ(bare.err, "can't open !!\r\n");
+
+    // A forum whose logs are missing: two messages, each ending in CR alone.
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FNO\n");
+    auto r = menugen(d, {});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "MENUGEN Ver 1.00\r\nC:\\LOG\\FNO_ " + sjis("がありません!!") + "        \rC:\\LOG\\FNO# " +
+                         sjis("がありません!!") + "        \r\r\n     -> C:\\MENU\\MAIN.CFG End!!\r\n");
+    EXPECT_TRUE(has_line(d.read("MENU/MAIN.CFG"), "A| " + sjis("FNO        ＜看板がありません＞") + "\t:FNO_M"));
+
+    // @OUTFILE unset: the menu goes to standard output, fully, and nothing
+    // else does.
+    d.write("TOOLS/MENUGEN.DAT", "@MEXEC = X,Exit,EXIT\n");
+    auto out = menugen(d, {});
+    EXPECT_EQ(out.code, 0);
+    EXPECT_EQ(out.out.substr(0, 7), ":main\r\n");
+    EXPECT_TRUE(has_line(out.out, "X| Exit\tEXIT"));
+    EXPECT_EQ(out.err, "MENUGEN Ver 1.00\r\n\r\n     -> " " End!!\r\n");
+
+    // A D switch first hides a forum switch behind it: a full build.
+    d.write("TOOLS/OTHER.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n");
+    auto dfirst = menugen(d, {"/DOTHER", "/FFABC"});
+    EXPECT_EQ(dfirst.code, 0);
+    EXPECT_NE(dfirst.err.find("MENUGEN Ver 1.00"), std::string::npos);
+    EXPECT_NE(d.read("MENU/MAIN.CFG").find(":main"), std::string::npos);
+}
+
+TEST(RunDriver, LaunchSwitchStartsNav) {
+    Drive d;
+    d.write("MENU/.keep", "");
+    d.write("TOOLS/MENUGEN.DAT", keyword_head);
+    d.write("BIN/NAV", "#!/bin/sh\necho \"$0|$1|$#\" >> \"$NAVLOG\"\n");
+    chmod((d.root() + "/BIN/NAV").c_str(), 0755);
+    std::string log = d.root() + "/nav.log";
+    auto env = env_with({{"PATH", d.root() + "/BIN:/usr/bin:/bin"}, {"NAVLOG", log}});
+    struct Case {
+        std::vector<std::string> args;
+        bool launched;
+    } cases[] = {{{"/X"}, true}, {{"-x"}, true}, {{"/Xyz"}, true}, {{"/X", "/Q"}, false}, {{}, false}};
+    for (const Case& c : cases) {
+        unlink(log.c_str());
+        auto r = menugen(d, c.args, env);
+        EXPECT_EQ(r.code, 0);
+        std::string said = d.exists("nav.log") ? d.read("nav.log") : "";
+        if (c.launched) {
+            EXPECT_NE(said.find("|C:\\MENU\\MAIN.CFG|1"), std::string::npos) << said;
+        }
+        else {
+            EXPECT_EQ(said, "");
+        }
+    }
+}
+
+TEST(RunDriver, GlobalLogSwitchesAreFoundAnywhere) {
+    Drive d;
+    d.write("MENU/.keep", "");
+    d.write("GLOG/A.LOG", "x");
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) +
+                                     "@GLOGDIR1 = C:\\GLOG\n@GLOGPTN1 = *.LOG\n@GLOGCFG1 = C:\\MENU\\G1.CFG\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool global;
+    } cases[] = {{{"/glog1"}, true}, {{"/Q", "-GLOG1"}, true}, {{"/GLOG3"}, false}, {{"/GLOG"}, false}};
+    for (const Case& c : cases) {
+        unlink((d.root() + "/MENU/G1.CFG").c_str());
+        unlink((d.root() + "/MENU/MAIN.CFG").c_str());
+        auto r = menugen(d, c.args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(d.exists("MENU/G1.CFG"), c.global);
+        EXPECT_EQ(d.exists("MENU/MAIN.CFG"), !c.global);
+    }
+}
+
+}  // namespace
