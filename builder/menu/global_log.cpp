@@ -1,5 +1,175 @@
+// Global log menus: one menu file per log directory, newest log first,
+// twenty to a page, each entry running the configured viewer on its file.
+//
+// The file is a chain of NAV menu blocks: ":main" for the first page and
+// ":file2", ":file3", ... for the later ones. Every page repeats its own
+// "@v" (viewer) and "@g" (directory) lines, because NAV only sees the
+// variables of the block it is showing, and the entries' command
+// "@v @gNAME" joins them to a full path.
 #include "global_log.h"
 
-GlobalLogOutcome write_global_log_menu(const char*, const char*, const char*, const char*, const char*) {
+#include <stdint.h>
+
+#include "dos.h"
+#include "fixed_text.h"
+#include "memory.h"
+#include "settings.h"
+#include "streams.h"
+#include "text.h"
+
+namespace {
+
+// One file the directory search found: what its entry line shows.
+struct LogFileRecord {
+    char name[13];  // NAME.EXT as the DTA gives it, NUL-terminated
+    uint16_t date;  // DOS date word: years since 1980, month, day
+    uint16_t time;  // DOS time word: hours, minutes, seconds / 2
+    int32_t size;   // bytes
+};
+
+// The table has room for 255 files; a longer directory is listed by its
+// first 255 files in search order.
+inline constexpr uint16_t record_capacity = 255;
+inline constexpr int page_size = 20;
+
+// The file keys of a page. Only the first twenty are ever used, as a page
+// holds twenty entries.
+const char file_key_table[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The directory and pattern settings can hold 79 and 15 bytes. The working
+// texts take them whole rather than cutting them at some smaller room: a
+// cut directory would make NAV open a file that does not exist, and a cut
+// search path would list the wrong folder. So the directory text has room
+// for the 79 bytes and the backslash added to them, and the search path
+// for that and the pattern.
+inline constexpr size_t directory_text_room = 80;
+inline constexpr size_t search_path_room = directory_text_room + 15;
+
+// The output goes out in buffers of this size. The buffer is static rather
+// than taken from the heap, so that the record table stays the writer's
+// only heap block and its failure the only out-of-memory case.
+inline constexpr uint16_t output_buffer_size = 512;
+char output_buffer[output_buffer_size];
+
+FixedText<directory_text_room> directory_text;
+FixedText<search_path_room> search_path;
+dos::FindData found;
+
+// Newer first: the date word, and where it is equal the time word. Both
+// words grow with time, so the two together compare as one 32-bit number.
+uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.date) << 16) | r.time; }
+
+// Insertion sort, newest first. At most 255 records, so its quadratic
+// worst case is a few tens of thousands of comparisons; it needs no extra
+// memory and keeps files of equal stamp in search order.
+void sort_newest_first(LogFileRecord* records, uint16_t count) {
+    for (uint16_t i = 1; i < count; ++i) {
+        LogFileRecord moving = records[i];
+        uint32_t key = stamp_key(moving);
+        uint16_t j = i;
+        while (j > 0 && stamp_key(records[j - 1]) < key) {
+            records[j] = records[j - 1];
+            --j;
+        }
+        records[j] = moving;
+    }
+}
+
+// Fills the table from the directory search; gives back the number of
+// records. Mask 0 finds ordinary files only, no directories, hidden or
+// system files.
+uint16_t search_directory(LogFileRecord* records) {
+    uint16_t count = 0;
+    for (dos::Status st = dos::find_first(search_path.c_str(), 0, found); st.ok() && count < record_capacity;
+         st = dos::find_next(found)) {
+        LogFileRecord& r = records[count++];
+        text::copy(r.name, sizeof r.name - 1, found.name);
+        r.date = found.date;
+        r.time = found.time;
+        r.size = static_cast<int32_t>(found.size);
+    }
+    return count;
+}
+
+// Kilobytes rounded to the nearest, a half up; an empty or tiny file shows
+// as 1 K so that no entry reads 0 K. Unsigned, so that no size a DOS
+// directory entry can hold overflows the rounding.
+long size_in_kilobytes(int32_t size) {
+    uint32_t kb = (static_cast<uint32_t>(size) + 512u) / 1024u;
+    return static_cast<long>(kb == 0 ? 1 : kb);
+}
+
+void write_page_header(TextOutput& out, int page, uint16_t remaining, const char* pattern, const char* viewer,
+                       const char* footer) {
+    if (page == 1) {
+        out.write(":main\n#x\t+1\n#y\t+1\n");
+    } else {
+        // The jump to this page closes the page before it; it always uses
+        // '|', whatever the key separator of the other entries.
+        out.print("N%c ----▽ next -----\t:file%d\n", '|', page);
+        out.print(":file%d\n#y\t+1\n", page);
+    }
+    out.write("&c\n");
+    out.print("@v\t%s\n", viewer);
+    out.print("@g\t%s\n", directory_text.c_str());
+    out.print("#f\t%s\n&c\n", footer);
+    out.print("#h\t＜ %s ＞%2d\n", pattern, page);
+    if (remaining > page_size) out.print("#n\t:file%d\n", page + 1);
+}
+
+void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, char key_separator) {
+    int year = (r.date >> 9) + 80;  // 1994 shows 94, 2001 shows 101
+    int month = (r.date >> 5) & 0x0F;
+    int day = r.date & 0x1F;
+    int hours = r.time >> 11;
+    int minutes = (r.time >> 5) & 0x3F;
+    int seconds = (r.time & 0x1F) * 2;
+    out.print("%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", file_key_table[position % page_size],
+              key_separator, r.name, size_in_kilobytes(r.size), year, month, day, hours, minutes, seconds, r.name);
+}
+
+}  // namespace
+
+GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
+                                       const char* viewer, const char* footer) {
+    // The table is taken before the output file is created, so that a run
+    // short of memory leaves an existing menu file as it was.
+    LogFileRecord* records =
+        static_cast<LogFileRecord*>(mem::allocate(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
+    if (!records) return GlobalLogOutcome::out_of_memory;
+
+    dos::Result<dos::Handle> created = dos::create_file(out_path);
+    if (!created.ok()) {
+        mem::release(records);
+        return GlobalLogOutcome::cannot_create;
+    }
+    TextOutput out;
+    out.open(created.value, output_buffer, output_buffer_size);
+
+    // An empty directory becomes "\", the root of the current drive.
+    directory_text.assign(directory);
+    text::add_trailing_backslash(directory_text.buffer(), directory_text.room);
+    search_path.assign(directory_text.c_str());
+    search_path.append(pattern);
+
+    uint16_t count = search_directory(records);
+    if (count == 0) {
+        // No label: NAV shows these two lines as the whole menu.
+        out.write("Can't find GLOBAL LOG!!\t-\n");
+        out.print("          %s%s\t-\n", directory_text.c_str(), pattern);
+    } else {
+        sort_newest_first(records, count);
+        char key_separator = settings().keysep;
+        int page = 0;
+        for (uint16_t j = 0; j < count; ++j) {
+            if (j % page_size == 0) write_page_header(out, ++page, static_cast<uint16_t>(count - j), pattern, viewer, footer);
+            write_entry(out, records[j], j, key_separator);
+        }
+    }
+
+    // Write errors are not reported: the menu is as complete as the disk let it be.
+    out.flush();
+    (void)dos::close_file(created.value);
+    mem::release(records);
     return GlobalLogOutcome::written;
 }
