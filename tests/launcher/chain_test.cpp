@@ -52,7 +52,29 @@ void program_without_count_word(MemoryBuilder& m) {
     m.last_free();
 }
 
+// The chain a program run from the DOSBox shell sees: DOS, a free hole, a
+// block of DOSBox's own (owner 0040h), the program's environment and the
+// program. Loaded with all memory, the program's block is the last, 'Z';
+// once it has given back what it does not use, it is 'M' and free memory
+// forms the last block.
+void dosbox_chain(MemoryBuilder& m, bool shrunk) {
+    m.word(0x0080, 0x0024, 0x016F);
+    m.set_next(0x016F);
+    m.block('M', 0x0008, "", 0x0001);
+    m.block('M', 0x0000, "", 0x0004);
+    m.block('M', 0x0040, "", 0x0010);
+    std::string path = "C:\\MEM.COM";
+    m.block('M', 0x0192, MemoryBuilder::environment_data({"COMSPEC=Z:\\COMMAND.COM", "PATH=Z:\\"}, &path), 0x0009);
+    m.block(shrunk ? 'M' : 'Z', 0x0192, "", shrunk ? 0x0010 : 0x3E6D);
+    m.psp(0x0192, 0x0188);
+    if (shrunk) m.last_free();
+}
+
 const ChainCase chain_cases[] = {
+    {"dosbox_chain_program_owning_all_memory_is_last",
+     [](MemoryBuilder& m) { dosbox_chain(m, false); }, "MEM.COM", Found::no},
+    {"dosbox_chain_program_after_giving_memory_back",
+     [](MemoryBuilder& m) { dosbox_chain(m, true); }, "MEM.COM", Found::yes},
     {"found_by_part_of_its_path", dos_and_kite, "KITE.OVL", Found::yes},
     {"found_by_its_folder", dos_and_kite, "\\KITE\\", Found::yes},
     {"found_by_the_whole_path", dos_and_kite, "C:\\KITE\\KITE.OVL", Found::yes},

@@ -27,7 +27,7 @@ State& state() {
 
 std::string hex4(uint32_t v) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(v));  // 5 digits above FFFFh
     return buf;
 }
 
@@ -126,7 +126,7 @@ LoadedImage load_memory_image(const char* path, const char* address) {
         out.message = std::string("the memory image ") + path + " holds " +
                       std::to_string(out.image.bytes.size()) + " bytes, too few for the first control block's word at " +
                       hex4(lol->segment) + ":" + hex4(static_cast<uint16_t>(lol->offset - 2)) + " (linear " +
-                      std::to_string(word) + ")";
+                      hex4(word) + "h)";
         return out;
     }
     return out;
