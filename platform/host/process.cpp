@@ -1,6 +1,7 @@
 // Starting programs (the C runtime's spawn along PATH) and handing command
 // lines to the command interpreter.
 #include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -24,6 +25,31 @@ namespace {
 bool runnable(const std::string& host) {
     struct stat st;
     return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0;
+}
+
+// The first bytes of a file, as many as there are up to `count`.
+std::string head_of(const std::string& host, size_t count) {
+    std::string bytes(count, '\0');
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string();
+    ssize_t n = read(fd, bytes.data(), count);
+    close(fd);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+// An MZ executable is a DOS program, which the host cannot run even when it
+// carries the host's execute permission.
+bool dos_image(const std::string& host) {
+    const std::string head = head_of(host, 2);
+    return head == "MZ" || head == "ZM";
+}
+
+// A file the host shell may read as a script: no NUL in its first block,
+// so a DOS .COM image is never fed to the shell.
+bool looks_like_text(const std::string& host) {
+    const std::string head = head_of(host, 512);
+    return head.find('\0') == std::string::npos;
 }
 
 bool regular_file(const std::string& host) {
@@ -52,6 +78,7 @@ Outcome run_and_wait(const std::string& host, const std::vector<std::string>& ar
     pid_t child = 0;
     int failure = posix_spawn(&child, host.c_str(), nullptr, nullptr, argv.data(), environ);
     if (failure == ENOEXEC) {
+        if (!looks_like_text(host)) return {false, 0};
         // A script without "#!": the host shell reads it, as execvp would.
         std::vector<std::string> shell{"sh", host};
         shell.insert(shell.end(), arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
@@ -151,7 +178,7 @@ std::optional<FoundProgram> find_program(std::string_view name) {
             const std::string host = join_path(*folder, *entry);
             if (ends_with_bat(candidate)) {
                 if (regular_file(host)) return FoundProgram{host, true};
-            } else if (runnable(host)) {
+            } else if (runnable(host) && !dos_image(host)) {
                 // A .COM or .EXE that the host cannot run (a real DOS image)
                 // is passed over, and the search goes on.
                 return FoundProgram{host, false};

@@ -62,6 +62,11 @@ TEST_F(Processes, SearchOrder) {
     // A name with an extension is taken as it is; one with a folder is
     // looked for there only.
     EXPECT_EQ(dos::spawn_program("nav.com", arguments).error, Error::file_not_found);
+    // So is an MZ image, executable or not.
+    make_file("work/NAV.EXE", std::string("MZ\x90\0\3\0", 6));
+    chmod(at("work/NAV.EXE").c_str(), 0755);
+    EXPECT_EQ(dos::spawn_program("NAV", arguments).value, 14);
+    std::remove(at("work/NAV.EXE").c_str());
     EXPECT_EQ(dos::spawn_program((at("bin1") + "/nav").c_str(), arguments).value, 14);
     set_variable("DOSDRIVE_C", at("c"));
     make_script("c/TOOLS/PEEK.EXE", 15);
@@ -135,6 +140,10 @@ TEST_F(Processes, ExitCodes) {
     make_file("work/BARE.EXE", "exit 6\n");
     chmod(at("work/BARE.EXE").c_str(), 0755);
     EXPECT_EQ(dos::spawn_program("BARE", arguments).value, 6);
+    // A binary the host cannot execute is not handed to the shell.
+    make_file("work/IMAGE.COM", std::string("\xB4\x4C\xCD\x21\0\0", 6));
+    chmod(at("work/IMAGE.COM").c_str(), 0755);
+    EXPECT_EQ(dos::spawn_program("IMAGE", arguments).error, Error::file_not_found);
 }
 
 TEST_F(Processes, CommandLineGoesToComspecAsOneArgument) {
