@@ -91,8 +91,9 @@ Verdict examine_block(uint16_t mcb_segment, const char* search, ProgramPath& pat
 
     // From here on the reads follow pointers that the block's owner holds,
     // which may lead anywhere; what cannot be read only means this block is
-    // not the one. A free block (owner 0) is judged by the word at 0000:002C
-    // in the interrupt vector table, as DOS programs have always done.
+    // not the one. The owner is taken whatever it is: for a free block
+    // (owner 0) the word comes from 0000:002C, in the interrupt vector
+    // table, so the block is judged by wherever that vector points.
     dos::Result<uint16_t> environment = dos::read_memory_word(owner.value, psp_environment);
     if (!environment.ok()) return Verdict::no_match;
     // The paragraph below segment 0 is FFFFh, as the CPU wraps it.
