@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -161,6 +162,15 @@ TEST_F(Search, RecordFields) {
 
     ASSERT_TRUE(dos::find_first("FABC12", 0, dta).ok());
     EXPECT_EQ(dta.size, 6u);  // the fixture writes each name into its file
+}
+
+TEST_F(Search, SizesPastFourGigabytesAreClamped) {
+    make_file("c/HUGE.DAT");
+    // A sparse file: nothing is written to the disk.
+    if (truncate(at("c/HUGE.DAT").c_str(), 5LL << 30) != 0) GTEST_SKIP() << "no large sparse file here";
+    dos::FindData dta{};
+    ASSERT_TRUE(dos::find_first("HUGE.DAT", 0, dta).ok());
+    EXPECT_EQ(dta.size, 0xFFFFFFFFu);
 }
 
 TEST_F(Search, Failures) {
