@@ -149,6 +149,34 @@ TEST(ForumLogScanner, AnyBytesStayInsideTheScanText) {
     EXPECT_EQ(menu.find('\0'), std::string::npos);
 }
 
+TEST(ForumSubMenus, ManyMatchingFilesLoseNoPadFile) {
+    // 400 files match FABC??. in the forum's folder; the pad files that sort
+    // last (the "~" endings of rooms 11 to 20) are still seen.
+    Drive d;
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n");
+    std::string log = "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "  20 last\n";
+    d.write("LOG/FABC_", sjis(log + "＞\n", true));
+    const char* digits = "0123456789ABCDEFGHIJ";
+    for (int i = 0; i < 400; ++i) d.write(std::string("LOG/FABC/FABC") + digits[i / 20] + digits[i % 20], "");
+    d.write("LOG/FABC/FABC~A", "");
+    d.write("MENU/.keep", "");
+    ASSERT_EQ(menugen(d, {}).code, 0);
+    EXPECT_TRUE(has_line(d.read("MENU/MAIN.CFG"), "K|20 (^^)   last\t@m @s~A"));
+}
+
+TEST(ForumSubMenus, OverlongExistenceTestIsCutNotOverrun) {
+    Drive d;
+    std::string refs;
+    for (int i = 0; i < 35; ++i) refs += "@s";  // the longest line that fits 89 bytes
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n@FEXEC = Z,Zed,V(" + refs + ")W\n");
+    d.write("MENU/.keep", "");
+    auto r = menugen(d, {});
+    ASSERT_EQ(r.code, 0);
+    // The test text grows past its work buffer; it is cut there, tested
+    // (it names no file) and the entry shows the missing mark.
+    EXPECT_TRUE(has_line(d.read("MENU/MAIN.CFG"), "Z|   ***** Zed\t-"));
+}
+
 TEST(RunDriver, ExitCodesAndConsoleTexts) {
     Drive d;
     d.write("MENU/.keep", "");

@@ -176,7 +176,10 @@ TEST(Formatter, TheDirectivesTheMenusUse) {
     EXPECT_EQ(formatted("%c%c", 'A', '|'), "A|");
     EXPECT_EQ(formatted("[%c]", '\0'), "[]");  // a NUL character writes nothing
     EXPECT_EQ(formatted("%X %x %u", 0xBEEFu, 0xBEEFu, 65535u), "BEEF beef 65535");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-overflow"
     EXPECT_EQ(formatted("%s", static_cast<const char*>(nullptr)), "");
+#pragma GCC diagnostic pop
 }
 
 TEST(Formatter, BoundedBufferIsCutAndTerminated) {
