@@ -139,6 +139,7 @@ time_t time_from_stamp(FileStamp stamp) {
 }  // namespace host
 
 Result<Handle> create_file(const char* path) {
+    ++host::service_calls().create_file;
     if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
     if (has_wildcard(path)) return {0, Error::path_not_found};
     host::MappedPath mapped = host::map_dos_path(path);
@@ -150,6 +151,7 @@ Result<Handle> create_file(const char* path) {
 }
 
 Result<Handle> open_file(const char* path, Access access) {
+    ++host::service_calls().open_file;
     int flags;
     switch (access) {
         case Access::read: flags = O_RDONLY; break;
@@ -175,6 +177,7 @@ Status close_file(Handle handle) {
 }
 
 Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
+    ++host::service_calls().read_file;
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {0, Error::invalid_handle};
     if (count == 0) return {0, Error::none};
@@ -239,6 +242,7 @@ Status set_file_stamp(Handle handle, FileStamp stamp) {
 }
 
 Result<uint16_t> get_file_attributes(const char* path) {
+    ++host::service_calls().get_file_attributes;
     // No wildcards: DOSBox answers 2 for them, as for any missing name.
     if (path == nullptr || *path == '\0' || has_wildcard(path)) return {0, Error::file_not_found};
     host::MappedPath mapped = host::map_dos_path(path);
@@ -251,3 +255,12 @@ Result<uint16_t> get_file_attributes(const char* path) {
 }
 
 }  // namespace dos
+
+namespace dos::host {
+
+ServiceCalls& service_calls() {
+    static ServiceCalls calls;
+    return calls;
+}
+
+}  // namespace dos::host

@@ -171,6 +171,7 @@ std::vector<Entry> list_directory(const std::string& folder, const host::NameTem
 }  // namespace
 
 Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+    ++host::service_calls().find_first;
     forget_search(dta);
     if (pattern == nullptr) return {Error::no_more_files};
     const std::string_view text = pattern;
@@ -199,6 +200,7 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
 }
 
 Status find_next(FindData& dta) {
+    ++host::service_calls().find_next;
     SearchState state;
     if (!load_state(dta, state)) return {Error::no_more_files};
     Listing& listing = listings[state.slot];

@@ -24,4 +24,16 @@ time_t time_from_stamp(FileStamp stamp);
 // The host file descriptor behind a handle, or -1 when it is not open.
 int descriptor_of(Handle handle);
 
+// How often each file service has been called in this process, so that a
+// test can hold a run to the number of searches and tests it should make.
+struct ServiceCalls {
+    unsigned create_file = 0;
+    unsigned open_file = 0;
+    unsigned read_file = 0;
+    unsigned get_file_attributes = 0;
+    unsigned find_first = 0;
+    unsigned find_next = 0;
+};
+ServiceCalls& service_calls();
+
 }  // namespace dos::host

@@ -1,0 +1,56 @@
+// The I/O a full build makes through the DOS services: one directory search
+// per forum for all its pad files, one existence test for the companion
+// file and one per @FEXEC test, and one read per log and companion file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/host_files.h"
+#include "run.h"
+#include "support.h"
+
+namespace {
+
+TEST(IoShape, SearchesAndTestsPerForum) {
+    support::Drive d;
+    for (const char* n : {"TMP", "TEMP", "LOGDIR", "LOGSTY", "PADDIR", "DLDIR"}) unsetenv(n);
+    const int forums = 5;
+    std::string keywords = "@OUTFILE = C:\\MENU\\MAIN.CFG\n@FEXEC = Z,Zed,VIEW (@s~O)\n";
+    std::string log = support::sjis("GO F\n＜Ｆ＞    F\n番号\n", true);
+    for (int i = 1; i <= 20; ++i) log += "  " + std::to_string(i / 10) + std::to_string(i % 10) + " room\r\n";
+    log += support::sjis("＞\n", true);
+    for (int i = 0; i < forums; ++i) {
+        std::string name = "F" + std::to_string(i);
+        keywords += "@FORUM = A," + name + "\n";
+        d.write("LOG/" + name + "_", log);
+        d.write("LOG/" + name + "#", log);
+        d.write("LOG/" + name + "/" + name + "~O", "companion");
+        for (const char* suffix : {"_1", "%1", "#1", "~A", "&A", "$A"}) d.write("LOG/" + name + "/" + name + suffix, "");
+    }
+    d.write("TOOLS/MENUGEN.DAT", keywords);
+    d.write("MENU/.keep", "");
+
+    auto& calls = dos::host::service_calls();
+    calls = dos::host::ServiceCalls{};
+    std::string program = "C:\\TOOLS\\MENUGEN.EXE";
+    char* argv[] = {program.data(), nullptr};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run_menugen(1, argv), 0);
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(calls.find_first, unsigned(forums));
+    // The companion file of each message log, and the @FEXEC test in the
+    // conference room menu and in the RTN menu.
+    EXPECT_EQ(calls.get_file_attributes, unsigned(forums * 3));
+    // The keyword file, two logs and a companion file per forum.
+    EXPECT_EQ(calls.open_file, unsigned(1 + forums * 3));
+    // One read per log and companion file; the keyword file is small enough
+    // for one read and the read that finds its end.
+    EXPECT_EQ(calls.read_file, unsigned(2 + forums * 3));
+    EXPECT_EQ(calls.create_file, 1u);
+    release_settings_records();
+}
+
+}  // namespace
