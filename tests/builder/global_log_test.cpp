@@ -98,7 +98,7 @@ protected:
         std::error_code ec;
         fs::remove_all(fs::path(drive_.root()) / "LOGS", ec);
         for (int i = 0; i < count; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "LOGS/F%03d.LOG", i);
             put_file(name, 100, {1995, 6, 15, 10, (2 * i) / 60, (2 * i) % 60});
         }
@@ -514,16 +514,16 @@ TEST_F(GlobalLogRun, SwitchInAnyPositionWritesTheMenu) {
                  "@GLOGPTN1 = *.TXT\r\n"
                  "@GLOGCFG1 = C:\\GLOG1.CFG\r\n"
                  "@GLOGVIEW1 = PEEK\r\n"
-                 "@GLOGFOOT1 = logs\r\n"
-                 "@KEYSEP = :\r\n");
+                 "@GLOGFOOT1 =logs\r\n"
+                 "@KEYSEP =/\r\n");
     put_log("GLOG/OLD.TXT", 600, {2001, 2, 3, 4, 5, 7});
     put_log("GLOG/NEW.TXT", 1536, {2001, 2, 3, 4, 5, 8});
     put_log("GLOG/SKIP.LOG", 10, {2001, 2, 3, 4, 5, 8});
     const std::string expected =
         ":main\r\n#x\t+1\r\n#y\t+1\r\n&c\r\n@v\tPEEK\r\n@g\tC:\\GLOG\\\r\n#f\tlogs\r\n&c\r\n"
         "#h\t\x81\x83 *.TXT \x81\x84 1\r\n"
-        "0: NEW.TXT |    2 K 101/02/03 04:05:08 \t@v @gNEW.TXT\r\n"
-        "1: OLD.TXT |    1 K 101/02/03 04:05:06 \t@v @gOLD.TXT\r\n";
+        "0/ NEW.TXT |    2 K 101/02/03 04:05:08 \t@v @gNEW.TXT\r\n"
+        "1/ OLD.TXT |    1 K 101/02/03 04:05:06 \t@v @gOLD.TXT\r\n";
     for (std::vector<std::string> args : {std::vector<std::string>{"/glog1"}, {"/Q", "-GLOG1"}, {"x", "/gLoG1", "/glog0"}}) {
         std::error_code ec;
         fs::remove(fs::path(drive_.root()) / "GLOG1.CFG", ec);
