@@ -4,7 +4,7 @@ namespace fmt {
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     unsigned width = 0;
@@ -26,14 +26,14 @@ size_t string_length(const char* s) {
     return n;
 }
 
-void put_text(Sink& sink, const Spec& spec, const char* s, size_t n) {
-    unsigned pad = spec.width > n ? static_cast<unsigned>(spec.width - n) : 0;
-    if (!spec.left) put_padding(sink, ' ', pad);
+void put_text(Sink& sink, const Conversion& conv, const char* s, size_t n) {
+    unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
+    if (!conv.left) put_padding(sink, ' ', pad);
     if (n) sink.put(&sink, s, n);
-    if (spec.left) put_padding(sink, ' ', pad);
+    if (conv.left) put_padding(sink, ' ', pad);
 }
 
-void put_number(Sink& sink, const Spec& spec, unsigned long magnitude, bool negative, unsigned base, bool upper) {
+void put_number(Sink& sink, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
     char digits[24];
     size_t n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -42,14 +42,14 @@ void put_number(Sink& sink, const Spec& spec, unsigned long magnitude, bool nega
         magnitude /= base;
     } while (magnitude);
     size_t total = n + (negative ? 1 : 0);
-    unsigned pad = spec.width > total ? static_cast<unsigned>(spec.width - total) : 0;
-    if (!spec.left && !spec.zero) put_padding(sink, ' ', pad);
+    unsigned pad = conv.width > total ? static_cast<unsigned>(conv.width - total) : 0;
+    if (!conv.left && !conv.zero) put_padding(sink, ' ', pad);
     if (negative) sink.put(&sink, "-", 1);
-    if (!spec.left && spec.zero) put_padding(sink, '0', pad);
+    if (!conv.left && conv.zero) put_padding(sink, '0', pad);
     char ordered[24];
     for (size_t i = 0; i < n; ++i) ordered[i] = digits[n - 1 - i];
     sink.put(&sink, ordered, n);
-    if (spec.left) put_padding(sink, ' ', pad);
+    if (conv.left) put_padding(sink, ' ', pad);
 }
 
 }  // namespace
@@ -62,13 +62,13 @@ void vformat(Sink& sink, const char* format, va_list args) {
         if (p > run) sink.put(&sink, run, static_cast<size_t>(p - run));
         if (!*p) break;
         const char* directive = p++;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') conv.left = true;
+            else if (*p == '0') conv.zero = true;
             else break;
         }
-        while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + static_cast<unsigned>(*p++ - '0');
+        while (*p >= '0' && *p <= '9') conv.width = conv.width * 10 + static_cast<unsigned>(*p++ - '0');
         bool is_long = false;
         if (*p == 'l') {
             is_long = true;
@@ -78,26 +78,26 @@ void vformat(Sink& sink, const char* format, va_list args) {
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s) s = "";
-            put_text(sink, spec, s, string_length(s));
+            put_text(sink, conv, s, string_length(s));
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            put_text(sink, spec, &c, c ? 1 : 0);
+            put_text(sink, conv, &c, c ? 1 : 0);
             break;
         }
         case 'd':
         case 'i': {
             long v = is_long ? va_arg(args, long) : va_arg(args, int);
             unsigned long m = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-            put_number(sink, spec, m, v < 0, 10, false);
+            put_number(sink, conv, m, v < 0, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             unsigned long v = is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            put_number(sink, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+            put_number(sink, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case '%':

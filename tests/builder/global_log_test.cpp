@@ -49,17 +49,6 @@ void set_mtime(const std::string& host_path, Stamp s) {
     ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0) << host_path;
 }
 
-std::vector<std::string> lines_of(const std::string& crlf_text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < crlf_text.size()) {
-        size_t end = crlf_text.find("\r\n", at);
-        if (end == std::string::npos) end = crlf_text.size();
-        lines.push_back(crlf_text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 size_t count_of(const std::string& text, const std::string& piece) {
     size_t n = 0;
@@ -183,7 +172,7 @@ TEST_F(GlobalLogMenu, SizesInKilobytes) {
         fs::remove_all(fs::path(drive_.root()) / "LOGS", ec);
         put_file("LOGS/S.LOG", c.size, {1994, 3, 5, 12, 34, 56});
         ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
-        std::vector<std::string> lines = lines_of(menu());
+        std::vector<std::string> lines = support::lines_of(menu());
         ASSERT_EQ(lines.size(), 10u) << c.size;
         EXPECT_EQ(lines.back(), std::string("0| S.LOG |") + c.shown + " 94/03/05 12:34:56 \t@v @gS.LOG") << c.size;
     }
@@ -207,7 +196,7 @@ TEST_F(GlobalLogMenu, DateAndTimeText) {
         fs::remove_all(fs::path(drive_.root()) / "LOGS", ec);
         put_file("LOGS/T.LOG", 2000, c.stamp);
         ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
-        std::vector<std::string> lines = lines_of(menu());
+        std::vector<std::string> lines = support::lines_of(menu());
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), std::string("0| T.LOG |    2 K ") + c.shown + "\t@v @gT.LOG") << c.shown;
     }
@@ -220,7 +209,7 @@ TEST_F(GlobalLogMenu, NewestFirstByDateThenTime) {
     put_file("LOGS/C.LOG", 10, {1995, 1, 2, 0, 30, 0});
     put_file("LOGS/D.LOG", 10, {1994, 12, 31, 23, 59, 58});
     ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
-    std::vector<std::string> lines = lines_of(menu());
+    std::vector<std::string> lines = support::lines_of(menu());
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[9], "0| B.LOG |    1 K 95/01/02 01:00:00 \t@v @gB.LOG");
     EXPECT_EQ(lines[10], "1| C.LOG |    1 K 95/01/02 00:30:00 \t@v @gC.LOG");
@@ -254,7 +243,7 @@ TEST_F(GlobalLogMenu, TwentyFilesMakeOnePageWithoutNextPage) {
     EXPECT_EQ(got.find("#n\t"), std::string::npos);
     EXPECT_EQ(got.find("N|"), std::string::npos);
     EXPECT_EQ(got.find(":file"), std::string::npos);
-    std::vector<std::string> lines = lines_of(got);
+    std::vector<std::string> lines = support::lines_of(got);
     ASSERT_EQ(lines.size(), 29u);
     EXPECT_EQ(lines[9], "0| F019.LOG |    1 K 95/06/15 10:00:38 \t@v @gF019.LOG");
     EXPECT_EQ(lines.back(), "J| F000.LOG |    1 K 95/06/15 10:00:00 \t@v @gF000.LOG");
@@ -263,7 +252,7 @@ TEST_F(GlobalLogMenu, TwentyFilesMakeOnePageWithoutNextPage) {
 TEST_F(GlobalLogMenu, TwentyOneFilesMakeASecondPage) {
     put_numbered_files(21);
     ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
-    std::vector<std::string> lines = lines_of(menu());
+    std::vector<std::string> lines = support::lines_of(menu());
     ASSERT_EQ(lines.size(), 9u + 1u + 20u + 1u + 8u + 1u);
     EXPECT_EQ(lines[8], "#h\t\x81\x83 *.LOG \x81\x84 1");
     EXPECT_EQ(lines[9], "#n\t:file2");
@@ -290,7 +279,7 @@ TEST_F(GlobalLogMenu, MoreThan255FilesListTheFirst255OfTheSearch) {
     EXPECT_NE(got.find("#h\t\x81\x83 *.LOG \x81\x84" "10\r\n"), std::string::npos);
     EXPECT_NE(got.find("\r\n:file13\r\n"), std::string::npos);
     EXPECT_EQ(got.find(":file14"), std::string::npos);
-    std::vector<std::string> lines = lines_of(got);
+    std::vector<std::string> lines = support::lines_of(got);
     // The last page: 8 header lines and entries '0' to 'E', no "#n".
     ASSERT_GT(lines.size(), 23u);
     EXPECT_EQ(lines[lines.size() - 24], "N| ----\x81\xA4 next -----\t:file13");
@@ -334,7 +323,7 @@ TEST_F(GlobalLogMenu, FolderFormsShownAsGiven) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(write(c.folder), GlobalLogOutcome::written) << c.folder;
-        std::vector<std::string> lines = lines_of(menu());
+        std::vector<std::string> lines = support::lines_of(menu());
         ASSERT_EQ(lines.size(), 10u) << c.folder;
         EXPECT_EQ(lines[5], c.g_line);
         EXPECT_EQ(lines[9], "0| ABC.LOG |    2 K 94/03/05 12:34:56 \t@v @gABC.LOG") << c.folder;
@@ -397,7 +386,7 @@ TEST_F(GlobalLogMenu, LongestSettingsAreNotCut) {
     put_file(host.substr(1) + "/ABCDEFGH.LOG", 1024, {1994, 3, 5, 12, 34, 56});
 
     ASSERT_EQ(write(folder.c_str(), pattern), GlobalLogOutcome::written);
-    std::vector<std::string> lines = lines_of(menu());
+    std::vector<std::string> lines = support::lines_of(menu());
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[5], "@g\t" + folder + "\\");
     EXPECT_EQ(lines[8], "#h\t\x81\x83 ABCDEFGHIJK.LOG \x81\x84 1");

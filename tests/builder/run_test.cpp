@@ -17,11 +17,7 @@ namespace {
 using support::Drive;
 using support::sjis;
 
-const std::map<std::string, std::string> clean_env = {
-    {"TMP", support::unset},    {"TEMP", support::unset},   {"PADDIR", support::unset},
-    {"DLDIR", support::unset},  {"LOGDIR", support::unset}, {"LOGSTY", support::unset},
-    {"TZ", "UTC"},
-};
+const std::map<std::string, std::string>& clean_env = support::clean_environment();
 
 std::map<std::string, std::string> env_with(std::map<std::string, std::string> extra) {
     auto env = clean_env;
@@ -34,20 +30,9 @@ support::RunResult menugen(const Drive& d, const std::vector<std::string>& args,
     return support::run(d.install_menugen(), args, d.root(), env);
 }
 
-std::vector<std::string> lines_of(const std::string& crlf_text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < crlf_text.size()) {
-        size_t end = crlf_text.find("\r\n", at);
-        if (end == std::string::npos) end = crlf_text.size();
-        lines.push_back(crlf_text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
 
 bool has_line(const std::string& file, const std::string& line) {
-    for (const auto& l : lines_of(file))
+    for (const auto& l : support::lines_of(file))
         if (l == line) return true;
     return false;
 }

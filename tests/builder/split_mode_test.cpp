@@ -18,11 +18,7 @@ namespace {
 using support::Drive;
 using support::sjis;
 
-const std::map<std::string, std::string> env = {
-    {"TMP", support::unset},    {"TEMP", support::unset},   {"PADDIR", support::unset},
-    {"DLDIR", support::unset},  {"LOGDIR", support::unset}, {"LOGSTY", support::unset},
-    {"TZ", "UTC"},
-};
+const std::map<std::string, std::string>& env = support::clean_environment();
 
 const char* const keywords =
     "@OUTFILE = C:\\MENU\\MAIN.CFG\n@CFGSTYL = split\n@SPLITCFG = C:\\MENU\n@LOGDIR = C:\\LOG\n"

@@ -132,6 +132,26 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     return r;
 }
 
+const std::map<std::string, std::string>& clean_environment() {
+    static const std::map<std::string, std::string> env = {
+        {"TMP", unset},   {"TEMP", unset},   {"PADDIR", unset}, {"DLDIR", unset},
+        {"LOGDIR", unset}, {"LOGSTY", unset}, {"TZ", "UTC"},
+    };
+    return env;
+}
+
+std::vector<std::string> lines_of(const std::string& crlf_text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < crlf_text.size()) {
+        size_t end = crlf_text.find("\r\n", at);
+        if (end == std::string::npos) end = crlf_text.size();
+        lines.push_back(crlf_text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
 std::string hex(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;

@@ -51,6 +51,13 @@ inline const std::string unset = "\x01unset";
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
               const std::map<std::string, std::string>& env = {});
 
+// The environment of a run with none of the variables that the keyword file
+// reader falls back on, and TZ=UTC.
+const std::map<std::string, std::string>& clean_environment();
+
+// The lines of a CR LF text, without their line ends.
+std::vector<std::string> lines_of(const std::string& crlf_text);
+
 // Hex dump, for readable failure messages.
 std::string hex(const std::string& bytes);
 
