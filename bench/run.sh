@@ -19,7 +19,8 @@
 # 2. Times five whole-process runs (hyperfine when installed, installed when root;
 #    otherwise a loop of `date +%s%N` taking the median), each beside a baseline that
 #    reads the same input bytes and writes the same number of output bytes with cat and
-#    head, and prints the medians and their ratio:
+#    head (glog: stat of every C:\GLOG\*.LOG; pick: stat of its three files), and prints
+#    the medians and their ratio:
 #      full    full build                      MENUGEN.EXE
 #      split   full build in split mode        MENUGEN.EXE /DSPLIT
 #      pick    up-to-date split-mode pick      MENUGEN.EXE /FF01 /GC:\SPLIT\ /LC:\LOG
@@ -186,7 +187,7 @@ fail() { echo "FAIL  $*"; fails=$((fails + 1)); }
 # ---------------------------------------------------------------- cases
 # name | MENUGEN arguments | files MENUGEN reads | file MENUGEN writes
 q() { printf '%q ' "$@"; }
-all_inputs() { local n; for n in "${entries[@]}"; do printf 'LOG/%s/%s~O LOG/%s_ LOG/%s# ' "$n" "$n" "$n" "$n"; done; }
+all_inputs() { local n; for n in "${entries[@]}"; do printf 'LOG/%s/%s~O LOG/%s_ ' "$n" "$n" "$n"; [ "${1:-}" = split ] || printf 'LOG/%s# ' "$n"; done; }
 cases=(full split pick forum glog)
 declare -A what args inputs output
 what[full]='full build';                  args[full]=''
@@ -195,7 +196,7 @@ what[pick]='split pick, up to date';      args[pick]="$(q '/FF01' '/GC:\SPLIT\' 
 what[forum]='single-forum rebuild (F00)'; args[forum]='/FF00'
 what[glog]='global log menu 0';           args[glog]='/GLOG0'
 inputs[full]="TOOLS/MENUGEN.DAT $(all_inputs)";            output[full]=NAV/MENU.CFG
-inputs[split]="TOOLS/SPLIT.DAT $(all_inputs)";             output[split]=NAV/SPLIT.CFG
+inputs[split]="TOOLS/SPLIT.DAT $(all_inputs split)";             output[split]=NAV/SPLIT.CFG
 inputs[pick]='';                                           output[pick]=''
 inputs[forum]="TOOLS/MENUGEN.DAT $(q LOG/F00/F00~O LOG/F00_ LOG/F00#)"; output[forum]=SPLIT/F00.CFG
 inputs[glog]='TOOLS/MENUGEN.DAT';                          output[glog]=NAV/GLOG0.CFG
@@ -219,7 +220,7 @@ for c in "${cases[@]}"; do
   else
     base[$c]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01# >/dev/null'
   fi
-  [ "$c" = glog ] && base[$c]="ls -l GLOG >/dev/null; ${base[$c]}"
+  [ "$c" = glog ] && base[$c]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[$c]}"
 done
 
 # ---------------------------------------------------------------- timing
@@ -261,4 +262,83 @@ for c in "${cases[@]}"; do
     "$(awk -v a="${t_menugen[$c]}" -v b="${t_base[$c]}" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
 done
 echo "Baseline: cat of the files MENUGEN reads to /dev/null, then head -c of its output's size"
-echo "to a file (glog: also ls -l of C:\\GLOG; pick: stat of its three files)."
+echo "to a file (glog: also a stat of every file in C:\\GLOG; pick: stat of its three files)."
+
+# ---------------------------------------------------------------- system calls
+# drive_calls TRACE: what the traced run did with files under the drive folder, from
+# `strace -f -s 512 -e trace=openat,read,close,getdents64,newfstatat,statx`; prints
+# "files folders reads bytes getdents stats read_files" (read_files: the files
+# whose fd saw a read(), joined by '|').
+drive_calls() {
+  awk -v root="$drive/" '
+    function path(s) { if (match(s, /"[^"]*"/)) return substr(s, RSTART + 1, RLENGTH - 2); return "" }
+    function ret(s) { sub(/.*= /, "", s); sub(/ .*/, "", s); return s + 0 }
+    function fdof(s) { sub(/^[^(]*\(/, "", s); sub(/[,)].*/, "", s); return s }
+    { sub(/^[0-9]+ +/, "") }
+    /^openat\(/ {
+      p = path($0); r = ret($0)
+      if (r >= 0 && index(p, root) == 1) {
+        open_[r] = p
+        if ($0 ~ /O_DIRECTORY/) dirs++; else files++
+      }
+      next
+    }
+    /^read\(/ { f = fdof($0); if (f in open_) { reads++; bytes += ret($0); seen[open_[f]] = 1 }; next }
+    /^getdents64\(/ { f = fdof($0); if (f in open_) getd++; next }
+    /^close\(/ { delete open_[fdof($0)]; next }
+    /^(newfstatat|statx)\(/ { if (index(path($0), root) == 1) stats++; next }
+    END {
+      list = ""; for (p in seen) list = list (list == "" ? "" : "|") substr(p, length(root) + 1)
+      printf "%d %d %d %d %d %d %s\n", files, dirs, reads, bytes, getd, stats, (list == "" ? "-" : list)
+    }' "$1"
+}
+
+echo
+if ! command -v strace >/dev/null; then
+  echo "strace is not installed: no system call counts."
+else
+  echo "System calls per run (strace -f -c; 'under C:' counts only files and folders in the drive):"
+  declare -A opened_files
+  for c in "${cases[@]}"; do
+    eval "strace -f -c -o \"\$out/strace-$c-summary.txt\" ${cmd[$c]}" >/dev/null 2>&1
+    eval "strace -f -s 512 -e trace=openat,read,close,getdents64,newfstatat,statx \
+      -o \"\$out/strace-$c-trace.txt\" ${cmd[$c]}" >/dev/null 2>&1
+    kinds=$(awk '/^-----/ { body = !body; next } body && NF >= 5 { print $NF, $4 }' "$out/strace-$c-summary.txt" |
+      sort -k2,2nr | awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }')
+    total=$(awk '$NF == "total" { print $4 }' "$out/strace-$c-summary.txt")
+    read -r files dirs reads bytes getd stats readfiles < <(drive_calls "$out/strace-$c-trace.txt")
+    opened_files[$c]=$(awk -v root="$drive/" '/^[0-9]+ +openat\(/ && index($0, "\"" root) && !/O_DIRECTORY/ && !/= -1/ {
+      match($0, /"[^"]*"/); print substr($0, RSTART + 1 + length(root), RLENGTH - 2 - length(root)) }' \
+      "$out/strace-$c-trace.txt" | sort | tr '\n' ' ')
+    inbytes=0; for f in ${inputs[$c]}; do f=${f//\\/}; inbytes=$((inbytes + $(stat -c %s "$f"))); done
+    echo "$c: ${what[$c]}: $total calls"
+    echo "    by kind: $kinds"
+    echo "    under C:\\: $files files and $dirs folders opened, $reads reads ($bytes bytes; the baseline cats $inbytes), $getd getdents64, $stats stats"
+    if [ "$c" = full ] || [ "$c" = split ]; then
+      awk -v n="${#entries[@]}" -v o="$((files + dirs))" -v r="$reads" -v g="$getd" -v s="$stats" \
+        'BEGIN { printf "    per entry (%d forums and members): %.2f opens, %.2f reads, %.2f getdents64, %.2f stats\n", n, o / n, r / n, g / n, s / n }'
+      if (( files + dirs <= 8 * ${#entries[@]} )); then
+        pass "$c: $((files + dirs)) opens under C:\\ for ${#entries[@]} entries, at most 8 per entry"
+      else
+        fail "$c: $((files + dirs)) opens under C:\\ for ${#entries[@]} entries, more than 8 per entry"
+      fi
+    fi
+    if [ "$c" = pick ]; then
+      expect='LOG/F01# LOG/F01_ SPLIT/F01.CFG '
+      if [ "${opened_files[$c]}" = "$expect" ] && [ "$dirs" = 0 ]; then
+        pass "pick: opens only SPLIT/F01.CFG, LOG/F01_ and LOG/F01# under C:\\"
+      else
+        fail "pick: opens under C:\\ ${opened_files[$c]:-nothing} and $dirs folders, expected $expect"
+      fi
+      if [ "$reads" = 0 ] && [ "$getd" = 0 ]; then
+        pass "pick: reads no file's content (no read() or getdents64 on a file under C:\\)"
+      else
+        fail "pick: $reads reads ($readfiles) and $getd getdents64 under C:\\"
+      fi
+    fi
+  done
+  echo "Traces and summaries: $out/strace-*.txt"
+fi
+
+echo
+if [ "$fails" = 0 ]; then echo "All checks passed."; else echo "$fails check(s) failed."; exit 1; fi
