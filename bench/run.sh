@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/run.sh: the benchmark of MENUGEN's runs.
 #
-#   bench/run.sh [runs]        (runs: timed runs per case, default 30)
+#   bench/run.sh [runs]        (runs: timed runs per case, default 50)
 #
 # 1. Builds MENUGEN in build-bench/ and generates, under bench/out/drive (drive C:),
 #    the largest configuration MENUGEN handles:
@@ -36,7 +36,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-runs=${1:-30}
+runs=${1:-50}
 out=$root/bench/out
 drive=$out/drive
 export TZ=UTC LC_ALL=C
