@@ -68,14 +68,8 @@ void set_up_rebuild(const char* forum) {
         unconfigured.name.assign(forum);
         entry = &unconfigured;
     }
-    for (int k = 0; k < 2; ++k) {
-        LogSlot& slot = r.slots[k];
-        size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", s.logdir.c_str(),
-                                  forum);
-        slot.path_cut = n > slot.text.room;
-        slot.entry = entry;
-    }
-    r.slots_used = 2;
+    r.slots_used = 0;
+    add_slot_pair(entry, forum);
     r.entry_count = 1;
     fmt::format_to(s.outfile.data, s.outfile.room, "%s%s.CFG", s.splitcfg.c_str(), forum);
     r.split_mode = false;

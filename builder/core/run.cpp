@@ -69,25 +69,26 @@ int global_log_switch(int argc, char** argv) {
 void build_slot_list() {
     Settings& s = settings();
     state.slots_used = 0;
-    auto add_pair = [](ForumEntry* entry) {
-        const char* logdir = settings().logdir.c_str();
-        for (int k = 0; k < 2; ++k) {
-            LogSlot& slot = state.slots[state.slots_used++];
-            size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir,
-                                      entry->name.c_str());
-            slot.path_cut = n > slot.text.room;
-            slot.entry = entry;
-        }
-    };
-    for (int i = 0; i < s.forum_count; ++i) add_pair(s.forums[i]);
+    for (int i = 0; i < s.forum_count; ++i) add_slot_pair(s.forums[i], s.forums[i]->name.c_str());
     for (int g = 0; g < s.group_count; ++g)
-        for (int m = 0; m < s.groups[g]->member_count; ++m) add_pair(&s.groups[g]->members[m]);
+        for (int m = 0; m < s.groups[g]->member_count; ++m)
+            add_slot_pair(&s.groups[g]->members[m], s.groups[g]->members[m].name.c_str());
     state.entry_count = state.slots_used / 2;
 }
 
 }  // namespace
 
 RunState& run_state() { return state; }
+
+void add_slot_pair(ForumEntry* entry, const char* name) {
+    const char* logdir = settings().logdir.c_str();
+    for (int k = 0; k < 2; ++k) {
+        LogSlot& slot = state.slots[state.slots_used++];
+        size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir, name);
+        slot.path_cut = n > slot.text.room;
+        slot.entry = entry;
+    }
+}
 
 int run_menugen(int argc, char** argv) {
     unsigned char* bytes = reinterpret_cast<unsigned char*>(&state);

@@ -58,6 +58,10 @@ struct RunState {
 
 RunState& run_state();
 
+// Appends the message log and library log slots of one entry, the paths
+// formed from @LOGDIR and `name`.
+void add_slot_pair(ForumEntry* entry, const char* name);
+
 // Flushes and closes the menu stream and gives its buffer back.
 void close_menu_stream();
 
