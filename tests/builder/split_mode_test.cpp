@@ -41,12 +41,17 @@ std::string message_log(const char* name) {
                 true);
 }
 
-TEST(SplitMode, ThreePicksAndAChangedLog) {
-    Drive d;
+// The keyword file and both logs of forum FABC.
+void write_forum_drive(const Drive& d) {
     d.write("TOOLS/MENUGEN.DAT", keywords);
     d.write("LOG/FABC_", message_log("FABC"));
     d.write("LOG/FABC#", sjis("番号\n   1 lib\n＞\n", true));
     d.write("MENU/.keep", "");
+}
+
+TEST(SplitMode, ThreePicksAndAChangedLog) {
+    Drive d;
+    write_forum_drive(d);
     const std::string log = d.root() + "/LOG/FABC_";
     const std::string menu = d.root() + "/MENU/FABC.CFG";
     const time_t log_time = 1577872800;  // 2020-01-01 10:00:00, an even second
@@ -133,15 +138,11 @@ TEST(SplitMode, OneArgumentFormAndLookupIgnoringCase) {
 // would run them, make exactly the rebuild they name.
 TEST(SplitMode, MainMenuChainRunsTheRebuild) {
     Drive d;
-    d.write("TOOLS/MENUGEN.DAT", keywords);
-    d.write("LOG/FABC_", message_log("FABC"));
-    d.write("LOG/FABC#", sjis("番号\n＞\n", true));
-    d.write("MENU/.keep", "");
+    write_forum_drive(d);
     ASSERT_EQ(support::run(d.install_menugen(), {}, d.root(), env).code, 0);
     std::string main_menu = d.read("MENU/MAIN.CFG");
     EXPECT_EQ(main_menu.find("\n:FABC_M\r\n"), std::string::npos);  // no sub-menus in split mode
     for (const char* name : {"FABC", "FXYZ"}) {
-        std::string head = std::string(name == std::string("FABC") ? "A" : "B") + "| ";
         size_t at = main_menu.find("\t&m;@z /F" + std::string(name));
         ASSERT_NE(at, std::string::npos) << name;
         std::string command = main_menu.substr(at + 1, main_menu.find("\r\n", at) - at - 1);
