@@ -1,7 +1,7 @@
 #include "rebuild.h"
 
 #include "format.h"
-#include "run.h"
+#include "run_state.h"
 #include "text.h"
 
 namespace {

@@ -4,14 +4,12 @@
 #include "global_log.h"
 #include "keyword_file.h"
 #include "log_scanner.h"
-#include "memory.h"
+#include "allocator.h"
 #include "menu_blocks.h"
 #include "rebuild.h"
 #include "text.h"
 
 namespace {
-
-RunState state;
 
 bool is_switch(const char* arg) { return arg && (arg[0] == '/' || arg[0] == '-'); }
 
@@ -20,6 +18,7 @@ bool is_switch_letter(const char* arg, char upper) {
 }
 
 void release_blocks() {
+    RunState& state = run_state();
     // The order in which DOS gets them back: log read buffer, tool block
     // text, function-key bar text.
     mem::release(state.log_buffer);
@@ -30,18 +29,6 @@ void release_blocks() {
     state.key_bar = nullptr;
 }
 
-}  // namespace
-
-void close_menu_stream() {
-    state.menu.flush();
-    if (state.menu_to_file) (void)dos::close_file(state.menu.handle());
-    state.menu_to_file = false;
-    mem::release(state.menu_buffer);
-    state.menu_buffer = nullptr;
-}
-
-namespace {
-
 int fail_malloc() {
     console::print(dos::stdout_handle, "Fail malloc!!\n");
     return 255;
@@ -50,6 +37,7 @@ int fail_malloc() {
 // Ends the run with `code`, giving back whatever is still held, as the
 // process end would on DOS.
 int finish(int code) {
+    RunState& state = run_state();
     if (state.menu_buffer) close_menu_stream();
     release_blocks();
     return code;
@@ -67,6 +55,7 @@ int global_log_switch(int argc, char** argv) {
 }
 
 void build_slot_list() {
+    RunState& state = run_state();
     Settings& s = settings();
     state.slots_used = 0;
     for (int i = 0; i < s.forum_count; ++i) add_slot_pair(s.forums[i], s.forums[i]->name.c_str());
@@ -78,21 +67,9 @@ void build_slot_list() {
 
 }  // namespace
 
-RunState& run_state() { return state; }
-
-void add_slot_pair(ForumEntry* entry, const char* name) {
-    const char* logdir = settings().logdir.c_str();
-    for (int k = 0; k < 2; ++k) {
-        LogSlot& slot = state.slots[state.slots_used++];
-        size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir, name);
-        slot.path_cut = n > slot.text.room;
-        slot.entry = entry;
-    }
-}
-
 int run_menugen(int argc, char** argv) {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&state);
-    for (size_t i = 0; i < sizeof state; ++i) bytes[i] = 0;
+    RunState& state = run_state();
+    reset_run_state();
     state.program_path = argc > 0 && argv[0] ? argv[0] : "";
     reset_settings();
     reset_scanner();

@@ -1,69 +1,8 @@
-// MENUGEN's run driver: the command line, the run sequence and everything a
-// run owns (the log slot list, the heap blocks and the menu stream).
+// MENUGEN's run driver: the command line and the run sequence. What a run
+// owns lives in run_state.h.
 #pragma once
 
-#include <stdint.h>
-
-#include "dos.h"
-#include "fixed_text.h"
-#include "settings.h"
-#include "streams.h"
-
-inline constexpr int log_slot_count = 128;
-inline constexpr size_t log_slot_room = 79;
-
-// One log slot: a log path before its scan, the label the scanner leaves
-// in it afterwards.
-struct LogSlot {
-    FixedText<log_slot_room> text;
-    ForumEntry* entry;
-    // The path did not fit the slot; the log is then treated as missing
-    // rather than opened under a cut name.
-    bool path_cut;
-};
-
-// Sizes of the run's heap blocks.
-inline constexpr uint16_t tool_block_size = 1200;
-// Room for both bars and twenty "#k:F" lines with full 127-byte commands.
-inline constexpr uint16_t key_bar_size = 2900;
-// The leading line feed, 4000 bytes of companion text, 4000 bytes of log
-// text and the terminator.
-inline constexpr uint16_t scan_text_part = 4000;
-inline constexpr uint16_t log_buffer_size = 1 + scan_text_part + scan_text_part + 1;
-inline constexpr uint16_t menu_buffer_size = 4000;
-
-struct RunState {
-    bool launch;
-    bool split_mode;
-    bool single_forum;
-    bool up_to_date_tested;
-    int up_to_date;  // 1 up to date, 0 stale, -1 undecided
-    dos::FileStamp stamp;
-
-    TextOutput menu;
-    bool menu_to_file;  // false when the menu text goes to standard output
-
-    int entry_count;
-    int slots_used;
-    LogSlot slots[log_slot_count];
-
-    char* tool_block;
-    char* key_bar;
-    char* log_buffer;
-    char* menu_buffer;
-
-    // Argument 0, the program's own path.
-    const char* program_path;
-};
-
-RunState& run_state();
-
-// Appends the message log and library log slots of one entry, the paths
-// formed from @LOGDIR and `name`.
-void add_slot_pair(ForumEntry* entry, const char* name);
-
-// Flushes and closes the menu stream and gives its buffer back.
-void close_menu_stream();
+#include "run_state.h"
 
 // One whole run of MENUGEN; gives back the exit code.
 int run_menugen(int argc, char** argv);

@@ -12,7 +12,7 @@
 
 #include "dos.h"
 #include "fixed_text.h"
-#include "memory.h"
+#include "allocator.h"
 #include "settings.h"
 #include "streams.h"
 #include "text.h"

@@ -6,7 +6,7 @@
 #include <stddef.h>
 
 #include "dos.h"
-#include "run.h"
+#include "run_state.h"
 
 // Log kinds as the run driver hands them over.
 inline constexpr int message_log = -1;

@@ -3,7 +3,7 @@
 #include "dos.h"
 #include "format.h"
 #include "log_scanner.h"
-#include "run.h"
+#include "run_state.h"
 #include "text.h"
 
 namespace {

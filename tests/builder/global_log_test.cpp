@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "global_log.h"
-#include "memory.h"
+#include "allocator.h"
 #include "settings.h"
 #include "support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "memory.h"
+#include "allocator.h"
 #include "run.h"
 #include "support.h"
 

@@ -1,0 +1,33 @@
+#include "run_state.h"
+
+#include "allocator.h"
+#include "format.h"
+
+namespace {
+RunState state;
+}
+
+RunState& run_state() { return state; }
+
+void reset_run_state() {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&state);
+    for (size_t i = 0; i < sizeof state; ++i) bytes[i] = 0;
+}
+
+void add_slot_pair(ForumEntry* entry, const char* name) {
+    const char* logdir = settings().logdir.c_str();
+    for (int k = 0; k < 2; ++k) {
+        LogSlot& slot = state.slots[state.slots_used++];
+        size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir, name);
+        slot.path_cut = n > slot.text.room;
+        slot.entry = entry;
+    }
+}
+
+void close_menu_stream() {
+    state.menu.flush();
+    if (state.menu_to_file) (void)dos::close_file(state.menu.handle());
+    state.menu_to_file = false;
+    mem::release(state.menu_buffer);
+    state.menu_buffer = nullptr;
+}
