@@ -1,0 +1,83 @@
+// The file services of dos.h, each one INT 21h function.
+#include "dos.h"
+#include "int21.h"
+
+namespace dos {
+
+using real::error_of;
+using real::int21;
+using real::offset_of;
+using real::Registers;
+
+Result<Handle> create_file(const char* path) {
+    Registers r{};
+    r.ax = 0x3C00;
+    r.cx = 0;  // attribute: an ordinary file
+    r.dx = offset_of(path);
+    int21(r);
+    return {r.ax, error_of(r)};
+}
+
+Result<Handle> open_file(const char* path, Access access) {
+    Registers r{};
+    r.ax = static_cast<uint16_t>(0x3D00 | static_cast<uint8_t>(access));
+    r.dx = offset_of(path);
+    int21(r);
+    return {r.ax, error_of(r)};
+}
+
+Status close_file(Handle handle) {
+    Registers r{};
+    r.ax = 0x3E00;
+    r.bx = handle;
+    int21(r);
+    return {error_of(r)};
+}
+
+Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
+    Registers r{};
+    r.ax = 0x3F00;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = offset_of(buffer);
+    int21(r);
+    return {r.ax, error_of(r)};
+}
+
+Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
+    Registers r{};
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = offset_of(buffer);
+    int21(r);
+    return {r.ax, error_of(r)};
+}
+
+Result<FileStamp> get_file_stamp(Handle handle) {
+    Registers r{};
+    r.ax = 0x5700;
+    r.bx = handle;
+    int21(r);
+    return {{r.cx, r.dx}, error_of(r)};
+}
+
+Status set_file_stamp(Handle handle, FileStamp stamp) {
+    Registers r{};
+    r.ax = 0x5701;
+    r.bx = handle;
+    r.cx = stamp.time;
+    r.dx = stamp.date;
+    int21(r);
+    return {error_of(r)};
+}
+
+Result<uint16_t> get_file_attributes(const char* path) {
+    Registers r{};
+    r.ax = 0x4300;
+    r.dx = offset_of(path);
+    int21(r);
+    return {r.cx, error_of(r)};
+}
+
+}  // namespace dos

@@ -1,0 +1,43 @@
+// Directory search: 1Ah points DOS at the caller's own record, which 4Eh
+// and 4Fh fill and in which DOS keeps its search state between the calls.
+#include "dos.h"
+#include "int21.h"
+
+namespace dos {
+
+using real::error_of;
+using real::int21;
+using real::offset_of;
+using real::Registers;
+
+namespace {
+
+void set_transfer_area(FindData& dta) {
+    Registers r{};
+    r.ax = 0x1A00;
+    r.dx = offset_of(&dta);
+    int21(r);
+}
+
+}  // namespace
+
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+    set_transfer_area(dta);
+    Registers r{};
+    r.ax = 0x4E00;
+    r.cx = attributes;
+    r.dx = offset_of(pattern);
+    int21(r);
+    return {error_of(r)};
+}
+
+Status find_next(FindData& dta) {
+    // Set again: another search may have moved the area in between.
+    set_transfer_area(dta);
+    Registers r{};
+    r.ax = 0x4F00;
+    int21(r);
+    return {error_of(r)};
+}
+
+}  // namespace dos

@@ -1,0 +1,122 @@
+// The near heap behind allocate_memory/free_memory. It lies in DGROUP above
+// the stack, from heap_base up to at most FFF0h, and the program's DOS
+// block grows with it (function 4Ah) as DOS C runtimes grow theirs, so the
+// program holds only the memory it uses. Before EXEC the block is cut back
+// to the heap's top, so the blocks given back by then go to the child.
+//
+// Blocks lie one after the other from heap_base to the break. Each starts
+// with a header word: its length in bytes, header included (always even),
+// with bit 0 set while it is in use. Free neighbours are joined when an
+// allocation walks over them, and free blocks at the top are given back by
+// lowering the break.
+#include <stdint.h>
+
+#include "dos.h"
+#include "int21.h"
+#include "runtime.h"
+
+extern "C" char heap_base[];
+extern "C" char data_paragraph[];
+
+namespace dos::real {
+
+namespace {
+
+constexpr uint16_t heap_limit = 0xFFF0;
+constexpr uint16_t in_use = 1;
+// The block grows in steps of 1 KB, to spare DOS calls; EXEC cuts it exact.
+constexpr uint16_t growth_step = 1024;
+
+uint16_t base;
+uint16_t brk;          // first byte past the last block
+uint16_t block_end;    // first byte of DGROUP past the DOS block
+uint16_t peak;
+
+uint16_t& header(uint16_t at) { return *reinterpret_cast<uint16_t*>(static_cast<uintptr_t>(at)); }
+
+// Paragraphs from the PSP to DGROUP's offset `end`.
+uint16_t paragraphs_to(uint32_t end) {
+    const uint32_t dgroup = 0x10 + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data_paragraph));
+    return static_cast<uint16_t>(dgroup + (end + 15) / 16);
+}
+
+bool resize_block(uint32_t end) {
+    Registers r{};
+    r.ax = 0x4A00;
+    r.bx = paragraphs_to(end);
+    r.es = dos_psp_segment;
+    int21(r);
+    if (r.carry) return false;
+    block_end = static_cast<uint16_t>(end > heap_limit ? heap_limit : end);
+    return true;
+}
+
+// Makes the DOS block reach at least DGROUP offset `end`.
+bool reach(uint32_t end) {
+    if (end <= block_end) return true;
+    uint32_t generous = (end + growth_step - 1) / growth_step * growth_step;
+    if (generous > heap_limit) generous = heap_limit;
+    return resize_block(generous) || resize_block(end);
+}
+
+// Joins the free blocks that follow the free block at `at`.
+void join_free(uint16_t at) {
+    uint16_t size = header(at);
+    while (at + size < brk && !(header(at + size) & in_use)) size = static_cast<uint16_t>(size + header(at + size));
+    header(at) = size;
+}
+
+}  // namespace
+
+void start_heap() {
+    base = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(heap_base));
+    brk = peak = block_end = base;
+}
+
+uint16_t heap_peak() { return peak; }
+
+bool cut_program_block() { return resize_block(brk); }
+
+}  // namespace dos::real
+
+namespace dos {
+
+using namespace real;
+
+void* allocate_memory(uint16_t bytes) {
+    if (bytes > heap_limit) return nullptr;
+    const uint16_t need = static_cast<uint16_t>(((bytes + 1) & ~1u) + 2);
+    for (uint16_t at = base; at < brk; at = static_cast<uint16_t>(at + (header(at) & ~in_use))) {
+        if (header(at) & in_use) continue;
+        join_free(at);
+        const uint16_t size = header(at);
+        if (size < need) continue;
+        // Split when the rest can hold a header of its own.
+        if (size - need >= 2) {
+            header(at + need) = static_cast<uint16_t>(size - need);
+            header(at) = need;
+        }
+        header(at) |= in_use;
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(at + 2));
+    }
+    const uint32_t end = uint32_t{brk} + need;
+    if (end > heap_limit || !reach(end)) return nullptr;
+    const uint16_t at = brk;
+    header(at) = static_cast<uint16_t>(need | in_use);
+    brk = static_cast<uint16_t>(end);
+    if (brk > peak) peak = brk;
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(at + 2));
+}
+
+void free_memory(void* block) {
+    if (!block) return;
+    const uint16_t at = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block) - 2);
+    header(at) &= static_cast<uint16_t>(~in_use);
+    // Lower the break past every free block at the top.
+    uint16_t last_used_end = base;
+    for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use)))
+        if (header(p) & in_use) last_used_end = static_cast<uint16_t>(p + (header(p) & ~in_use));
+    brk = last_used_end;
+}
+
+}  // namespace dos

@@ -1,0 +1,30 @@
+// platform/memory.h on real memory: function 52h, and reads through FS.
+#include "memory.h"
+
+#include "int21.h"
+#include "runtime.h"
+
+namespace dos {
+
+Result<FarPointer> get_list_of_lists() {
+    real::Registers r{};
+    r.ax = 0x5200;
+    real::int21(r);
+    return {{r.bx, r.es}, Error::none};
+}
+
+Result<uint8_t> read_memory_byte(uint16_t segment, uint16_t offset) {
+    return {real::peek_byte(segment, offset), Error::none};
+}
+
+Result<uint16_t> read_memory_word(uint16_t segment, uint16_t offset) {
+    // Two byte reads: a word read at offset FFFFh would run past the
+    // segment's end, which the 386 faults on. The second byte is the one
+    // that follows in memory, 64 KB further in the segment's terms.
+    const uint8_t low = real::peek_byte(segment, offset);
+    const uint8_t high = offset == 0xFFFF ? real::peek_byte(static_cast<uint16_t>(segment + 0x1000), 0)
+                                          : real::peek_byte(segment, static_cast<uint16_t>(offset + 1));
+    return {static_cast<uint16_t>(low | (high << 8)), Error::none};
+}
+
+}  // namespace dos

@@ -1,0 +1,172 @@
+# Start-up of a small-model DOS program built by GNU ld (see mz.ld): one
+# code segment, one data segment DGROUP that holds the constants, data,
+# .bss, the stack and the near heap, with DS = SS = ES.
+#
+# DOS enters at CS:IP = load segment:_start with DS = ES = PSP and SS:SP set
+# from the header to DGROUP's stack. Nothing here may use a 32-bit register
+# until the processor has been found to be a 386 or later.
+
+        .code16
+        .section .text.start, "ax", @progbits
+        .globl  _start
+_start:
+        # A 386 or later? On the 8086 and 186 bits 12-15 of FLAGS are always
+        # set; on the 286 in real mode they are always clear.
+        pushf
+        pop     %ax
+        mov     %ax, %cx                # the FLAGS to put back
+        and     $0x0FFF, %ax
+        push    %ax
+        popf
+        pushf
+        pop     %ax
+        and     $0xF000, %ax
+        cmp     $0xF000, %ax
+        je      no_386
+        mov     %cx, %ax
+        or      $0x7000, %ax            # try to set IOPL and NT
+        push    %ax
+        popf
+        pushf
+        pop     %ax
+        push    %cx
+        popf
+        test    $0x7000, %ax
+        jz      no_386
+
+        # DOS 3.0 or later: argument 0 is read from the environment.
+        mov     $0x30, %ah
+        int     $0x21
+        cmp     $3, %al
+        jb      old_dos
+
+        # The block DOS gave must hold the PSP, the code and all of DGROUP
+        # up to the top of the stack; the .bss is cleared below, so this is
+        # checked before a byte of it is written.
+        mov     %es, %bx
+        movw    %es:2, %ax              # PSP:02h, the segment past our memory
+        sub     %bx, %ax
+        cmp     $program_paragraphs, %ax
+        jb      no_room
+
+        # Cut the block to just that (ES = PSP), so that the free memory
+        # after it is a block of its own and EXEC has memory to give.
+        mov     $program_paragraphs, %bx
+        mov     $0x4A, %ah
+        int     $0x21
+        jc      no_room
+
+        mov     %es, %dx                # keep the PSP segment
+        mov     %cs, %ax
+        add     $data_paragraph, %ax    # DGROUP follows the code: no relocation
+        cli
+        mov     %ax, %ss
+        mov     $stack_top, %sp
+        sti
+        mov     %ax, %ds
+        mov     %ax, %es
+        cld
+
+        mov     $bss_start, %di         # clear .bss
+        mov     $bss_end, %cx
+        sub     %di, %cx
+        xor     %al, %al
+        rep stosb
+        mov     $stack_bottom, %di      # paint the stack, to find how deep it went
+        mov     $stack_top, %cx
+        sub     %di, %cx
+        mov     $stack_paint, %al
+        rep stosb
+
+        mov     %dx, dos_psp_segment
+        movzwl  %sp, %esp               # 32-bit addressing: high words zero
+        xor     %ebp, %ebp
+        calll   dos_runtime_main        # gives the exit code in AL
+        mov     $0x4C, %ah
+        int     $0x21
+
+# Messages of a start that cannot go on, in the code segment since DS is
+# not set up yet. Each ends in CR LF and the '$' that function 09h needs.
+no_386:
+        mov     $msg_cpu, %si
+        mov     $msg_cpu_end - msg_cpu, %di
+        jmp     refuse
+old_dos:
+        mov     $msg_dos, %si
+        mov     $msg_dos_end - msg_dos, %di
+        jmp     refuse
+no_room:
+        mov     $msg_room, %si
+        mov     $msg_room_end - msg_room, %di
+
+# SI = message, DI = its length without the '$'. DOS 2 and later get it on
+# standard error and the exit code 255; DOS 1 has neither, so there it goes
+# to the screen through 09h and the program ends through INT 20h at PSP:0.
+refuse:
+        push    %cs
+        pop     %ds
+        mov     $0x30, %ah
+        int     $0x21
+        cmp     $2, %al
+        jb      1f
+        mov     %si, %dx
+        mov     %di, %cx
+        mov     $2, %bx
+        mov     $0x40, %ah
+        int     $0x21
+        mov     $0x4CFF, %ax
+        int     $0x21
+1:      mov     %si, %dx
+        mov     $0x09, %ah
+        int     $0x21
+        xor     %ax, %ax
+        push    %es                     # still the PSP
+        push    %ax
+        lret
+
+msg_cpu:        .ascii  "This program needs a 386 or later.\r\n"
+msg_cpu_end:    .ascii  "$"
+msg_dos:        .ascii  "This program needs DOS 3.0 or later.\r\n"
+msg_dos_end:    .ascii  "$"
+msg_room:       .ascii  "Not enough memory to run this program.\r\n"
+msg_room_end:   .ascii  "$"
+
+# uint32_t dos_exec_call(const char* path, void* parameter_block)
+# INT 21h function 4B00h. DOS may lose every register but CS:IP across it,
+# so SS:SP is kept in the code segment and the data segment registers are
+# set again from SS. Gives AX in the low word, the carry flag in bit 16.
+        .section .text.dos_exec_call, "ax", @progbits
+        .globl  dos_exec_call
+dos_exec_call:
+        push    %ebp
+        push    %ebx
+        push    %esi
+        push    %edi
+        mov     20(%esp), %edx          # path (four pushes and the return address)
+        mov     24(%esp), %ebx          # parameter block, ES:BX with ES = DS
+        mov     %ss, %cs:saved_ss
+        mov     %sp, %cs:saved_sp
+        mov     $0x4B00, %ax
+        int     $0x21
+        cli                             # CF survives everything up to the jnc
+        mov     %cs:saved_ss, %ss
+        mov     %cs:saved_sp, %sp
+        sti
+        push    %ss
+        pop     %ds
+        push    %ss
+        pop     %es
+        movzwl  %ax, %eax
+        jnc     1f
+        or      $0x10000, %eax
+1:      movzwl  %sp, %esp
+        cld
+        pop     %edi
+        pop     %esi
+        pop     %ebx
+        pop     %ebp
+        retl
+saved_ss:       .word   0
+saved_sp:       .word   0
+
+        .section .note.GNU-stack, "", @progbits
