@@ -7,6 +7,8 @@ command -v nm >/dev/null || missing+=(binutils)
 command -v iconv >/dev/null || missing+=(libc-bin)
 [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+# The DOS executables are tested inside DOSBox (tests/dos).
+command -v dosbox >/dev/null || missing+=(dosbox)
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

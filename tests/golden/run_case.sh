@@ -2,6 +2,9 @@
 # Golden end-to-end test of one MENUGEN run.
 #
 #   run_case.sh MENUGEN-BINARY CASE-DIRECTORY
+#   run_case.sh MENUGEN.EXE CASE-DIRECTORY ERRTO.COM
+#       the same run of the DOS build inside DOSBox (tests/dos/dosbox.sh),
+#       with ERRTO.COM to catch its standard error
 #
 # A case directory tests/golden/cases/<name>/ holds:
 #   drive/          the tree that stands for drive C:. The keyword file is
@@ -29,11 +32,14 @@
 # symbolic link to the binary, so MENUGEN sees itself as
 # C:\TOOLS\MENUGEN.EXE ("@z" is C:\TOOLS\MENUGEN, "@g" C:\TOOLS\MENUGEN.DAT).
 # TMP TEMP PADDIR DLDIR LOGDIR LOGSTY are removed from the environment before
-# env is applied; TZ=UTC, LC_ALL=C.
+# env is applied; TZ=UTC, LC_ALL=C. Inside DOSBox, TOOLS\MENUGEN.EXE is a
+# copy, the environment is DOSBox's own (which sets none of those six) with
+# env's lines SET, and the exit code is read through ERRORLEVEL.
 set -uo pipefail
 
 bin=$(realpath "$1")
 case_dir=$(cd "$2" && pwd)
+errto=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$case_dir")
 
@@ -49,7 +55,7 @@ drive=$work/drive
 mkdir -p "$drive"
 if [ -d "$case_dir/drive" ]; then cp -a "$case_dir/drive/." "$drive/"; fi
 mkdir -p "$drive/TOOLS"
-ln -sf "$bin" "$drive/TOOLS/MENUGEN.EXE"
+if [ -n "$errto" ]; then cp "$bin" "$drive/TOOLS/MENUGEN.EXE"; else ln -sf "$bin" "$drive/TOOLS/MENUGEN.EXE"; fi
 if [ -d "$case_dir/expected" ]; then
   while IFS= read -r -d '' f; do
     rel=${f#"$case_dir/expected/"}
@@ -60,19 +66,48 @@ fi
 args=()
 if [ -f "$case_dir/args" ]; then mapfile -t args <"$case_dir/args"; fi
 
-(
-  unset TMP TEMP PADDIR DLDIR LOGDIR LOGSTY
-  export DOSDRIVE_C="$drive" TZ=UTC LC_ALL=C
-  if [ -f "$case_dir/env" ]; then
-    while IFS= read -r line || [ -n "$line" ]; do
-      [ -n "$line" ] || continue
-      export "${line%%=*}=${line#*=}"
-    done <"$case_dir/env"
-  fi
-  cd "$drive"
-  "$drive/TOOLS/MENUGEN.EXE" "${args[@]}" >"$work/stdout" 2>"$work/stderr" </dev/null
-  echo $? >"$work/rc"
-)
+run_native() {
+  (
+    unset TMP TEMP PADDIR DLDIR LOGDIR LOGSTY
+    export DOSDRIVE_C="$drive" TZ=UTC LC_ALL=C
+    if [ -f "$case_dir/env" ]; then
+      while IFS= read -r line || [ -n "$line" ]; do
+        [ -n "$line" ] || continue
+        export "${line%%=*}=${line#*=}"
+      done <"$case_dir/env"
+    fi
+    cd "$drive"
+    "$drive/TOOLS/MENUGEN.EXE" "${args[@]}" >"$work/stdout" 2>"$work/stderr" </dev/null
+    echo $? >"$work/rc"
+  )
+}
+
+run_dos() {
+  source "$here/../dos/dosbox.sh"
+  local control=$work/control arg line tail=""
+  mkdir -p "$control"
+  cp "$errto" "$control/ERRTO.COM"
+  dosbox_rc_batch "$control"
+  for arg in "${args[@]}"; do
+    case $arg in *[\ \	]*) tail+=" \"$arg\"" ;; *) tail+=" $arg" ;; esac
+  done
+  {
+    echo '@ECHO OFF'
+    if [ -f "$case_dir/env" ]; then
+      while IFS= read -r line || [ -n "$line" ]; do
+        [ -n "$line" ] && echo "SET $line"
+      done <"$case_dir/env"
+    fi
+    echo "D:\ERRTO.COM D:\STDERR.TXT C:\TOOLS\MENUGEN.EXE$tail > D:\STDOUT.TXT"
+    echo 'CALL D:\RC.BAT D:\RC.TXT'
+  } | dos_lines >"$control/RUN.BAT"
+  TZ=UTC dosbox_run "$drive" "$control" 60 || fail=1
+  cp "$control/STDOUT.TXT" "$work/stdout" 2>/dev/null
+  cp "$control/STDERR.TXT" "$work/stderr" 2>/dev/null
+  dosbox_rc "$control/RC.TXT" >"$work/rc"
+}
+
+if [ -n "$errto" ]; then run_dos; else run_native; fi
 
 show() {  # readable form of a Shift-JIS CR LF file: tabs and CRs made visible
   iconv -c -f CP932 -t UTF-8 <"$1" | sed -e 's/\t/<TAB>/g' -e 's/\r$/<CR>/' -e 's/\r/<CR>/g'

@@ -1,0 +1,69 @@
+# Sourced by the DOS test scripts: runs a batch of DOS commands inside
+# Debian's DOSBox, headless, with drive C: and a control drive D:.
+#
+#   dosbox_run C-FOLDER D-FOLDER [SECONDS]
+#       runs D-FOLDER/RUN.BAT (CR LF lines, written by the caller) with
+#       C-FOLDER as drive C: (the current drive, in its root folder) and
+#       D-FOLDER as drive D:. Fails when DOSBox does not finish within
+#       SECONDS (default 60): a program that hangs fails the test instead of
+#       hanging it. DOSBox's own exit status says nothing about the programs.
+#   dosbox_rc_batch D-FOLDER
+#       writes D-FOLDER/RC.BAT: `CALL D:\RC.BAT D:\NAME.TXT` right after a
+#       program writes its exit code (0 to 255) into that file, read through
+#       IF ERRORLEVEL, the only way this shell tells it.
+#   dos_lines
+#       copies standard input to standard output with CR LF line ends.
+#
+# Everything DOSBox must see gets an upper-case 8.3 name; files the DOS
+# programs write show up on the host upper-cased as well.
+
+dos_lines() { sed 's/$/\r/'; }
+
+dosbox_rc_batch() {
+  local n
+  {
+    echo '@ECHO OFF'
+    for ((n = 255; n >= 1; n--)); do echo "IF ERRORLEVEL $n GOTO E$n"; done
+    echo 'ECHO 0> %1'
+    echo 'GOTO END'
+    for ((n = 255; n >= 1; n--)); do printf ':E%d\nECHO %d> %%1\nGOTO END\n' "$n" "$n"; done
+    echo ':END'
+  } | dos_lines >"$1/RC.BAT"
+}
+
+# The exit code that RC.BAT wrote, or "none".
+dosbox_rc() { if [ -f "$1" ]; then tr -d ' \r\n' <"$1"; else echo none; fi; }
+
+dosbox_run() {
+  local c=$1 d=$2 seconds=${3:-60} conf status
+  conf=$(mktemp)
+  cat >"$conf" <<CONF
+[sdl]
+output=surface
+[dosbox]
+memsize=16
+[cpu]
+core=auto
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$c"
+mount d "$d"
+c:
+cd \\
+call D:\\RUN.BAT
+exit
+CONF
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 "$seconds" dosbox -conf "$conf" -noconsole \
+    >/dev/null 2>&1 </dev/null
+  status=$?
+  rm -f "$conf"
+  if [ $status = 124 ] || [ $status = 137 ]; then
+    echo "DOSBox did not finish within $seconds seconds: a program hung" >&2
+    return 1
+  fi
+  return 0
+}
