@@ -11,18 +11,26 @@
 # libstdc++ headers need 32-bit glibc headers under -m16), so the core
 # sticks to those.
 #
-# Each compile writes a depfile (-MD), so a header change rebuilds the
+# The stack is kept 4-byte aligned (nothing needs more without SSE), which
+# saves stack and code. Each compile writes a depfile (-MD), so a header change rebuilds the
 # objects that include it under every generator.
 
 set(DOS_CXX_FLAGS
   -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
   -fno-threadsafe-statics -nostdlib -fexec-charset=CP932
-  -ffunction-sections -fdata-sections -Wall -Werror)
+  -mpreferred-stack-boundary=2 -mregparm=3 -ffunction-sections -fdata-sections -Wall -Werror)
 
 include(${CMAKE_SOURCE_DIR}/platform/dos/backend.cmake)
 
 set(DOS_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dos)
+
+# A custom command is not rerun when only its command line changes, so the
+# flags go into a file that every 16-bit compile depends on; it is rewritten
+# only when they change.
+string(REPLACE ";" " " dos_flags_text "${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/dos16/flags.txt CONTENT "${dos_flags_text}\n")
+set(DOS_FLAGS_FILE ${CMAKE_BINARY_DIR}/dos16/flags.txt)
 
 # dos_compile(VAR NAME SOURCES... [INCLUDES dirs...] [FLAGS flags...])
 # Compiles each source for real mode into build/dos16/NAME/ and puts the
@@ -50,7 +58,7 @@ function(dos_compile var name)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos16/${name}
       COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} ${extra} ${ARG_FLAGS} ${include_flags}
               -MD -MF ${obj}.d -c ${abs} -o ${obj}
-      DEPENDS ${abs}
+      DEPENDS ${abs} ${DOS_FLAGS_FILE}
       DEPFILE ${obj}.d
       COMMENT "16-bit compile of ${rel}"
       VERBATIM)
@@ -59,9 +67,31 @@ function(dos_compile var name)
   set(${var} ${objects} PARENT_SCOPE)
 endfunction()
 
+# dos_link(VAR FILE.EXE FOLDER STACK OBJECTS...): FOLDER/FILE.EXE with its
+# ELF, link map and symbol list beside it (FILE.elf, .map, .sym); VAR gets
+# the .EXE's path.
+function(dos_link var output folder stack)
+  get_filename_component(base ${output} NAME_WE)
+  set(exe ${folder}/${output})
+  set(elf ${folder}/${base}.elf)
+  add_custom_command(
+    OUTPUT ${exe} ${elf}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${DOS_BACKEND_DIR}/mz.ld
+            --defsym=stack_size=${stack} --gc-sections --no-undefined
+            -Map=${folder}/${base}.map -o ${elf} ${ARGN}
+    COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${exe}
+    COMMAND sh -c "nm -n \"$0\" > \"$1\"" ${elf} ${folder}/${base}.sym
+    DEPENDS ${ARGN} ${DOS_BACKEND_DIR}/mz.ld
+    COMMENT "Linking ${folder}/${output} for DOS"
+    VERBATIM)
+  set(${var} ${exe} PARENT_SCOPE)
+endfunction()
+
 # dos_program(NAME OUTPUT FILE.EXE STACK bytes SOURCES... INCLUDES dirs...)
-# The core SOURCES and the DOS backend, linked into build/dos/FILE.EXE,
-# with its ELF, link map and symbol list beside it (FILE.elf, .map, .sym).
+# The core SOURCES and the DOS backend, linked into build/dos/FILE.EXE, and
+# a second time into build/dos/probe/FILE.EXE, which reports its memory use
+# at exit (platform/dos/usage_file.cpp).
 function(dos_program name)
   cmake_parse_arguments(ARG "" "OUTPUT;STACK" "SOURCES;INCLUDES" ${ARGN})
   dos_compile(core ${name} SOURCES ${ARG_SOURCES} INCLUDES ${ARG_INCLUDES})
@@ -77,19 +107,11 @@ function(dos_program name)
     COMMENT "Checking that the ${name} core owes no hosted-library symbol"
     VERBATIM)
 
-  get_filename_component(base ${ARG_OUTPUT} NAME_WE)
-  set(exe ${DOS_OUTPUT_DIR}/${ARG_OUTPUT})
-  set(elf ${DOS_OUTPUT_DIR}/${base}.elf)
-  add_custom_command(
-    OUTPUT ${exe} ${elf}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
-    COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${DOS_BACKEND_DIR}/mz.ld
-            --defsym=stack_size=${ARG_STACK} --gc-sections --no-undefined
-            -Map=${DOS_OUTPUT_DIR}/${base}.map -o ${elf} ${runtime} ${core}
-    COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${exe}
-    COMMAND sh -c "nm -n \"$0\" > \"$1\"" ${elf} ${DOS_OUTPUT_DIR}/${base}.sym
-    DEPENDS ${runtime} ${core} ${DOS_BACKEND_DIR}/mz.ld
-    COMMENT "Linking ${ARG_OUTPUT} for DOS"
-    VERBATIM)
-  add_custom_target(${name}_dos ALL DEPENDS ${exe} ${stamp})
+  dos_compile(quiet ${name} SOURCES ${DOS_BACKEND_DIR}/usage_none.cpp
+              INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
+  dos_compile(probe ${name} SOURCES ${DOS_BACKEND_DIR}/usage_file.cpp
+              INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
+  dos_link(exe ${ARG_OUTPUT} ${DOS_OUTPUT_DIR} ${ARG_STACK} ${runtime} ${quiet} ${core})
+  dos_link(probe_exe ${ARG_OUTPUT} ${DOS_OUTPUT_DIR}/probe ${ARG_STACK} ${runtime} ${probe} ${core})
+  add_custom_target(${name}_dos ALL DEPENDS ${exe} ${probe_exe} ${stamp})
 endfunction()

@@ -144,6 +144,7 @@ extern "C" int dos_runtime_main() {
     arguments[0] = program_path;
     const int argc = split_tail();
     const int code = dos_main(argc, arguments) & 0xFF;
+    report_usage();
     if (!stack_guard_intact()) {
         say_stack_overflow();
         return 0xFF;

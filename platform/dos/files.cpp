@@ -1,15 +1,19 @@
 // The file services of dos.h, each one INT 21h function.
 #include "dos.h"
 #include "int21.h"
+#include "runtime.h"
 
 namespace dos {
 
 using real::error_of;
 using real::int21;
 using real::offset_of;
+using real::count_open;
+using real::count_read;
 using real::Registers;
 
 Result<Handle> create_file(const char* path) {
+    count_open();
     Registers r{};
     r.ax = 0x3C00;
     r.cx = 0;  // attribute: an ordinary file
@@ -19,6 +23,7 @@ Result<Handle> create_file(const char* path) {
 }
 
 Result<Handle> open_file(const char* path, Access access) {
+    count_open();
     Registers r{};
     r.ax = static_cast<uint16_t>(0x3D00 | static_cast<uint8_t>(access));
     r.dx = offset_of(path);
@@ -41,6 +46,7 @@ Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
     r.cx = count;
     r.dx = offset_of(buffer);
     int21(r);
+    if (!r.carry && handle > stderr_handle) count_read(r.ax);
     return {r.ax, error_of(r)};
 }
 
@@ -81,3 +87,10 @@ Result<uint16_t> get_file_attributes(const char* path) {
 }
 
 }  // namespace dos
+
+void dos::real::seek_to_end(uint16_t handle) {
+    Registers r{};
+    r.ax = 0x4202;
+    r.bx = handle;
+    int21(r);
+}

@@ -4,6 +4,16 @@
 #include "int21.h"
 #include "runtime.h"
 
+uint8_t dos::real::peek_byte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("movw %[seg], %%fs\n\t"
+                 "movb %%fs:(%[off]), %[value]"
+                 : [value] "=q"(value)
+                 : [seg] "rm"(segment), [off] "r"(uint32_t{offset})
+                 : "memory");
+    return value;
+}
+
 namespace dos {
 
 Result<FarPointer> get_list_of_lists() {

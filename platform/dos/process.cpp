@@ -10,7 +10,7 @@
 
 // In start.S: EXEC with SS:SP kept across it. AX in the low word, the carry
 // flag in bit 16.
-extern "C" uint32_t dos_exec_call(const char* path, void* parameter_block);
+extern "C" __attribute__((regparm(0))) uint32_t dos_exec_call(const char* path, void* parameter_block);
 
 namespace dos {
 

@@ -13,15 +13,7 @@ extern "C" uint16_t dos_psp_segment;
 
 // One byte at segment:offset, read through FS (the compiled code never
 // touches FS).
-inline uint8_t peek_byte(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    asm volatile("movw %[seg], %%fs\n\t"
-                 "movb %%fs:(%[off]), %[value]"
-                 : [value] "=q"(value)
-                 : [seg] "rm"(segment), [off] "r"(uint32_t{offset})
-                 : "memory");
-    return value;
-}
+uint8_t peek_byte(uint16_t segment, uint16_t offset);
 
 // The environment segment (PSP:2Ch).
 uint16_t environment_segment();
@@ -37,5 +29,18 @@ void start_heap();
 // written so far (found from the pattern the start-up code painted).
 uint16_t heap_peak();
 uint16_t stack_low_water();
+
+// What the program reports of its memory use at exit: nothing in the
+// programs as shipped (usage_none.cpp), the figures in the measuring build
+// (usage_file.cpp).
+void report_usage();
+
+// Called by the file services for the same figures: each open or create,
+// each read with the bytes it brought. Empty in the programs as shipped.
+void count_open();
+void count_read(uint16_t bytes);
+
+// 4202h: moves a file's position to its end.
+void seek_to_end(uint16_t handle);
 
 }  // namespace dos::real

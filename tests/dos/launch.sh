@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# MENUGEN.EXE /X inside DOSBox: after the full build it starts NAV, found
+# along PATH as C:\BIN\NAV.BAT and so run under COMSPEC /c. NAV.BAT records
+# its argument and the free memory DOSBox's MEM reports while MENUGEN waits
+# for it. That is compared with what MEM reports under a COMMAND /C started
+# from the shell: the difference is what MENUGEN holds while NAV runs. It
+# must be no more than the program's own block (PSP, code, data, stack) and
+# its environment with a little room for the keyword file's records: the
+# blocks of the run, some 16 KB, have been given back.
+# Then the same without any NAV: the build is done and the exit code is 0.
+#
+#   launch.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER
+set -uo pipefail
+exe=$1/MENUGEN.EXE
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$here/dosbox.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+c=$work/c d=$work/d
+mkdir -p "$c" "$d"
+cp -r "$root/examples/drive/." "$c/"
+mkdir -p "$c/NAV" "$c/BIN"
+cp "$exe" "$c/TOOLS/MENUGEN.EXE"
+dosbox_rc_batch "$d"
+dos_lines >"$c/BIN/NAV.BAT" <<'EOF'
+@ECHO OFF
+ECHO %1> D:\NAVARG.TXT
+MEM > D:\NAVMEM.TXT
+EOF
+dos_lines >"$d/BASE.BAT" <<'EOF'
+@ECHO OFF
+MEM > D:\BASEMEM.TXT
+EOF
+dos_lines >"$d/RUN.BAT" <<'EOF'
+@ECHO OFF
+Z:\COMMAND.COM /C D:\BASE.BAT
+SET PATH=Z:\;C:\BIN
+C:\TOOLS\MENUGEN.EXE /X > D:\OUT1.TXT
+CALL D:\RC.BAT D:\RC1.TXT
+COPY C:\NAV\MENU.CFG D:\MENU1.CFG > NUL
+DEL C:\NAV\MENU.CFG
+SET PATH=Z:\
+C:\TOOLS\MENUGEN.EXE -x > D:\OUT2.TXT
+CALL D:\RC.BAT D:\RC2.TXT
+EOF
+
+dosbox_run "$c" "$d" 60 || exit 1
+
+fail=0
+say() { echo "dos.launch: $*" >&2; fail=1; }
+kb() { sed -n 's/^ *\([0-9]*\) Kb free conventional memory.*/\1/p' "$1" 2>/dev/null; }
+
+[ "$(tr -d '\r\n' <"$d/NAVARG.TXT" 2>/dev/null)" = 'C:\NAV\MENU.CFG' ] ||
+  say "NAV did not get the menu file as its argument: $(cat -A "$d/NAVARG.TXT" 2>&1)"
+[ "$(dosbox_rc "$d/RC1.TXT")" = 0 ] || say "exit code $(dosbox_rc "$d/RC1.TXT") after NAV, expected 0"
+[ "$(dosbox_rc "$d/RC2.TXT")" = 0 ] || say "exit code $(dosbox_rc "$d/RC2.TXT") without NAV, expected 0"
+[ -s "$d/MENU1.CFG" ] || say "no menu file before NAV started"
+[ -s "$c/NAV/MENU.CFG" ] || say "no menu file from the run without NAV"
+
+base=$(kb "$d/BASEMEM.TXT") nav=$(kb "$d/NAVMEM.TXT")
+if [ -z "$base" ] || [ -z "$nav" ]; then
+  say "MEM gave no figure: $(cat "$d/BASEMEM.TXT" "$d/NAVMEM.TXT" 2>&1)"
+else
+  held=$((base - nav))
+  # The program's block as its header asks for it: the PSP, the load image
+  # and the extra paragraphs (.bss and stack); then 2 KB for the environment
+  # and the example's records, and 1 KB for MEM's rounding.
+  read -r last pages extra < <(od -An -tu2 -j2 -N10 "$exe" | awk '{print $1, $2, $5}')
+  image=$(( (pages - (last ? 1 : 0)) * 512 + last - 32 ))
+  program=$(( 256 + image + extra * 16 ))
+  allowed=$(( (program + 1023) / 1024 + 3 ))
+  echo "dos.launch: free memory ${base} KB under COMMAND /C, ${nav} KB inside NAV: MENUGEN holds ${held} KB" \
+    "(its block without heap: $(( (program + 1023) / 1024 )) KB)"
+  (( held <= allowed )) || say "MENUGEN holds ${held} KB while NAV runs, more than ${allowed} KB: its blocks were not given back"
+  (( held <= 64 )) || say "MENUGEN holds ${held} KB while NAV runs, more than 64 KB"
+fi
+
+[ $fail = 0 ] && echo "dos.launch: ok"
+exit $fail
