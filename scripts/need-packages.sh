@@ -7,8 +7,10 @@ command -v nm >/dev/null || missing+=(binutils)
 command -v iconv >/dev/null || missing+=(libc-bin)
 [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-# The DOS executables are tested inside DOSBox (tests/dos).
+# The DOS executables are tested inside DOSBox (tests/dos), a full disk on a
+# floppy image that mtools makes.
 command -v dosbox >/dev/null || missing+=(dosbox)
+command -v mformat >/dev/null || missing+=(mtools)
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

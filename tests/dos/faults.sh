@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Bad input and faults with MENUGEN.EXE inside DOSBox, on the example drive
+# with keyword files of their own (/D). Where the native build defines the
+# outcome, the DOS build must give the same standard output, standard error,
+# exit code and menu file bytes:
+#   QOUT  @OUTFILE on a drive that does not exist: the menu on standard output
+#   QLOG  @LOGDIR on a drive that does not exist: the missing-log lines
+#   QDAT  a keyword file on a drive that does not exist: "can't open", 1
+#   LONG  values far over their rooms, and a line over the reader's buffer
+# Where DOS itself sets the limit:
+#   BIG   15 groups of 22 members and 49 command entries: their records do
+#         not fit the 64 KB data segment beside the static data, so the DOS
+#         build ends with "Fail malloc!!" on standard output and exit code
+#         255 (the native build has the memory and writes the menu)
+#   FULL  @OUTFILE on a floppy image with 5 KB free (IMGMOUNT): the writes
+#         come back short; the run ends, the file holds what fit, and the
+#         image's other file and its FAT are intact
+# Every case must end: a hang fails the test through DOSBox's timeout.
+#
+#   faults.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER NATIVE-MENUGEN
+set -uo pipefail
+dos=$1
+tools=$2
+native=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$here/dosbox.sh"
+export TZ=UTC
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+c=$work/c d=$work/d n=$work/native
+mkdir -p "$c" "$d" "$work/out"
+cp -r "$root/examples/drive/." "$c/"
+mkdir -p "$c/NAV"
+base=$c/TOOLS/MENUGEN.DAT
+
+# The keyword files: the example's, with lines added (later lines win).
+add() { local name=$1; shift; { cat "$base"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"; }
+add QOUT '@OUTFILE = Q:\MENU.CFG'
+add QLOG '@LOGDIR = Q:\LOG'
+long=$(printf 'x%.0s' $(seq 1 300))
+add LONG "@MAINFOOT = $long" "@NAVCFG = C:\\$long" "@FORUM = L,FLONG,$long,$long" \
+  "@MEXEC = Z,$long,$long" "; $(printf 'y%.0s' $(seq 1 1200))" '@FORUM = M,FMORE'
+big=()
+for g in $(seq 1 15); do
+  big+=("@GROUPE = G,Group $g")
+  for m in $(seq 1 22); do big+=("$(printf '@MEMBER = %s,G%02d%02d' "$((m % 10))" "$g" "$m")"); done
+done
+for k in $(seq 1 22); do big+=("@MEXEC = $((k % 10)),Extra $k,COMMAND $k" "@GEXEC = $((k % 10)),Extra $k,COMMAND $k"); done
+for k in $(seq 1 5); do big+=("@FEXEC = $k,Extra $k,COMMAND $k"); done
+add BIG "${big[@]}"
+add FULL '@OUTFILE = A:\MENU.CFG'
+cp -r "$c" "$n"
+cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
+ln -s "$native" "$n/TOOLS/MENUGEN.EXE"
+cp "$tools/ERRTO.COM" "$d/ERRTO.COM"
+dosbox_rc_batch "$d"
+
+# The floppy: one file that leaves 5 KB free.
+img=$d/FLOPPY.IMG
+mformat -C -f 160 -i "$img" :: >/dev/null
+head -c 155000 /dev/zero | tr '\0' 'F' >"$work/fill.bin"
+mcopy -i "$img" "$work/fill.bin" ::FILL.BIN
+
+cases=(QOUT QLOG QDAT LONG BIG FULL)
+{
+  echo '@ECHO OFF'
+  echo 'IMGMOUNT A D:\FLOPPY.IMG -t floppy > NUL'
+  for k in "${cases[@]}"; do
+    dat="C:\\TOOLS\\$k.DAT"
+    [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
+    echo "D:\\ERRTO.COM D:\\$k.ERR C:\\TOOLS\\MENUGEN.EXE /D$dat > D:\\$k.OUT"
+    echo "CALL D:\\RC.BAT D:\\$k.RC"
+    echo "IF EXIST C:\\NAV\\MENU.CFG COPY C:\\NAV\\MENU.CFG D:\\$k.CFG > NUL"
+    echo "IF EXIST C:\\NAV\\MENU.CFG DEL C:\\NAV\\MENU.CFG"
+  done
+} | dos_lines >"$d/RUN.BAT"
+dosbox_run "$c" "$d" 60 || exit 1
+
+fail=0
+say() { echo "dos.faults: $*" >&2; fail=1; }
+for k in QOUT QLOG QDAT LONG; do
+  dat="C:\\TOOLS\\$k.DAT"
+  [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
+  rm -f "$n/NAV/MENU.CFG"
+  (cd "$n" && DOSDRIVE_C="$n" ./TOOLS/MENUGEN.EXE "/D$dat" >"$work/out/$k.out" 2>"$work/out/$k.err" </dev/null
+   echo $? >"$work/out/$k.rc")
+  [ "$(dosbox_rc "$d/$k.RC")" = "$(cat "$work/out/$k.rc")" ] ||
+    say "$k: exit code $(dosbox_rc "$d/$k.RC"), the native build's $(cat "$work/out/$k.rc")"
+  cmp -s "$d/$k.OUT" "$work/out/$k.out" || say "$k: standard output differs from the native build's"
+  cmp -s "$d/$k.ERR" "$work/out/$k.err" || say "$k: standard error differs from the native build's"
+  if [ -f "$n/NAV/MENU.CFG" ]; then
+    cmp -s "$d/$k.CFG" "$n/NAV/MENU.CFG" || say "$k: the menu file differs from the native build's"
+  elif [ -f "$d/$k.CFG" ]; then
+    say "$k: the DOS build wrote C:\\NAV\\MENU.CFG, the native build did not"
+  fi
+done
+[ -s "$work/out/QOUT.out" ] || say "QOUT: the native build put no menu on standard output"
+
+printf 'Fail malloc!!\r\n' >"$work/malloc"
+[ "$(dosbox_rc "$d/BIG.RC")" = 255 ] || say "BIG: exit code $(dosbox_rc "$d/BIG.RC"), expected 255"
+cmp -s "$d/BIG.OUT" "$work/malloc" || say "BIG: standard output is not \"Fail malloc!!\": $(cat -A "$d/BIG.OUT" 2>&1)"
+
+full=$(mdir -b -i "$img" ::MENU.CFG >/dev/null 2>&1 && mtype -i "$img" ::MENU.CFG | wc -c)
+[ -n "$full" ] || say "FULL: no A:\\MENU.CFG on the floppy"
+whole=$(wc -c <"$d/QLOG.CFG" 2>/dev/null || echo 0)
+if [ -n "$full" ] && (( full >= 11000 )); then say "FULL: A:\\MENU.CFG holds $full bytes, more than the disk had free"; fi
+mtype -i "$img" ::FILL.BIN | cmp -s - "$work/fill.bin" || say "FULL: the floppy's other file was damaged"
+[ "$(dosbox_rc "$d/FULL.RC")" != none ] || say "FULL: no exit code"
+
+[ $fail = 0 ] && echo "dos.faults: ok (full disk: ${full:-?} bytes of the menu file fit; exit code $(dosbox_rc "$d/FULL.RC"))"
+exit $fail
