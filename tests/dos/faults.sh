@@ -15,6 +15,11 @@
 #   FULL  @OUTFILE on a floppy image with 5 KB free (IMGMOUNT): the writes
 #         come back short; the run ends, the file holds what fit, and the
 #         image's other file and its FAT are intact
+#   SCARCE conventional memory taken by DOSBox's LOADFIX down to 65 KB: the
+#         program loads (57 KB) but its heap cannot grow for the run's blocks
+#         (4Ah fails): "Fail malloc!!" and 255, the menu file absent or empty
+#   OLDDOS DOSBox's VER SET 2 11: both programs say they need DOS 3.0 and
+#         end with 255, having written nothing else
 # Every case must end: a hang fails the test through DOSBox's timeout.
 #
 #   faults.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER NATIVE-MENUGEN
@@ -53,6 +58,7 @@ add BIG "${big[@]}"
 add FULL '@OUTFILE = A:\MENU.CFG'
 cp -r "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
+cp "$dos/TSRGATE.EXE" "$c/TOOLS/TSRGATE.EXE"
 ln -s "$native" "$n/TOOLS/MENUGEN.EXE"
 cp "$tools/ERRTO.COM" "$d/ERRTO.COM"
 dosbox_rc_batch "$d"
@@ -67,6 +73,18 @@ cases=(QOUT QLOG QDAT LONG BIG FULL)
 {
   echo '@ECHO OFF'
   echo 'IMGMOUNT A D:\FLOPPY.IMG -t floppy > NUL'
+  echo 'LOADFIX -566 > NUL'
+  echo 'D:\ERRTO.COM D:\SCARCE.ERR C:\TOOLS\MENUGEN.EXE > D:\SCARCE.OUT'
+  echo 'CALL D:\RC.BAT D:\SCARCE.RC'
+  echo 'LOADFIX -f > NUL'
+  echo 'IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\SCARCE.CFG > NUL'
+  echo 'IF EXIST C:\NAV\MENU.CFG DEL C:\NAV\MENU.CFG'
+  echo 'VER SET 2 11'
+  for p in MENUGEN TSRGATE; do
+    echo "D:\\ERRTO.COM D:\\OLD${p:0:1}.ERR C:\\TOOLS\\$p.EXE > D:\\OLD${p:0:1}.OUT"
+    echo "CALL D:\\RC.BAT D:\\OLD${p:0:1}.RC"
+  done
+  echo 'VER SET 5 0'
   for k in "${cases[@]}"; do
     dat="C:\\TOOLS\\$k.DAT"
     [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
@@ -101,6 +119,17 @@ done
 printf 'Fail malloc!!\r\n' >"$work/malloc"
 [ "$(dosbox_rc "$d/BIG.RC")" = 255 ] || say "BIG: exit code $(dosbox_rc "$d/BIG.RC"), expected 255"
 cmp -s "$d/BIG.OUT" "$work/malloc" || say "BIG: standard output is not \"Fail malloc!!\": $(cat -A "$d/BIG.OUT" 2>&1)"
+
+[ "$(dosbox_rc "$d/SCARCE.RC")" = 255 ] || say "SCARCE: exit code $(dosbox_rc "$d/SCARCE.RC"), expected 255"
+cmp -s "$d/SCARCE.OUT" "$work/malloc" || say "SCARCE: standard output is not \"Fail malloc!!\": $(cat -A "$d/SCARCE.OUT" 2>&1)"
+[ -s "$d/SCARCE.CFG" ] && say "SCARCE: the menu file was written"
+printf 'This program needs DOS 3.0 or later.\r\n' >"$work/olddos"
+for p in MENUGEN TSRGATE; do
+  o=$d/OLD${p:0:1}
+  [ "$(dosbox_rc "$o.RC")" = 255 ] || say "OLDDOS: $p ended with $(dosbox_rc "$o.RC"), expected 255"
+  cmp -s "$o.ERR" "$work/olddos" || say "OLDDOS: $p's standard error: $(cat -A "$o.ERR" 2>&1)"
+  [ -s "$o.OUT" ] && say "OLDDOS: $p wrote on standard output"
+done
 
 full=$(mdir -b -i "$img" ::MENU.CFG >/dev/null 2>&1 && mtype -i "$img" ::MENU.CFG | wc -c)
 [ -n "$full" ] || say "FULL: no A:\\MENU.CFG on the floppy"
