@@ -39,24 +39,29 @@ Status close_file(Handle handle) {
     return {error_of(r)};
 }
 
-Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
+namespace {
+
+// 3Fh and 40h: BX = handle, CX = count, DS:DX = buffer; AX = bytes moved.
+Registers transfer(uint16_t function, Handle handle, const void* buffer, uint16_t count) {
     Registers r{};
-    r.ax = 0x3F00;
+    r.ax = function;
     r.bx = handle;
     r.cx = count;
     r.dx = offset_of(buffer);
     int21(r);
+    return r;
+}
+
+}  // namespace
+
+Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
+    const Registers r = transfer(0x3F00, handle, buffer, count);
     if (!r.carry && handle > stderr_handle) count_read(r.ax);
     return {r.ax, error_of(r)};
 }
 
 Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
-    Registers r{};
-    r.ax = 0x4000;
-    r.bx = handle;
-    r.cx = count;
-    r.dx = offset_of(buffer);
-    int21(r);
+    const Registers r = transfer(0x4000, handle, buffer, count);
     return {r.ax, error_of(r)};
 }
 

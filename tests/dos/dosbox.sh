@@ -13,11 +13,32 @@
 #       IF ERRORLEVEL, the only way this shell tells it.
 #   dos_lines
 #       copies standard input to standard output with CR LF line ends.
+#   dos_example_test DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN]
+#       the start of a test on the example drive: sets dos, tools, native
+#       (absolute), a temporary work folder (removed at exit) with c (the
+#       example drive C:, with C:\NAV), d (the control drive D:, with
+#       ERRTO.COM and RC.BAT) and n (a folder for the native build), and
+#       TZ=UTC.
 #
 # Everything DOSBox must see gets an upper-case 8.3 name; files the DOS
 # programs write show up on the host upper-cased as well.
 
 dos_lines() { sed 's/$/\r/'; }
+
+dos_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+dos_example_test() {
+  dos=$1 tools=$2 native=${3:+$(realpath "$3")}
+  export TZ=UTC
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  c=$work/c d=$work/d n=$work/native
+  mkdir -p "$c" "$d"
+  cp -r "$dos_root/examples/drive/." "$c/"
+  mkdir -p "$c/NAV"
+  cp "$tools/ERRTO.COM" "$d/ERRTO.COM"
+  dosbox_rc_batch "$d"
+}
 
 dosbox_rc_batch() {
   local n

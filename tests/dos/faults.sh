@@ -24,20 +24,9 @@
 #
 #   faults.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER NATIVE-MENUGEN
 set -uo pipefail
-dos=$1
-tools=$2
-native=$(realpath "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$here/dosbox.sh"
-export TZ=UTC
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-c=$work/c d=$work/d n=$work/native
-mkdir -p "$c" "$d" "$work/out"
-cp -r "$root/examples/drive/." "$c/"
-mkdir -p "$c/NAV"
+source "$(dirname "$0")/dosbox.sh"
+dos_example_test "$@"
+mkdir -p "$work/out"
 base=$c/TOOLS/MENUGEN.DAT
 
 # The keyword files: the example's, with lines added (later lines win).
@@ -60,8 +49,6 @@ cp -r "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
 cp "$dos/TSRGATE.EXE" "$c/TOOLS/TSRGATE.EXE"
 ln -s "$native" "$n/TOOLS/MENUGEN.EXE"
-cp "$tools/ERRTO.COM" "$d/ERRTO.COM"
-dosbox_rc_batch "$d"
 
 # The floppy: one file that leaves 5 KB free.
 img=$d/FLOPPY.IMG

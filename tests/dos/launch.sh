@@ -9,21 +9,13 @@
 # blocks of the run, some 16 KB, have been given back.
 # Then the same without any NAV: the build is done and the exit code is 0.
 #
-#   launch.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER
+#   launch.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN, not used]
 set -uo pipefail
-exe=$1/MENUGEN.EXE
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$here/dosbox.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-c=$work/c d=$work/d
-mkdir -p "$c" "$d"
-cp -r "$root/examples/drive/." "$c/"
-mkdir -p "$c/NAV" "$c/BIN"
+source "$(dirname "$0")/dosbox.sh"
+dos_example_test "$@"
+exe=$dos/MENUGEN.EXE
+mkdir -p "$c/BIN"
 cp "$exe" "$c/TOOLS/MENUGEN.EXE"
-dosbox_rc_batch "$d"
 dos_lines >"$c/BIN/NAV.BAT" <<'EOF'
 @ECHO OFF
 ECHO %1> D:\NAVARG.TXT

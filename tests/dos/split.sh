@@ -15,26 +15,13 @@
 #
 #   split.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER NATIVE-MENUGEN
 set -uo pipefail
-dos=$1
-tools=$2
-native=$(realpath "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$here/dosbox.sh"
-export TZ=UTC
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-c=$work/c d=$work/d n=$work/native
-mkdir -p "$c" "$d"
-cp -r "$root/examples/drive/." "$c/"
-mkdir -p "$c/SPLIT" "$c/NAV"
+source "$(dirname "$0")/dosbox.sh"
+dos_example_test "$@"
+mkdir -p "$c/SPLIT"
 printf '@CFGSTYL = SPLIT\r\n@SPLITCFG = C:\\SPLIT\r\n' >>"$c/TOOLS/MENUGEN.DAT"
 cp -r "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
 cp "$dos/probe/MENUGEN.EXE" "$c/TOOLS/PROBE.EXE"
-cp "$tools/ERRTO.COM" "$d/ERRTO.COM"
-dosbox_rc_batch "$d"
 
 # The native build's per-forum files, each from a first pick.
 ln -s "$native" "$n/TOOLS/MENUGEN.EXE"
