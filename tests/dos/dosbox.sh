@@ -18,7 +18,8 @@
 #       (absolute), a temporary work folder (removed at exit) with c (the
 #       example drive C:, with C:\NAV), d (the control drive D:, with
 #       ERRTO.COM and RC.BAT) and n (a folder for the native build), and
-#       TZ=UTC.
+#       TZ=UTC. With DOS_TEST_KEEP set, the work folder is kept and named
+#       on standard error, to look at what the programs wrote.
 #
 # Everything DOSBox must see gets an upper-case 8.3 name; files the DOS
 # programs write show up on the host upper-cased as well.
@@ -31,7 +32,7 @@ dos_example_test() {
   dos=$1 tools=$2 native=${3:+$(realpath "$3")}
   export TZ=UTC
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  if [ -n "${DOS_TEST_KEEP:-}" ]; then echo "work folder: $work" >&2; else trap 'rm -rf "$work"' EXIT; fi
   c=$work/c d=$work/d n=$work/native
   mkdir -p "$c" "$d"
   cp -r "$dos_root/examples/drive/." "$c/"
@@ -56,8 +57,11 @@ dosbox_rc_batch() {
 dosbox_rc() { if [ -f "$1" ]; then tr -d ' \r\n' <"$1"; else echo none; fi; }
 
 dosbox_run() {
-  local c=$1 d=$2 seconds=${3:-60} conf status
+  local c=$1 d=$2 seconds=${3:-60} conf status home
   conf=$(mktemp)
+  # A HOME of its own: DOSBox writes its default settings there on its
+  # first start, and parallel starts must not share that file.
+  home=$(mktemp -d)
   cat >"$conf" <<CONF
 [sdl]
 output=surface
@@ -78,10 +82,10 @@ cd \\
 call D:\\RUN.BAT
 exit
 CONF
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 "$seconds" dosbox -conf "$conf" -noconsole \
+  HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 "$seconds" dosbox -conf "$conf" -noconsole \
     >/dev/null 2>&1 </dev/null
   status=$?
-  rm -f "$conf"
+  rm -rf "$conf" "$home"
   if [ $status = 124 ] || [ $status = 137 ]; then
     echo "DOSBox did not finish within $seconds seconds: a program hung" >&2
     return 1

@@ -3,6 +3,8 @@
 # with keyword files of their own (/D). Where the native build defines the
 # outcome, the DOS build must give the same standard output, standard error,
 # exit code and menu file bytes:
+#   GLOG  a global log menu of C:\GLOG (not a fault: the directory search
+#         with sizes and date words, newest first, on real DOS services)
 #   QOUT  @OUTFILE on a drive that does not exist: the menu on standard output
 #   QLOG  @LOGDIR on a drive that does not exist: the missing-log lines
 #   QDAT  a keyword file on a drive that does not exist: "can't open", 1
@@ -45,7 +47,14 @@ for k in $(seq 1 22); do big+=("@MEXEC = $((k % 10)),Extra $k,COMMAND $k" "@GEXE
 for k in $(seq 1 5); do big+=("@FEXEC = $k,Extra $k,COMMAND $k"); done
 add BIG "${big[@]}"
 add FULL '@OUTFILE = A:\MENU.CFG'
-cp -r "$c" "$n"
+add GLOG '@GLOGDIR0 = C:\GLOG' '@GLOGPTN0 = *.LOG' '@GLOGCFG0 = C:\NAV\MENU.CFG' '@GLOGVIEW0 = PEEK'
+mkdir -p "$c/GLOG/OLD.LOG"
+for k in $(seq 10 34); do
+  head -c $((k * 397)) /dev/zero >"$c/GLOG/L$k.LOG"
+  touch -d "@$((800000000 + (k * 7919 % 25) * 86400 * 31 + k * 2))" "$c/GLOG/L$k.LOG"
+done
+: >"$c/GLOG/NOTE.TXT"
+cp -a "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
 cp "$dos/TSRGATE.EXE" "$c/TOOLS/TSRGATE.EXE"
 ln -s "$native" "$n/TOOLS/MENUGEN.EXE"
@@ -56,7 +65,9 @@ mformat -C -f 160 -i "$img" :: >/dev/null
 head -c 155000 /dev/zero | tr '\0' 'F' >"$work/fill.bin"
 mcopy -i "$img" "$work/fill.bin" ::FILL.BIN
 
-cases=(QOUT QLOG QDAT LONG BIG FULL)
+cases=(QOUT QLOG QDAT LONG GLOG BIG FULL)
+# The arguments after the D switch.
+declare -A more=([GLOG]=' /GLOG0')
 {
   echo '@ECHO OFF'
   echo 'IMGMOUNT A D:\FLOPPY.IMG -t floppy > NUL'
@@ -75,7 +86,7 @@ cases=(QOUT QLOG QDAT LONG BIG FULL)
   for k in "${cases[@]}"; do
     dat="C:\\TOOLS\\$k.DAT"
     [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
-    echo "D:\\ERRTO.COM D:\\$k.ERR C:\\TOOLS\\MENUGEN.EXE /D$dat > D:\\$k.OUT"
+    echo "D:\\ERRTO.COM D:\\$k.ERR C:\\TOOLS\\MENUGEN.EXE /D$dat${more[$k]:-} > D:\\$k.OUT"
     echo "CALL D:\\RC.BAT D:\\$k.RC"
     echo "IF EXIST C:\\NAV\\MENU.CFG COPY C:\\NAV\\MENU.CFG D:\\$k.CFG > NUL"
     echo "IF EXIST C:\\NAV\\MENU.CFG DEL C:\\NAV\\MENU.CFG"
@@ -85,11 +96,11 @@ dosbox_run "$c" "$d" 60 || exit 1
 
 fail=0
 say() { echo "dos.faults: $*" >&2; fail=1; }
-for k in QOUT QLOG QDAT LONG; do
+for k in QOUT QLOG QDAT LONG GLOG; do
   dat="C:\\TOOLS\\$k.DAT"
   [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
   rm -f "$n/NAV/MENU.CFG"
-  (cd "$n" && DOSDRIVE_C="$n" ./TOOLS/MENUGEN.EXE "/D$dat" >"$work/out/$k.out" 2>"$work/out/$k.err" </dev/null
+  (cd "$n" && DOSDRIVE_C="$n" ./TOOLS/MENUGEN.EXE "/D$dat" ${more[$k]:-} >"$work/out/$k.out" 2>"$work/out/$k.err" </dev/null
    echo $? >"$work/out/$k.rc")
   [ "$(dosbox_rc "$d/$k.RC")" = "$(cat "$work/out/$k.rc")" ] ||
     say "$k: exit code $(dosbox_rc "$d/$k.RC"), the native build's $(cat "$work/out/$k.rc")"

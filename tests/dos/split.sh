@@ -19,7 +19,7 @@ source "$(dirname "$0")/dosbox.sh"
 dos_example_test "$@"
 mkdir -p "$c/SPLIT"
 printf '@CFGSTYL = SPLIT\r\n@SPLITCFG = C:\\SPLIT\r\n' >>"$c/TOOLS/MENUGEN.DAT"
-cp -r "$c" "$n"
+cp -a "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
 cp "$dos/probe/MENUGEN.EXE" "$c/TOOLS/PROBE.EXE"
 
