@@ -88,12 +88,16 @@ function(dos_link var output folder stack)
   set(${var} ${exe} PARENT_SCOPE)
 endfunction()
 
-# dos_program(NAME OUTPUT FILE.EXE STACK bytes SOURCES... INCLUDES dirs...)
+# dos_program(NAME OUTPUT FILE.EXE STACK bytes SOURCES... INCLUDES dirs...
+#             [FOLDER folder])
 # The core SOURCES and the DOS backend, linked into build/dos/FILE.EXE, and
 # a second time into build/dos/probe/FILE.EXE, which reports its memory use
 # at exit (platform/dos/usage_file.cpp).
 function(dos_program name)
-  cmake_parse_arguments(ARG "" "OUTPUT;STACK" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT;STACK;FOLDER" "SOURCES;INCLUDES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${DOS_OUTPUT_DIR})
+  endif()
   dos_compile(core ${name} SOURCES ${ARG_SOURCES} INCLUDES ${ARG_INCLUDES})
   dos_compile(runtime ${name} SOURCES ${DOS_BACKEND_SOURCES}
               INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
@@ -111,7 +115,7 @@ function(dos_program name)
               INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
   dos_compile(probe ${name} SOURCES ${DOS_BACKEND_DIR}/usage_file.cpp
               INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
-  dos_link(exe ${ARG_OUTPUT} ${DOS_OUTPUT_DIR} ${ARG_STACK} ${runtime} ${quiet} ${core})
-  dos_link(probe_exe ${ARG_OUTPUT} ${DOS_OUTPUT_DIR}/probe ${ARG_STACK} ${runtime} ${probe} ${core})
+  dos_link(exe ${ARG_OUTPUT} ${ARG_FOLDER} ${ARG_STACK} ${runtime} ${quiet} ${core})
+  dos_link(probe_exe ${ARG_OUTPUT} ${ARG_FOLDER}/probe ${ARG_STACK} ${runtime} ${probe} ${core})
   add_custom_target(${name}_dos ALL DEPENDS ${exe} ${probe_exe} ${stamp})
 endfunction()

@@ -95,8 +95,10 @@ int split_tail() {
 }
 
 // The lowest bytes of the stack must still hold the paint: otherwise the
-// stack ran over its bottom into the .bss below it.
-constexpr uint8_t guard_bytes = 16;
+// stack ran over its bottom into the .bss below it. A frame whose locals
+// are not all written could step over the guard unseen, so it is wider
+// than most frames' unwritten parts.
+constexpr uint8_t guard_bytes = 64;
 
 extern "C" char stack_bottom[];
 extern "C" char stack_top[];
