@@ -77,7 +77,7 @@ SECTIONS
 
     /* Static constructors would need the start-up code to run them; the
        programs have none, and must keep it so. */
-    .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+    .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
     ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run on DOS")
 
     ASSERT(text_size <= 0x10000, "the code is over 64 KB")

@@ -4,7 +4,8 @@
 # found by a part of its path in any letter case and reported absent before
 # it is loaded; TSRGATE's own name is always found; the command of the
 # two-argument form runs only when nothing is found, and one quoted argument
-# gives the same command as two words. The usage text and both messages are
+# gives the same command as two words; with COMSPEC naming no program,
+# COMMAND.COM is found along PATH. The usage text and both messages are
 # compared byte for byte (Shift-JIS, CR LF), the exit codes through
 # ERRORLEVEL.
 #
@@ -40,6 +41,7 @@ steps=(
   "ABSENT|KITE.OVL"
   "RUN2|KITE.OVL MARK RAN2"
   "QUOTED|KITE.OVL \"MARK RAN3\""
+  "NOSPEC|KITE.OVL MARK RAN4"
 )
 {
   echo '@ECHO OFF'
@@ -48,6 +50,9 @@ steps=(
     case $name in
       USAGE) echo "D:\\ERRTO.COM D:\\USAGE.ERR C:\\TSRGATE.EXE > D:\\USAGE.OUT" ;;
       LOAD) echo 'C:\TSR\RESIDNT.COM' ;;
+      # COMSPEC names no interpreter: COMMAND.COM is found along PATH (Z:\).
+      NOSPEC) echo 'SET COMSPEC=C:\NONE.COM'; echo "C:\\TSRGATE.EXE $args > D:\\$name.OUT"
+              echo 'SET COMSPEC=Z:\COMMAND.COM' ;;
       *) echo "C:\\TSRGATE.EXE $args > D:\\$name.OUT" ;;
     esac
     echo "CALL D:\\RC.BAT D:\\$name.RC"
@@ -91,10 +96,11 @@ found TSRGATE.EXE >"$work/x"; expect_file "own name" "$d/SELF.OUT" "$work/x"; ex
 missing KITE.OVL >"$work/x"; expect_file "absent program" "$d/ABSENT.OUT" "$work/x"; expect_rc ABSENT 0
 missing KITE.OVL >"$work/x"; expect_file "two words" "$d/RUN2.OUT" "$work/x"; expect_rc RUN2 0
 missing KITE.OVL >"$work/x"; expect_file "one quoted argument" "$d/QUOTED.OUT" "$work/x"; expect_rc QUOTED 0
+missing KITE.OVL >"$work/x"; expect_file "no interpreter in COMSPEC" "$d/NOSPEC.OUT" "$work/x"; expect_rc NOSPEC 0
 
 # The marks: the command ran when the program was absent, and not when it
 # was found.
-for mark in RAN1 RAN2 RAN3; do
+for mark in RAN1 RAN2 RAN3 RAN4; do
   printf '[%s]\r\n' "$mark" >"$work/x"
   expect_file "mark $mark" "$d/$mark.TXT" "$work/x"
 done
