@@ -11,6 +11,10 @@
 #       writes D-FOLDER/RC.BAT: `CALL D:\RC.BAT D:\NAME.TXT` right after a
 #       program writes its exit code (0 to 255) into that file, read through
 #       IF ERRORLEVEL, the only way this shell tells it.
+#   dos_step NAME COMMAND...
+#       prints the two batch lines that run COMMAND under D:\ERRTO.COM with
+#       its standard output in D:\NAME.OUT, standard error in D:\NAME.ERR
+#       and exit code in D:\NAME.RC (NAME at most 8 characters).
 #   dos_lines
 #       copies standard input to standard output with CR LF line ends.
 #   dos_example_test DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN]
@@ -25,6 +29,13 @@
 # programs write show up on the host upper-cased as well.
 
 dos_lines() { sed 's/$/\r/'; }
+
+dos_step() {
+  local name=$1
+  shift
+  echo "D:\\ERRTO.COM D:\\$name.ERR $* > D:\\$name.OUT"
+  echo "CALL D:\\RC.BAT D:\\$name.RC"
+}
 
 dos_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 

@@ -72,22 +72,19 @@ declare -A more=([GLOG]=' /GLOG0')
   echo '@ECHO OFF'
   echo 'IMGMOUNT A D:\FLOPPY.IMG -t floppy > NUL'
   echo 'LOADFIX -566 > NUL'
-  echo 'D:\ERRTO.COM D:\SCARCE.ERR C:\TOOLS\MENUGEN.EXE > D:\SCARCE.OUT'
-  echo 'CALL D:\RC.BAT D:\SCARCE.RC'
+  dos_step SCARCE 'C:\TOOLS\MENUGEN.EXE'
   echo 'LOADFIX -f > NUL'
   echo 'IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\SCARCE.CFG > NUL'
   echo 'IF EXIST C:\NAV\MENU.CFG DEL C:\NAV\MENU.CFG'
   echo 'VER SET 2 11'
   for p in MENUGEN TSRGATE; do
-    echo "D:\\ERRTO.COM D:\\OLD${p:0:1}.ERR C:\\TOOLS\\$p.EXE > D:\\OLD${p:0:1}.OUT"
-    echo "CALL D:\\RC.BAT D:\\OLD${p:0:1}.RC"
+    dos_step "OLD${p:0:1}" "C:\\TOOLS\\$p.EXE"
   done
   echo 'VER SET 5 0'
   for k in "${cases[@]}"; do
     dat="C:\\TOOLS\\$k.DAT"
     [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
-    echo "D:\\ERRTO.COM D:\\$k.ERR C:\\TOOLS\\MENUGEN.EXE /D$dat${more[$k]:-} > D:\\$k.OUT"
-    echo "CALL D:\\RC.BAT D:\\$k.RC"
+    dos_step "$k" "C:\\TOOLS\\MENUGEN.EXE /D$dat${more[$k]:-}"
     echo "IF EXIST C:\\NAV\\MENU.CFG COPY C:\\NAV\\MENU.CFG D:\\$k.CFG > NUL"
     echo "IF EXIST C:\\NAV\\MENU.CFG DEL C:\\NAV\\MENU.CFG"
   done

@@ -34,7 +34,7 @@ touch -r "$c/LOG/FPCUG_" "$c/SPLIT/FPCUG.CFG"
 printf 'OLD\r\n' >"$c/SPLIT/FXYZ.CFG"
 touch -d '2001-02-03 04:05:06' "$c/SPLIT/FXYZ.CFG"
 
-pick() { echo "D:\\ERRTO.COM D:\\$2.ERR C:\\TOOLS\\$1 /F$2 /GC:\\SPLIT\\ /LC:\\LOG > D:\\$2.OUT"; echo "CALL D:\\RC.BAT D:\\$2.RC"; }
+pick() { dos_step "$2" "C:\\TOOLS\\$1 /F$2 /GC:\\SPLIT\\ /LC:\\LOG"; }
 {
   echo '@ECHO OFF'
   pick MENUGEN.EXE FABC

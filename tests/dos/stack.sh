@@ -12,8 +12,7 @@ cp "$tools/STACKCHK.EXE" "$c/STACKCHK.EXE"
 {
   echo '@ECHO OFF'
   for frames in 1 20; do
-    echo "D:\\ERRTO.COM D:\\F$frames.ERR C:\\STACKCHK.EXE $frames > D:\\F$frames.OUT"
-    echo "CALL D:\\RC.BAT D:\\F$frames.RC"
+    dos_step "F$frames" "C:\\STACKCHK.EXE $frames"
   done
 } | dos_lines >"$d/RUN.BAT"
 dosbox_run "$c" "$d" 60 || exit 1

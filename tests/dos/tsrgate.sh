@@ -48,7 +48,7 @@ steps=(
   for step in "${steps[@]}"; do
     name=${step%%|*} args=${step#*|}
     case $name in
-      USAGE) echo "D:\\ERRTO.COM D:\\USAGE.ERR C:\\TSRGATE.EXE > D:\\USAGE.OUT" ;;
+      USAGE) dos_step USAGE 'C:\TSRGATE.EXE'; continue ;;
       LOAD) echo 'C:\TSR\RESIDNT.COM' ;;
       # COMSPEC names no interpreter: COMMAND.COM is found along PATH (Z:\).
       NOSPEC) echo 'SET COMSPEC=C:\NONE.COM'; echo "C:\\TSRGATE.EXE $args > D:\\$name.OUT"

@@ -98,13 +98,12 @@ run_dos() {
         [ -n "$line" ] && echo "SET $line"
       done <"$case_dir/env"
     fi
-    echo "D:\ERRTO.COM D:\STDERR.TXT C:\TOOLS\MENUGEN.EXE$tail > D:\STDOUT.TXT"
-    echo 'CALL D:\RC.BAT D:\RC.TXT'
+    dos_step RUN "C:\TOOLS\MENUGEN.EXE$tail"
   } | dos_lines >"$control/RUN.BAT"
   TZ=UTC dosbox_run "$drive" "$control" 60 || fail=1
-  cp "$control/STDOUT.TXT" "$work/stdout" 2>/dev/null
-  cp "$control/STDERR.TXT" "$work/stderr" 2>/dev/null
-  dosbox_rc "$control/RC.TXT" >"$work/rc"
+  cp "$control/RUN.OUT" "$work/stdout" 2>/dev/null
+  cp "$control/RUN.ERR" "$work/stderr" 2>/dev/null
+  dosbox_rc "$control/RUN.RC" >"$work/rc"
 }
 
 if [ -n "$errto" ]; then run_dos; else run_native; fi
