@@ -102,8 +102,13 @@ TEST(ConsoleTerminal, StandardOutputOnAUtf8TerminalIsConverted) {
     close(saved);
     setlocale(LC_CTYPE, saved_locale.c_str());
     close(slave);
+    // The two writes may arrive in more than one piece: read until the
+    // terminal has nothing more (EIO once the slave side is closed).
     char shown[64] = {};
-    ssize_t n = read(master, shown, sizeof shown);
+    ssize_t n = 0;
+    for (ssize_t got; n < static_cast<ssize_t>(sizeof shown) &&
+                      (got = read(master, shown + n, sizeof shown - static_cast<size_t>(n))) > 0;)
+        n += got;
     close(master);
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(second.ok());
