@@ -12,11 +12,7 @@
 
 namespace {
 
-size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using support::count_of;
 
 class Hints : public ::testing::Test {
 protected:
