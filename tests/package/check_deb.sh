@@ -2,6 +2,7 @@
 # The Debian package as a user gets it: configured from the source without
 # tests and with GoogleTest out of reach, built, packed with cpack, listed,
 # unpacked into a scratch root and run from there, and checked by lintian.
+# Also: a configuration with the tests on needs no GoogleTest either.
 #
 #   check_deb.sh [SOURCE-DIR]
 # Exit code 77 (skipped) when lintian is not installed and everything else
@@ -34,6 +35,13 @@ fi
 deb=$(ls "$build"/navtools_*_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: cpack made no navtools_*.deb" >&2; exit 1; }
 echo "package: $(basename "$deb")" >&2
+
+# examples/run.sh configures with the tests on; without GoogleTest that
+# works too, with the unit suites left out.
+if ! cmake -S "$src" -B "$work/example" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/example.log" 2>&1; then
+  cat "$work/example.log" >&2
+  fail "configuring with the tests on but without GoogleTest"
+fi
 
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
