@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-source scripts/need-packages.sh
+source scripts/need-packages.sh tests
 
 dir=build
 flags=()

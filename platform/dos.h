@@ -154,6 +154,12 @@ Result<uint8_t> spawn_program(const char* name, const char* const* arguments);
 // interpreter's exit code; an error when no interpreter could be run.
 Result<uint8_t> run_command_line(const char* command_line);
 
+// Not a DOS service: keywords that the run needs and found empty in the
+// keyword file, as a blank-separated list ("@GLOGCFG0 @GLOGPTN0"). A DOS
+// program has no one to tell beyond its own console texts, so the DOS
+// backend does nothing; the host backend gives a user at a terminal a hint.
+void note_unset_keywords(const char* keywords);
+
 }  // namespace dos
 
 // Each program provides this entry point; the platform calls it with the

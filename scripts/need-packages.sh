@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Sourced by the build scripts. What a fresh Debian machine may lack: install it when we are root, else say so.
+#   source scripts/need-packages.sh          to build the programs
+#   source scripts/need-packages.sh tests    to build and run the tests as well
 missing=()
+optional=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v nm >/dev/null || missing+=(binutils)
 command -v iconv >/dev/null || missing+=(libc-bin)
-[ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-# The DOS executables are tested inside DOSBox (tests/dos), a full disk on a
-# floppy image that mtools makes.
-command -v dosbox >/dev/null || missing+=(dosbox)
-command -v mformat >/dev/null || missing+=(mtools)
+if [ "${1:-}" = tests ]; then
+  [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+  command -v groff >/dev/null || missing+=(groff-base)
+  command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+  # The package test runs lintian when it is there and skips that check when not.
+  command -v lintian >/dev/null || optional+=(lintian)
+  # The DOS executables are tested inside DOSBox (tests/dos), a full disk on a
+  # floppy image that mtools makes.
+  command -v dosbox >/dev/null || missing+=(dosbox)
+  command -v mformat >/dev/null || missing+=(mtools)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
@@ -19,4 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
 fi
-
+if [ ${#optional[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${optional[@]}"; } ||
+      echo "Could not install ${optional[*]}; the checks that need it are skipped." >&2
+  else
+    echo "Not installed: ${optional[*]}; the checks that need it are skipped (run as root to have it installed)." >&2
+  fi
+fi

@@ -105,6 +105,7 @@ int run_menugen(int argc, char** argv) {
         int n = global_log_switch(argc, argv);
         if (n >= 0) {
             const GlobalLogSet& set = s.glog[n];
+            note_unset_global_log_keywords(n, set);
             switch (write_global_log_menu(set.cfg.c_str(), set.dir.c_str(), set.pattern.c_str(), set.view.c_str(),
                                           set.foot.c_str())) {
             case GlobalLogOutcome::written: return finish(0);

@@ -12,6 +12,7 @@
 
 #include "dos.h"
 #include "fixed_text.h"
+#include "format.h"
 #include "allocator.h"
 #include "settings.h"
 #include "streams.h"
@@ -172,4 +173,15 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     (void)dos::close_file(created.value);
     mem::release(records);
     return GlobalLogOutcome::written;
+}
+
+void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
+    // Four keywords of at most 10 bytes, each with a blank before it.
+    static char names[4 * 11 + 1];
+    fmt::BufferWriter w(names, sizeof names - 1);
+    if (set.dir.empty()) w.add(" @GLOGDIR%d", n);
+    if (set.pattern.empty()) w.add(" @GLOGPTN%d", n);
+    if (set.cfg.empty()) w.add(" @GLOGCFG%d", n);
+    if (set.view.empty()) w.add(" @GLOGVIEW%d", n);
+    if (w.length() > 0) dos::note_unset_keywords(names + 1);
 }

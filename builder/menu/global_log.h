@@ -2,6 +2,8 @@
 // directory that match a pattern.
 #pragma once
 
+struct GlobalLogSet;
+
 enum class GlobalLogOutcome {
     written,        // also when no file matched: the not-found lines
     out_of_memory,  // the record table could not be had
@@ -11,3 +13,9 @@ enum class GlobalLogOutcome {
 [[nodiscard]] GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory,
                                                      const char* pattern, const char* viewer,
                                                      const char* footer);
+
+// Tells the platform which keywords of global log set `n` that its menu
+// needs are empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern),
+// @GLOGCFGn (the file to write) and @GLOGVIEWn (the viewer). Nothing is
+// told when all four are set.
+void note_unset_global_log_keywords(int n, const GlobalLogSet& set);

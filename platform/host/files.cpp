@@ -12,6 +12,7 @@
 #include "dos.h"
 #include "host/host_console.h"
 #include "host/host_files.h"
+#include "host/host_hints.h"
 #include "host/host_paths.h"
 
 namespace dos {
@@ -164,7 +165,9 @@ Result<Handle> open_file(const char* path, Access access) {
     if (mapped.error != Error::none) return {0, file_error(mapped.error)};
     if (!mapped.exists) return {0, Error::file_not_found};
     if (is_directory(mapped.host)) return {0, Error::access_denied};
-    return open_host(mapped.host, flags);
+    Result<Handle> opened = open_host(mapped.host, flags);
+    if (opened.ok() && access == Access::read) host::hint_if_utf8_file(host::descriptor_of(opened.value), path, mapped.host);
+    return opened;
 }
 
 Status close_file(Handle handle) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_hints.h"
 #include "host/host_names.h"
 #include "host/host_paths.h"
 
@@ -212,6 +213,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
         }
         std::string root = drive_root(dos_path[0]);
         if (root.empty()) {
+            hint_unmapped_drive(dos_path);
             out.error = Error::invalid_drive;
             return out;
         }

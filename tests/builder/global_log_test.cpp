@@ -50,11 +50,7 @@ void set_mtime(const std::string& host_path, Stamp s) {
 }
 
 
-size_t count_of(const std::string& text, const std::string& piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
+using support::count_of;
 
 class GlobalLogMenu : public ::testing::Test {
 protected:

@@ -22,7 +22,10 @@ TEST(IoShape, SearchesAndTestsPerForum) {
     for (int i = 1; i <= 20; ++i) log += "  " + std::to_string(i / 10) + std::to_string(i % 10) + " room\r\n";
     log += support::sjis("＞\n", true);
     for (int i = 0; i < forums; ++i) {
-        std::string name = "F" + std::to_string(i);
+        // Appended rather than "F" + ...: GCC 12 warns falsely (-Wrestrict)
+        // about the insert that operator+ makes of a literal and a temporary.
+        std::string name = "F";
+        name += std::to_string(i);
         keywords += "@FORUM = A," + name + "\n";
         d.write("LOG/" + name + "_", log);
         d.write("LOG/" + name + "#", log);

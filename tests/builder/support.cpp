@@ -89,30 +89,39 @@ std::string Drive::install_menugen() const {
     return link.string();
 }
 
+void exec_child(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                const std::map<std::string, std::string>& env, int out_fd, int err_fd) {
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, 0);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : env) {
+        if (value == unset) unsetenv(name.c_str());
+        else setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+size_t count_of(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-              const std::map<std::string, std::string>& env) {
+              const std::map<std::string, std::string>& env, int stderr_fd) {
     char out_name[] = "/tmp/menugen-out-XXXXXX";
     char err_name[] = "/tmp/menugen-err-XXXXXX";
     int out_fd = mkstemp(out_name);
     int err_fd = mkstemp(err_name);
     pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out_fd, 1);
-        dup2(err_fd, 2);
-        int null_fd = open("/dev/null", O_RDONLY);
-        dup2(null_fd, 0);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        for (const auto& [name, value] : env) {
-            if (value == unset) unsetenv(name.c_str());
-            else setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    if (pid == 0) exec_child(program, args, cwd, env, out_fd, stderr_fd >= 0 ? stderr_fd : err_fd);
     int status = 0;
     waitpid(pid, &status, 0);
     RunResult r;

@@ -47,9 +47,20 @@ struct RunResult {
 inline const std::string unset = "\x01unset";
 
 // Runs `program` with `args` in `cwd`, with the extra environment `env`, and
-// collects both streams.
+// collects both streams; with `stderr_fd` standard error goes there instead
+// and `err` stays empty.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-              const std::map<std::string, std::string>& env = {});
+              const std::map<std::string, std::string>& env = {}, int stderr_fd = -1);
+
+// In a forked child: standard output to `out_fd`, standard error to
+// `err_fd`, standard input from /dev/null, then `program` with `args` in
+// `cwd` with `env` applied. Never returns.
+[[noreturn]] void exec_child(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& cwd, const std::map<std::string, std::string>& env, int out_fd,
+                             int err_fd);
+
+// How often `piece` occurs in `text`, overlapping occurrences included.
+size_t count_of(const std::string& text, const std::string& piece);
 
 // The environment of a run with none of the variables that the keyword file
 // reader falls back on, and TZ=UTC.

@@ -2,6 +2,9 @@
 #include <string.h>
 
 #include "dos.h"
+#include "host/host_about.h"
+
+const dos::host::ProgramAbout dos::host::program_about = {"argv0_probe", "0", "Usage: argv0_probe FILE\n"};
 
 int dos_main(int argc, char** argv) {
     if (argc < 2) return 1;

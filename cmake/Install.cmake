@@ -1,0 +1,61 @@
+# Installation (cmake --install) and the Debian package (cpack -G DEB):
+# both programs, the conversion helper, the manual pages, the user
+# documentation with the example drive, the licence and the changelog.
+include(GNUInstallDirs)
+
+install(TARGETS menugen tsrgate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/menugen-sjis DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Manual pages and the changelog go in compressed, as Debian keeps them;
+# -n keeps the compressed bytes free of the build's time.
+set(compressed)
+foreach(page menugen tsrgate menugen-sjis)
+  set(gz ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/docs/man/${page}.1 > ${gz}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page}.1
+    VERBATIM)
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(APPEND compressed ${gz})
+endforeach()
+set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(
+  OUTPUT ${changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/cmake/changelog > ${changelog_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/changelog
+  VERBATIM)
+list(APPEND compressed ${changelog_gz})
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "man" EXCLUDE)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/drive/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/drive)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME navtools)
+set(CPACK_PACKAGE_VENDOR "The MENUGEN and TSRGATE authors")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(NAVTOOLS_MAINTAINER "The MENUGEN and TSRGATE authors <navtools@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NAVTOOLS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"MENUGEN turns the forum logs and pad files that a terminal program saves
+on each visit to a bulletin-board forum into menu files for the menu
+program NAV. TSRGATE tells whether a program is resident in DOS memory and
+runs a command only when it is not.
+
+On Linux both programs run on a layer that imitates the DOS services, so
+that they read and write the same Shift-JIS files as on DOS; menugen-sjis
+converts them from and to UTF-8.")
+include(CPack)

@@ -1,0 +1,41 @@
+// Short hints on standard error for a Linux user at a terminal: things the
+// DOS programs leave silent because a DOS user would see them at once (no
+// drive, a file in the wrong encoding). They are gathered during the run
+// and shown after it, and only when standard error is a terminal, so that
+// redirected output stays exactly what the program writes on DOS.
+// Host-only header.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <string_view>
+
+namespace dos::host {
+
+// Standard error is a terminal: hints are gathered and shown. Decided once
+// per process.
+bool hints_wanted();
+
+// A DOS path named a drive that no DOSDRIVE_X maps. One hint per drive.
+void hint_unmapped_drive(std::string_view dos_path);
+
+// A file was opened for reading as descriptor `fd`: when its first bytes
+// are UTF-8 text rather than Shift-JIS, a hint with the conversion. The
+// file is looked at with pread, so its position stays where it is.
+void hint_if_utf8_file(int fd, std::string_view dos_path, const std::string& host_path);
+
+// True when `bytes` hold at least one non-ASCII character and are valid
+// UTF-8 throughout, which Shift-JIS text with Japanese in it never is in
+// practice. With `cut_at_end` a character cut off by the end of the bytes
+// still counts as valid.
+bool looks_like_utf8_text(const unsigned char* bytes, size_t count, bool cut_at_end);
+
+// The hints gathered so far, each line beginning with `program` and ": ".
+std::string gathered_hints(const char* program);
+
+// Writes the gathered hints to standard error when hints are wanted.
+// Called by the host entry once the program's run is over.
+void show_hints(const char* program);
+
+}  // namespace dos::host

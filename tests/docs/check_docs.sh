@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks of the user documentation.
+#
+#   check_docs.sh man       the manual pages format without a warning, and
+#                           man-db reads their NAME line
+#   check_docs.sh keywords  the keyword reference and menugen(1) describe
+#                           every keyword of the keyword table in the code
+#   check_docs.sh links     every relative link of the Markdown files leads
+#                           to a file that exists
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+case "${1:-}" in
+  man)
+    for page in "$root"/docs/man/*.1; do
+      name=$(basename "$page")
+      # -k: the pages are UTF-8 (their coding line), as man-db reads them.
+      out=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1)
+      [ -z "$out" ] || fail "$name: groff says: $out"
+      if command -v lexgrog >/dev/null; then
+        lexgrog "$page" >/dev/null 2>&1 || fail "$name: lexgrog finds no NAME line"
+      fi
+      if command -v man >/dev/null; then
+        out=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$page" 2>&1 >/dev/null)
+        [ -z "$out" ] || fail "$name: man --warnings says: $out"
+      fi
+      grep -q "^\.SH EXIT STATUS" "$page" || fail "$name: no EXIT STATUS section"
+      grep -q "^\.SH EXAMPLES" "$page" || fail "$name: no EXAMPLES section"
+    done
+    for page in menugen tsrgate; do
+      for section in SYNOPSIS OPTIONS ENVIRONMENT FILES; do
+        grep -q "^\.SH $section" "$root/docs/man/$page.1" || fail "$page.1: no $section section"
+      done
+    done
+    ;;
+  keywords)
+    # The keyword table text of the settings store: 63 keywords, each padded
+    # with blanks to 11 characters.
+    mapfile -t keywords < <(sed -n '/^const char keyword_table_text\[\] =/,/;/p' \
+      "$root/builder/state/settings.cpp" | grep -o '@[A-Z0-9]*')
+    [ ${#keywords[@]} = 63 ] || fail "found ${#keywords[@]} keywords in the code, not 63"
+    for k in "${keywords[@]}"; do
+      grep -q -- "\`$k\`" "$root/docs/keywords.md" || fail "docs/keywords.md does not describe $k"
+      grep -q -- "$k\\b" "$root/docs/man/menugen.1" || fail "menugen.1 does not describe $k"
+    done
+    ;;
+  links)
+    while IFS= read -r -d '' md; do
+      dir=$(dirname "$md")
+      while IFS= read -r target; do
+        path=${target%%#*}
+        [ -n "$path" ] || continue
+        case "$path" in http://*|https://*|mailto:*) continue ;; esac
+        [ -e "$dir/$path" ] || fail "${md#"$root"/}: link to $target leads nowhere"
+      done < <(grep -o '](\([^)]*\))' "$md" | sed 's/^](//; s/)$//')
+    done < <(find "$root/docs" "$root/README.md" -name '*.md' -print0)
+    ;;
+  *)
+    echo "usage: check_docs.sh man|keywords|links" >&2
+    exit 2
+    ;;
+esac
+[ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "docs $1: ok"

@@ -1,0 +1,118 @@
+// --help and --version as the one argument answer on standard output and do
+// nothing else; beside any other argument, or spelt another way, they are
+// what they are on DOS: an unknown switch to MENUGEN, a search string to
+// TSRGATE.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "terminal.h"
+
+namespace {
+
+const std::string keywords = "@OUTFILE = C:\\MENU.CFG\n@FORUM = A,FABC\n";
+
+// A memory image that cannot be opened: a search ends with exit code 3 and
+// a message, so any run that searched shows it.
+const std::map<std::string, std::string> no_memory = {{"TSRGATE_MEMORY", "/nonexistent/memory.bin"},
+                                                      {"TSRGATE_LOL", "0080:0026"}};
+
+class Options : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drive_.write("TOOLS/MENUGEN.DAT", keywords);
+        menugen_ = drive_.install_menugen();
+    }
+
+    support::RunResult menugen(const std::vector<std::string>& args) {
+        return host_test::run(menugen_, args, drive_.root(), {{"DOSDRIVE_C", drive_.root()}}, false);
+    }
+    support::RunResult tsrgate(const std::vector<std::string>& args) {
+        return host_test::run(TSRGATE_BINARY, args, drive_.root(), no_memory, false);
+    }
+
+    support::Drive drive_;
+    std::string menugen_;
+};
+
+TEST_F(Options, AnsweredAndNothingElseDone) {
+    struct Case {
+        bool is_menugen;
+        const char* option;
+        const char* begins;  // what standard output begins with
+    };
+    const Case cases[] = {
+        {true, "--help", "Usage: menugen "},
+        {true, "--version", "menugen 1.00\n"},
+        {false, "--help", "Usage: tsrgate "},
+        {false, "--version", "tsrgate 0.10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.is_menugen ? "menugen " : "tsrgate ") + c.option);
+        support::RunResult r = c.is_menugen ? menugen({c.option}) : tsrgate({c.option});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out.rfind(c.begins, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.back(), '\n');
+        EXPECT_EQ(r.out.find('\r'), std::string::npos) << "host text, Linux line ends";
+        EXPECT_EQ(r.err, "");
+        // No build was made, so no menu file was written.
+        EXPECT_FALSE(drive_.exists("MENU.CFG"));
+    }
+    EXPECT_EQ(menugen({"--version"}).out, "menugen 1.00\n");
+    EXPECT_EQ(tsrgate({"--version"}).out, "tsrgate 0.10\n");
+}
+
+TEST_F(Options, EveryOtherFormKeepsItsDosMeaning) {
+    // MENUGEN: a full build, which writes the menu file and its banner.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help", "--version"}, {"--help", "x"}, {"--HELP"}, {"-help"}, {"--Version"}, {"--help "}}) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        drive_.write("MENU.CFG", "old");
+        support::RunResult r = menugen(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("MENUGEN Ver 1.00\r\n", 0), 0u) << r.err;
+        EXPECT_NE(drive_.read("MENU.CFG"), "old");
+    }
+    // TSRGATE: a search, which here fails on the memory image.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help", "x"}, {"--version", "--help"}, {"--HELP"}, {"-version"}}) {
+        SCOPED_TRACE(args[0]);
+        support::RunResult r = tsrgate(args);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("TSRGATE: ", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(Options, VersionIsTheOneTheProgramShowsOnDos) {
+    // "NAME VERSION\n" gives the version; the banner of a full build and the
+    // usage text of TSRGATE must show the same.
+    auto version_of = [](const support::RunResult& r, const std::string& name) {
+        EXPECT_EQ(r.out.rfind(name + " ", 0), 0u) << r.out;
+        return r.out.substr(name.size() + 1, r.out.size() - name.size() - 2);
+    };
+    const std::string menugen_version = version_of(menugen({"--version"}), "menugen");
+    const std::string tsrgate_version = version_of(tsrgate({"--version"}), "tsrgate");
+    support::RunResult build = menugen({});
+    EXPECT_EQ(build.err.rfind("MENUGEN Ver " + menugen_version + "\r\n", 0), 0u) << build.err;
+    support::RunResult usage = tsrgate({});
+    EXPECT_EQ(usage.err.rfind(" TSRGATE.EXE Ver " + tsrgate_version + "\r\n", 0), 0u) << usage.err;
+}
+
+TEST_F(Options, StandardOutputThatCannotTakeTheTextFails) {
+    for (const char* program : {"menugen", "tsrgate"}) {
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(program) + " " + option);
+            const std::string binary = std::string(program) == "menugen" ? menugen_ : TSRGATE_BINARY;
+            const std::string line = "exec '" + binary + "' " + option + " >/dev/full";
+            support::RunResult r = host_test::run("/bin/sh", {"-c", line}, drive_.root(), no_memory, false);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, std::string(program) + ": cannot write to standard output: No space left on device\n");
+        }
+    }
+}
+
+}  // namespace

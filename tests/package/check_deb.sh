@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: configured from the source without
+# tests and with GoogleTest out of reach, built, packed with cpack, listed,
+# unpacked into a scratch root and run from there, and checked by lintian.
+# Also: a configuration with the tests on needs no GoogleTest either.
+#
+#   check_deb.sh [SOURCE-DIR]
+# Exit code 77 (skipped) when lintian is not installed and everything else
+# passed.
+set -uo pipefail
+src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+
+build=$work/build
+if ! cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/configure.log" 2>&1; then
+  cat "$work/configure.log" >&2
+  echo "FAIL: configuring without tests and without GoogleTest" >&2
+  exit 1
+fi
+if ! cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1; then
+  tail -40 "$work/build.log" >&2
+  echo "FAIL: building" >&2
+  exit 1
+fi
+if ! (cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack -G DEB" >&2
+  exit 1
+fi
+deb=$(ls "$build"/navtools_*_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { echo "FAIL: cpack made no navtools_*.deb" >&2; exit 1; }
+echo "package: $(basename "$deb")" >&2
+
+# examples/run.sh configures with the tests on; without GoogleTest that
+# works too, with the unit suites left out.
+if ! cmake -S "$src" -B "$work/example" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/example.log" 2>&1; then
+  cat "$work/example.log" >&2
+  fail "configuring with the tests on but without GoogleTest"
+fi
+
+# The control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = navtools ] || fail "Package is '$(field Package)'"
+version=$(sed -n 's/^project(navtools VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+[ -n "$version" ] && [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', project says '$version'"
+field Depends | grep -q 'libc6' || fail "Depends does not name libc6: $(field Depends)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+
+# The contents.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | sort >"$work/contents"
+for path in /usr/bin/menugen /usr/bin/tsrgate /usr/bin/menugen-sjis \
+            /usr/share/man/man1/menugen.1.gz /usr/share/man/man1/tsrgate.1.gz \
+            /usr/share/man/man1/menugen-sjis.1.gz \
+            /usr/share/doc/navtools/copyright /usr/share/doc/navtools/changelog.gz \
+            /usr/share/doc/navtools/README.md /usr/share/doc/navtools/docs/keywords.md \
+            /usr/share/doc/navtools/examples/drive/TOOLS/MENUGEN.DAT; do
+  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+grep -v -E '^/usr/(bin/.*|share/man/man1/.*|share/doc/navtools/.*|share/man/|share/doc/|share/|)$' \
+  "$work/contents" >"$work/stray"
+[ ! -s "$work/stray" ] || fail "files outside bin, man1 and the doc folder: $(tr '\n' ' ' <"$work/stray")"
+
+# Unpacked into a scratch root, the programs run from there.
+root=$work/root
+dpkg -x "$deb" "$root" || fail "dpkg -x"
+[ "$("$root/usr/bin/menugen" --version)" = "menugen 1.00" ] || fail "installed menugen --version: $("$root/usr/bin/menugen" --version 2>&1)"
+[ "$("$root/usr/bin/tsrgate" --version)" = "tsrgate 0.10" ] || fail "installed tsrgate --version"
+"$root/usr/bin/menugen-sjis" --version | grep -qx 'menugen-sjis [0-9.]*' || fail "installed menugen-sjis --version"
+printf '日本\n' | "$root/usr/bin/menugen-sjis" to-sjis | cmp -s - <(printf '\x93\xfa\x96\x7b\r\n') ||
+  fail "installed menugen-sjis does not convert"
+for program in menugen tsrgate; do
+  nm "$root/usr/bin/$program" 2>&1 | grep -q 'no symbols' || fail "$program is not stripped"
+done
+for page in menugen tsrgate menugen-sjis; do
+  zcat "$root/usr/share/man/man1/$page.1.gz" | cmp -s - "$src/docs/man/$page.1" || fail "$page.1.gz is not docs/man/$page.1"
+done
+cmp -s "$root/usr/share/doc/navtools/copyright" "$src/LICENSE" || fail "copyright is not LICENSE"
+
+# The installed example runs as the README's does.
+drive=$work/drive
+cp -r "$root/usr/share/doc/navtools/examples/drive" "$drive"
+mkdir -p "$drive/NAV"
+ln -s "$root/usr/bin/menugen" "$drive/TOOLS/MENUGEN.EXE"
+(cd "$drive" && DOSDRIVE_C="$drive" ./TOOLS/MENUGEN.EXE >/dev/null 2>&1) || fail "the installed menugen on the example drive"
+[ -s "$drive/NAV/MENU.CFG" ] || fail "the example gave no menu file"
+
+if [ $failures -gt 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed: its check is skipped (scripts/need-packages.sh installs it when run as root)"
+  exit 77
+fi
+# Errors fail; warnings are shown.
+if ! lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+  grep -v 'running with root privileges' "$work/lintian.log" >&2
+  echo "FAIL: lintian finds errors" >&2
+  exit 1
+fi
+grep -v 'running with root privileges' "$work/lintian.log" || true
+echo "package: ok"
