@@ -22,8 +22,10 @@ if [ "${1:-}" = tests ]; then
   command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
   # The package test runs lintian when it is there and skips that check when not.
   command -v lintian >/dev/null || optional+=(lintian)
-  # The DOS executables are tested inside DOSBox (tests/dos).
+  # The DOS executables are tested inside DOSBox (tests/dos), and the
+  # distribution's archive is listed and unpacked with unzip.
   command -v dosbox >/dev/null || missing+=(dosbox)
+  command -v unzip >/dev/null || missing+=(unzip)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
