@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sourced by the build scripts. What a fresh Debian machine may lack: install it when we are root, else say so.
 #   source scripts/need-packages.sh          to build the programs
+#   source scripts/need-packages.sh dist     to make the DOS distribution (dist/)
 #   source scripts/need-packages.sh tests    to build and run the tests as well
 missing=()
 optional=()
@@ -8,6 +9,12 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v nm >/dev/null || missing+=(binutils)
 command -v iconv >/dev/null || missing+=(libc-bin)
+# The DOS distribution is a .ZIP and a floppy image that mtools makes; the
+# DOS tests make floppy images too.
+if [ "${1:-}" = dist ] || [ "${1:-}" = tests ]; then
+  command -v zip >/dev/null || missing+=(zip)
+  command -v mformat >/dev/null || missing+=(mtools)
+fi
 if [ "${1:-}" = tests ]; then
   [ -e /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   [ -e /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
@@ -15,10 +22,10 @@ if [ "${1:-}" = tests ]; then
   command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
   # The package test runs lintian when it is there and skips that check when not.
   command -v lintian >/dev/null || optional+=(lintian)
-  # The DOS executables are tested inside DOSBox (tests/dos), a full disk on a
-  # floppy image that mtools makes.
+  # The DOS executables are tested inside DOSBox (tests/dos), and the
+  # distribution's archive is listed and unpacked with unzip.
   command -v dosbox >/dev/null || missing+=(dosbox)
-  command -v mformat >/dev/null || missing+=(mtools)
+  command -v unzip >/dev/null || missing+=(unzip)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

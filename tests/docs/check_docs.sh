@@ -7,10 +7,20 @@
 #                           every keyword of the keyword table in the code
 #   check_docs.sh links     every relative link of the Markdown files leads
 #                           to a file that exists
+#   check_docs.sh readme    the DOS distribution's README.TXT covers every
+#                           keyword and exit code and fits the screen
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# keywords: the 63 keywords of the keyword table text of the settings store,
+# each padded there with blanks to 11 characters.
+code_keywords() {
+  mapfile -t keywords < <(sed -n '/^const char keyword_table_text\[\] =/,/;/p' \
+    "$root/builder/state/settings.cpp" | grep -o '@[A-Z0-9]*')
+  [ ${#keywords[@]} = 63 ] || fail "found ${#keywords[@]} keywords in the code, not 63"
+}
 
 case "${1:-}" in
   man)
@@ -36,11 +46,7 @@ case "${1:-}" in
     done
     ;;
   keywords)
-    # The keyword table text of the settings store: 63 keywords, each padded
-    # with blanks to 11 characters.
-    mapfile -t keywords < <(sed -n '/^const char keyword_table_text\[\] =/,/;/p' \
-      "$root/builder/state/settings.cpp" | grep -o '@[A-Z0-9]*')
-    [ ${#keywords[@]} = 63 ] || fail "found ${#keywords[@]} keywords in the code, not 63"
+    code_keywords
     for k in "${keywords[@]}"; do
       grep -q -- "\`$k\`" "$root/docs/keywords.md" || fail "docs/keywords.md does not describe $k"
       grep -q -- "$k\\b" "$root/docs/man/menugen.1" || fail "menugen.1 does not describe $k"
@@ -57,8 +63,37 @@ case "${1:-}" in
       done < <(grep -o '](\([^)]*\))' "$md" | sed 's/^](//; s/)$//')
     done < <(find "$root/docs" "$root/README.md" -name '*.md' -print0)
     ;;
+  readme)
+    # dist/README.TXT.txt, the DOS distribution's README.TXT in UTF-8: it
+    # converts to Shift-JIS, fits an 80-column screen, names every keyword
+    # and gives the exit codes docs/exit-codes.md gives for DOS (its rows
+    # that begin "Linux:" are for Linux only).
+    readme=$root/dist/README.TXT.txt
+    sjis=$(iconv -f UTF-8 -t CP932 "$readme" 2>&1) || fail "README.TXT.txt does not convert to Shift-JIS: $sjis"
+    while IFS= read -r line; do fail "README.TXT line wider than 79 columns: $line"; done < <(
+      iconv -f UTF-8 -t CP932 "$readme" 2>/dev/null | LC_ALL=C awk 'length($0) > 79' | iconv -f CP932 -t UTF-8)
+    code_keywords
+    for k in "${keywords[@]}"; do
+      grep -q -- "$k\\b" "$readme" || fail "README.TXT.txt does not name $k"
+    done
+    for program in MENUGEN TSRGATE; do
+      documented=$(awk -v head="## $program" '
+        $0 == head { on = 1; next }
+        /^## / { on = 0 }
+        on && /^\| *[0-9]+ *\|/ { split($0, cell, "|"); code = cell[2]; text = cell[3]
+          gsub(/ /, "", code); sub(/^ */, "", text); if (text !~ /^Linux:/) print code }' \
+        "$root/docs/exit-codes.md" | tr '\n' ' ')
+      listed=$(awk -v head="$program" '
+        /^[0-9]+\. / { section = $0 }
+        section ~ /Exit codes/ && /^[A-Z]/ { on = ($0 == head) }
+        on && /^ +[0-9]+   / { print $1 }' "$readme" | tr '\n' ' ')
+      [ -n "$documented" ] || fail "docs/exit-codes.md gives no exit code of $program"
+      [ "$listed" = "$documented" ] ||
+        fail "README.TXT.txt gives the exit codes '$listed' of $program, docs/exit-codes.md '$documented'"
+    done
+    ;;
   *)
-    echo "usage: check_docs.sh man|keywords|links" >&2
+    echo "usage: check_docs.sh man|keywords|links|readme" >&2
     exit 2
     ;;
 esac
