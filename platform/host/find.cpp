@@ -176,13 +176,19 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
     if (pattern == nullptr) return {Error::no_more_files};
     const std::string_view text = pattern;
     const size_t start = name_start(text);
-    const std::string folder_part(text.substr(0, start));
-    host::MappedPath folder = host::map_dos_path(folder_part.empty() ? std::string_view(".") : std::string_view(folder_part));
-    if (folder.error != Error::none || !folder.exists) return {Error::path_not_found};
+    const std::string_view folder_part = start > 0 ? text.substr(0, start) : std::string_view(".");
+    // The folder as spelled, when the host has it, is the one the mapping
+    // would find.
+    std::string folder = host::spelled_host_path(folder_part);
     struct stat st;
-    if (stat(folder.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {Error::path_not_found};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        host::MappedPath mapped = host::map_dos_path(folder_part);
+        if (mapped.error != Error::none || !mapped.exists) return {Error::path_not_found};
+        if (stat(mapped.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {Error::path_not_found};
+        folder = std::move(mapped.host);
+    }
 
-    std::vector<Entry> entries = list_directory(folder.host, host::pattern_template(text.substr(start)),
+    std::vector<Entry> entries = list_directory(folder, host::pattern_template(text.substr(start)),
                                                 (attributes & attr_directory) != 0);
     if (entries.empty()) return {Error::no_more_files};
     fill_record(dta, entries[0]);

@@ -5,7 +5,7 @@
 // Drive X: is the host folder named by the environment variable DOSDRIVE_X.
 // Components are matched without regard to ASCII case (an exact match
 // first, else the first case-insensitive match in byte order); '\' and '/'
-// both separate. See README-mapping.md beside this file.
+// both separate. The README's host contract gives the whole mapping.
 #pragma once
 
 #include <optional>
@@ -31,6 +31,16 @@ struct MappedPath {
 };
 
 MappedPath map_dos_path(std::string_view dos_path);
+
+// The host path of `dos_path` with every component taken as it is spelled,
+// made without looking at the disk (getcwd aside). Whenever the host finds
+// an entry there, map_dos_path finds the same one, because the exact
+// spelling wins at every step; so a service tries this path first and maps
+// the path component by component only when the host finds nothing here.
+// A DOS path that ends in a separator keeps a trailing '/', so that the
+// host wants a folder there as DOS does. Empty when the path has a bad
+// drive or a "..", which only the mapping can follow.
+std::string spelled_host_path(std::string_view dos_path);
 
 // The host folder of drive `letter` (either case), made absolute and tidied,
 // or empty when the drive is not mapped.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,46 @@ bool ends_with_separator(std::string_view text, bool dbcs) {
     return last_was_separator;
 }
 
+// What the host backend knows of a drive's folder. DOSDRIVE_X is looked up
+// at every call, which costs no system call; the folder's physical form
+// (realpath, a system call per component) is worked out again only when
+// the variable changes, or while the folder is missing.
+struct DriveFolder {
+    std::string value;  // DOSDRIVE_X as last seen
+    std::string root;   // the value made absolute and tidied
+    std::string real;   // the physical folder; empty when it is missing
+    bool real_known = false;
+};
+
+std::array<DriveFolder, 26> drive_folders;
+
+// Drive `letter`'s folder brought up to date with the environment, or null
+// when the drive is not mapped.
+DriveFolder* drive_folder(char letter) {
+    if (!is_letter(letter)) return nullptr;
+    char name[] = "DOSDRIVE_X";
+    name[9] = upper_letter(letter);
+    const char* value = getenv(name);
+    if (value == nullptr || *value == '\0') return nullptr;
+    DriveFolder& folder = drive_folders[static_cast<size_t>(name[9] - 'A')];
+    // A relative value names another folder after a change of the current
+    // folder, so only an absolute one is kept.
+    if (value[0] == '/' && folder.value == value && !folder.root.empty()) return &folder;
+    folder.value = value;
+    folder.root = tidy_host_path(value);
+    folder.real.clear();
+    folder.real_known = false;
+    return &folder;
+}
+
+const std::string& real_root(DriveFolder& folder) {
+    if (!folder.real_known) {
+        folder.real = real_path(folder.root);
+        folder.real_known = !folder.real.empty() && folder.value[0] == '/';
+    }
+    return folder.real;
+}
+
 // The drive the current folder lies in, with the physical root it was
 // matched against (getcwd gives a physical path).
 struct CurrentDrive {
@@ -106,9 +147,9 @@ struct CurrentDrive {
 CurrentDrive find_current_drive(const std::string& cwd) {
     CurrentDrive best;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        std::string root = drive_root(letter);
-        if (root.empty()) continue;
-        std::string real = real_path(root);
+        DriveFolder* folder = drive_folder(letter);
+        if (folder == nullptr) continue;
+        const std::string& real = real_root(*folder);
         if (real.empty() || !lies_in(cwd, real)) continue;
         if (best.letter == 0 || real.size() > best.real_root.size()) {
             best.letter = letter;
@@ -116,6 +157,67 @@ CurrentDrive find_current_drive(const std::string& cwd) {
         }
     }
     return best;
+}
+
+// Where the components of a DOS path start, read from its drive and its
+// first character alone.
+struct PathStart {
+    std::string base;   // the host folder the components start from
+    std::string floor;  // the folder ".." cannot leave
+    bool clamp = true;  // ".." at the floor stays there (host root) or fails (drive root)
+    bool dbcs = true;
+    std::string_view rest;  // the path after its drive
+    Error error = Error::none;
+};
+
+PathStart start_of(std::string_view dos_path) {
+    PathStart out;
+    out.rest = dos_path;
+    if (dos_path[0] == '/') {
+        // A host absolute path: how argument 0 looks outside every drive.
+        out.base.assign(1, '/');
+        out.floor.assign(1, '/');
+        out.dbcs = false;
+    } else if (dos_path.size() >= 2 && dos_path[1] == ':') {
+        DriveFolder* folder = drive_folder(dos_path[0]);
+        if (folder == nullptr) {
+            out.error = Error::invalid_drive;
+            return out;
+        }
+        out.rest = dos_path.substr(2);
+        out.base = out.floor = folder->root;
+        out.clamp = false;
+        if (out.rest.empty() || !is_separator(out.rest[0])) {
+            // "X:NAME": DOS keeps a current directory per drive; here that is
+            // the current folder when it lies in the drive, else its root.
+            std::string cwd = current_folder();
+            const std::string& real = real_root(*folder);
+            if (!real.empty() && lies_in(cwd, real)) {
+                out.base = std::move(cwd);
+                out.floor = real;
+            }
+        }
+    } else {
+        std::string cwd = current_folder();
+        CurrentDrive drive = find_current_drive(cwd);
+        const bool rooted = is_separator(dos_path[0]);
+        if (drive.letter != 0) {
+            out.clamp = false;
+            out.base = rooted ? drive.real_root : cwd;
+            out.floor = std::move(drive.real_root);
+        } else {
+            out.floor.assign(1, '/');
+            if (rooted) out.base.assign(1, '/');
+            else out.base = std::move(cwd);
+        }
+    }
+    return out;
+}
+
+// DOS reads "NAME." as "NAME"; a name of dots alone stays as it is.
+void drop_trailing_dots(std::string& part) {
+    while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
+        part.pop_back();
 }
 
 }  // namespace
@@ -160,12 +262,8 @@ std::string tidy_host_path(std::string_view path) {
 }
 
 std::string drive_root(char letter) {
-    if (!is_letter(letter)) return std::string();
-    char name[] = "DOSDRIVE_X";
-    name[9] = upper_letter(letter);
-    const char* value = getenv(name);
-    if (value == nullptr || *value == '\0') return std::string();
-    return tidy_host_path(value);
+    const DriveFolder* folder = drive_folder(letter);
+    return folder != nullptr ? folder->root : std::string();
 }
 
 char current_drive() { return find_current_drive(current_folder()).letter; }
@@ -189,73 +287,49 @@ std::optional<std::string> find_entry(const std::string& dir, std::string_view n
     return best;
 }
 
+std::string spelled_host_path(std::string_view dos_path) {
+    if (dos_path.empty()) return std::string();
+    PathStart start = start_of(dos_path);
+    if (start.error != Error::none) return std::string();
+    std::string host = std::move(start.base);
+    for (std::string& part : split_components(start.rest, start.dbcs)) {
+        if (part == ".") continue;
+        // ".." is worked out on the folders the mapping finds, which may be
+        // spelled otherwise than here.
+        if (part == "..") return std::string();
+        if (start.dbcs) drop_trailing_dots(part);
+        host = join_path(host, part);
+    }
+    if (ends_with_separator(start.rest, start.dbcs) && host.back() != '/') host += '/';
+    return host;
+}
+
 MappedPath map_dos_path(std::string_view dos_path) {
     MappedPath out;
     if (dos_path.empty()) {
         out.error = Error::file_not_found;
         return out;
     }
-    std::string base;   // the host folder the components start from
-    std::string floor;  // the folder ".." cannot leave
-    bool clamp = true;  // ".." at the floor stays there (host root) or fails (drive root)
-    bool dbcs = true;
-    std::string_view rest = dos_path;
-
-    if (dos_path[0] == '/') {
-        // A host absolute path: how argument 0 looks outside every drive.
-        base = floor = "/";
-        dbcs = false;
-    } else if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        if (!is_letter(dos_path[0])) {
-            out.error = Error::invalid_drive;
-            return out;
-        }
-        std::string root = drive_root(dos_path[0]);
-        if (root.empty()) {
-            out.error = Error::invalid_drive;
-            return out;
-        }
-        rest = dos_path.substr(2);
-        base = floor = root;
-        clamp = false;
-        if (rest.empty() || !is_separator(rest[0])) {
-            // "X:NAME": DOS keeps a current directory per drive; here that is
-            // the current folder when it lies in the drive, else its root.
-            std::string cwd = current_folder();
-            std::string real = real_path(root);
-            if (!real.empty() && lies_in(cwd, real)) {
-                base = cwd;
-                floor = real;
-            }
-        }
-    } else {
-        std::string cwd = current_folder();
-        CurrentDrive drive = find_current_drive(cwd);
-        if (drive.letter != 0) {
-            floor = drive.real_root;
-            clamp = false;
-            base = is_separator(dos_path[0]) ? drive.real_root : cwd;
-        } else {
-            floor = "/";
-            base = is_separator(dos_path[0]) ? std::string("/") : cwd;
-        }
+    PathStart start = start_of(dos_path);
+    if (start.error != Error::none) {
+        out.error = start.error;
+        return out;
     }
-
-    if (!is_directory(base)) {
+    if (!is_directory(start.base)) {
         out.error = Error::path_not_found;
         return out;
     }
 
-    std::vector<std::string> parts = split_components(rest, dbcs);
-    const bool names_directory = ends_with_separator(rest, dbcs);
-    std::string folder = base;
+    std::vector<std::string> parts = split_components(start.rest, start.dbcs);
+    const bool names_directory = ends_with_separator(start.rest, start.dbcs);
+    std::string folder = std::move(start.base);
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string& part = parts[i];
         const bool last = i + 1 == parts.size();
         if (part == ".") continue;
         if (part == "..") {
-            if (folder == floor) {
-                if (!clamp) {
+            if (folder == start.floor) {
+                if (!start.clamp) {
                     out.error = Error::path_not_found;
                     return out;
                 }
@@ -264,12 +338,8 @@ MappedPath map_dos_path(std::string_view dos_path) {
             }
             continue;
         }
-        // DOS reads "NAME." as "NAME".
-        if (dbcs) {
-            while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
-                part.pop_back();
-        }
-        std::optional<std::string> found = find_entry(folder, part, dbcs);
+        if (start.dbcs) drop_trailing_dots(part);
+        std::optional<std::string> found = find_entry(folder, part, start.dbcs);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
@@ -282,7 +352,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
         out.exists = found.has_value();
         return out;
     }
-    out.host = folder;
+    out.host = std::move(folder);
     out.exists = true;
     return out;
 }
@@ -293,9 +363,11 @@ std::string host_to_dos_path(std::string_view host_path) {
         char best_letter = 0;
         size_t best_length = 0;
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            std::string root = drive_root(letter);
-            if (root.empty()) continue;
-            for (const std::string& candidate : {root, real_path(root)}) {
+            DriveFolder* folder = drive_folder(letter);
+            if (folder == nullptr) continue;
+            const std::string* const roots[] = {&folder->root, &real_root(*folder)};
+            for (const std::string* root : roots) {
+                const std::string& candidate = *root;
                 if (!lies_in(path, candidate)) continue;
                 size_t length = candidate == "/" ? 0 : candidate.size();
                 if (best_letter == 0 || length > best_length) {
