@@ -56,7 +56,9 @@ void search_pad_files(const char* pad_base) {
     if (!pattern.append("??.")) return;  // too long to search: every pad file counts as missing
     ++searches;
     static dos::FindData found;
-    for (dos::Status st = dos::find_first(pattern.c_str(), 0, found); st.ok(); st = dos::find_next(found)) {
+    // Only the names count, so the search need not give stamps or sizes.
+    for (dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names); st.ok();
+         st = dos::find_next(found)) {
         size_t n = text::length(found.name);
         if (n < 2) continue;
         const char* suffix = found.name + n - 2;

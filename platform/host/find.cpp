@@ -2,12 +2,14 @@
 // listing is taken at find-first, sorted, and handed out entry by entry;
 // the DTA's reserved bytes say which listing and how far.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,81 +117,140 @@ size_t name_start(std::string_view pattern) {
     return start;
 }
 
-// Gathers what the search finds, sorted as DOSBox sorts it: directories
-// first when asked for, then files, each in byte order of the 8.3 name.
-// Two host names that show as the same 8.3 name give one entry: the one a
-// path names (exact spelling, else the first in byte order).
-std::vector<Entry> list_directory(const std::string& folder, const host::NameTemplate& pattern,
-                                  bool directories) {
-    std::map<std::string, Entry> files;
-    std::map<std::string, Entry> folders;
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) return {};
-    while (const dirent* item = readdir(listing)) {
-        const std::string host_name = item->d_name;
-        std::string name;
-        const bool dots = host_name == "." || host_name == "..";
-        if (dots) {
-            if (!directories) continue;
-            name = host_name;
-        } else {
-            std::optional<std::string> dos_name = host::dos_name_of(host_name);
-            if (!dos_name) continue;
-            name = *dos_name;
-        }
-        if (!host::template_matches(pattern, host::name_template(name))) continue;
-        struct stat st;
-        if (stat(host::join_path(folder, host_name).c_str(), &st) != 0) continue;
-        const bool is_folder = S_ISDIR(st.st_mode);
-        if (is_folder ? !directories : !S_ISREG(st.st_mode)) continue;
-        Entry entry;
-        entry.name = name;
-        entry.host = host_name;
-        entry.attribute = static_cast<uint8_t>(is_folder ? attr_directory : attr_archive);
-        entry.stamp = host::stamp_from_time(st.st_mtime);
-        entry.size = is_folder ? 0
-                     : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
-                                               : static_cast<uint32_t>(st.st_size);
-        auto& chosen = is_folder ? folders : files;
-        auto [place, added] = chosen.emplace(name, entry);
-        if (!added) {
-            const Entry& held = place->second;
-            const bool held_exact = held.host == name;
-            if (!held_exact && (host_name == name || host_name < held.host)) place->second = entry;
+// What a folder listing says of one entry: a file, a folder, or neither
+// (a device, a FIFO, a socket, a dangling link), which a search never shows.
+enum class Kind : uint8_t { file, folder, other };
+
+// The kind of entry `host_name` of the folder open as `folder_fd`, from
+// the listing's type when it gives one, else from the entry it leads to
+// (a link, or a file system that gives no types). `st` is filled when the
+// entry had to be looked up.
+Kind kind_of(int folder_fd, const char* host_name, unsigned char type, struct stat& st, bool& looked_up) {
+    looked_up = false;
+    if (type == DT_REG) return Kind::file;
+    if (type == DT_DIR) return Kind::folder;
+    if (type != DT_LNK && type != DT_UNKNOWN) return Kind::other;
+    if (fstatat(folder_fd, host_name, &st, 0) != 0) return Kind::other;
+    looked_up = true;
+    return S_ISDIR(st.st_mode) ? Kind::folder : S_ISREG(st.st_mode) ? Kind::file : Kind::other;
+}
+
+// Folders come first, then files; each in byte order of the 8.3 name;
+// among host names shown as the same 8.3 name, the one a path of that name
+// opens (the exact spelling, else the first in byte order) first.
+bool comes_before(const Entry& a, const Entry& b) {
+    if (a.attribute != b.attribute) return a.attribute == attr_directory;
+    if (a.name != b.name) return a.name < b.name;
+    const bool a_exact = a.host == a.name;
+    const bool b_exact = b.host == b.name;
+    if (a_exact != b_exact) return a_exact;
+    return a.host < b.host;
+}
+
+// Gathers what the search finds in the folder open as `folder_fd`, sorted
+// as DOSBox sorts it: directories first when asked for, then files. Two
+// host names that show as the same 8.3 name give one entry. Only the
+// entries that match are looked up, and only when `fields` wants their
+// stamps and sizes or the listing cannot tell their kind.
+std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& pattern, bool directories,
+                                  FindFields fields) {
+    // One getdents64 takes a folder of about two thousand 8.3 names.
+    alignas(struct dirent64) static char buffer[64 * 1024];
+    std::vector<Entry> out;
+    std::vector<bool> looked_up_flags;
+    std::vector<struct stat> stats;
+    for (;;) {
+        const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const std::string_view host_name = item->d_name;
+            std::string name;
+            if (host_name == "." || host_name == "..") {
+                if (!directories) continue;
+                name = host_name;
+            } else {
+                std::optional<std::string> dos_name = host::dos_name_of(host_name);
+                if (!dos_name) continue;
+                name = std::move(*dos_name);
+            }
+            if (!host::template_matches(pattern, host::name_template(name))) continue;
+            struct stat st;
+            bool looked_up = false;
+            const Kind kind = kind_of(folder_fd, item->d_name, item->d_type, st, looked_up);
+            if (kind == Kind::other || (kind == Kind::folder && !directories)) continue;
+            Entry entry;
+            entry.name = std::move(name);
+            entry.host = host_name;
+            entry.attribute = static_cast<uint8_t>(kind == Kind::folder ? attr_directory : attr_archive);
+            entry.stamp = FileStamp{0, 0};
+            entry.size = 0;
+            if (looked_up) {
+                entry.stamp = host::stamp_from_time(st.st_mtime);
+                if (kind == Kind::file) entry.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+            }
+            out.push_back(std::move(entry));
+            looked_up_flags.push_back(looked_up);
         }
     }
-    closedir(listing);
-    std::vector<Entry> out;
-    out.reserve(folders.size() + files.size());
-    for (auto& [name, entry] : folders) out.push_back(std::move(entry));
-    for (auto& [name, entry] : files) out.push_back(std::move(entry));
+    // Sort an index, so that each entry keeps its flag.
+    std::vector<size_t> order(out.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&out](size_t a, size_t b) { return comes_before(out[a], out[b]); });
+    std::vector<Entry> sorted;
+    sorted.reserve(out.size());
+    for (size_t i : order) {
+        Entry& entry = out[i];
+        if (!sorted.empty() && sorted.back().name == entry.name && sorted.back().attribute == entry.attribute) continue;
+        if (fields == FindFields::all && !looked_up_flags[i]) {
+            struct stat st;
+            if (fstatat(folder_fd, entry.host.c_str(), &st, 0) != 0) continue;
+            entry.stamp = host::stamp_from_time(st.st_mtime);
+            entry.size = entry.attribute == attr_directory ? 0
+                         : st.st_size > 0xFFFFFFFF   ? 0xFFFFFFFFu
+                                                     : static_cast<uint32_t>(st.st_size);
+        }
+        sorted.push_back(std::move(entry));
+    }
     // The position in the DTA is a word.
-    if (out.size() > 0xFFFF) out.resize(0xFFFF);
-    return out;
+    if (sorted.size() > 0xFFFF) sorted.resize(0xFFFF);
+    return sorted;
+}
+
+// Opens the folder a search pattern's folder part names: -1 when there is
+// no such folder, -2 when there is one that cannot be listed.
+int open_folder(std::string_view folder_part) {
+    // The folder as spelled, when the host has it, is the one the mapping
+    // would find.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const std::string spelled = host::spelled_host_path(folder_part);
+    if (!spelled.empty()) {
+        int fd = open(spelled.c_str(), flags);
+        if (fd >= 0) return fd;
+    }
+    host::MappedPath mapped = host::map_dos_path(folder_part);
+    struct stat st;
+    if (mapped.error != Error::none || !mapped.exists || stat(mapped.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    int fd = open(mapped.host.c_str(), flags);
+    return fd >= 0 ? fd : -2;
 }
 
 }  // namespace
 
-Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields fields) {
     ++host::service_calls().find_first;
     forget_search(dta);
     if (pattern == nullptr) return {Error::no_more_files};
     const std::string_view text = pattern;
     const size_t start = name_start(text);
-    const std::string_view folder_part = start > 0 ? text.substr(0, start) : std::string_view(".");
-    // The folder as spelled, when the host has it, is the one the mapping
-    // would find.
-    std::string folder = host::spelled_host_path(folder_part);
-    struct stat st;
-    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        host::MappedPath mapped = host::map_dos_path(folder_part);
-        if (mapped.error != Error::none || !mapped.exists) return {Error::path_not_found};
-        if (stat(mapped.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {Error::path_not_found};
-        folder = std::move(mapped.host);
-    }
-
-    std::vector<Entry> entries = list_directory(folder, host::pattern_template(text.substr(start)),
-                                                (attributes & attr_directory) != 0);
+    const int folder_fd = open_folder(start > 0 ? text.substr(0, start) : std::string_view("."));
+    if (folder_fd == -1) return {Error::path_not_found};
+    if (folder_fd < 0) return {Error::no_more_files};
+    std::vector<Entry> entries = list_directory(folder_fd, host::pattern_template(text.substr(start)),
+                                                (attributes & attr_directory) != 0, fields);
+    close(folder_fd);
     if (entries.empty()) return {Error::no_more_files};
     fill_record(dta, entries[0]);
     if (entries.size() == 1) return {Error::none};
