@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,14 @@ namespace dos {
 
 namespace {
 
+// One entry of a listing. A valid 8.3 name has at most 12 bytes, and so
+// has the host name it is shown for.
 struct Entry {
-    std::string name;  // "NAME.EXT" as DOS shows it
-    std::string host;  // the host name it stands for
+    char name[13];  // "NAME.EXT" as DOS shows it
+    char host[13];  // the host name it stands for
     uint8_t attribute;
+    bool exact;      // the host spells the name as DOS shows it
+    bool looked_up;  // the stamp and the size are filled in
     FileStamp stamp;
     uint32_t size;
 };
@@ -82,8 +85,8 @@ void fill_record(FindData& dta, const Entry& entry) {
     dta.time = entry.stamp.time;
     dta.date = entry.stamp.date;
     dta.size = entry.size;
-    std::memset(dta.name, 0, sizeof dta.name);
-    std::memcpy(dta.name, entry.name.data(), std::min(entry.name.size(), sizeof dta.name - 1));
+    static_assert(sizeof dta.name == sizeof entry.name, "both hold 12 bytes and a NUL");
+    std::memcpy(dta.name, entry.name, sizeof dta.name);
 }
 
 size_t take_slot() {
@@ -140,11 +143,19 @@ Kind kind_of(int folder_fd, const char* host_name, unsigned char type, struct st
 // opens (the exact spelling, else the first in byte order) first.
 bool comes_before(const Entry& a, const Entry& b) {
     if (a.attribute != b.attribute) return a.attribute == attr_directory;
-    if (a.name != b.name) return a.name < b.name;
-    const bool a_exact = a.host == a.name;
-    const bool b_exact = b.host == b.name;
-    if (a_exact != b_exact) return a_exact;
-    return a.host < b.host;
+    // Both names are padded with NULs to their room, so the whole room
+    // compares as the names do.
+    if (const int order = std::memcmp(a.name, b.name, sizeof a.name); order != 0) return order < 0;
+    if (a.exact != b.exact) return a.exact;
+    return std::memcmp(a.host, b.host, sizeof a.host) < 0;
+}
+
+void fill_stamp_and_size(Entry& entry, const struct stat& st) {
+    entry.stamp = host::stamp_from_time(st.st_mtime);
+    entry.size = entry.attribute == attr_directory ? 0
+                 : st.st_size > 0xFFFFFFFF          ? 0xFFFFFFFFu
+                                                    : static_cast<uint32_t>(st.st_size);
+    entry.looked_up = true;
 }
 
 // Gathers what the search finds in the folder open as `folder_fd`, sorted
@@ -157,8 +168,6 @@ std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& patte
     // One getdents64 takes a folder of about two thousand 8.3 names.
     alignas(struct dirent64) static char buffer[64 * 1024];
     std::vector<Entry> out;
-    std::vector<bool> looked_up_flags;
-    std::vector<struct stat> stats;
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
         if (got <= 0) break;
@@ -166,56 +175,46 @@ std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& patte
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
             const std::string_view host_name = item->d_name;
-            std::string name;
+            Entry entry{};
             if (host_name == "." || host_name == "..") {
                 if (!directories) continue;
-                name = host_name;
-            } else {
-                std::optional<std::string> dos_name = host::dos_name_of(host_name);
-                if (!dos_name) continue;
-                name = std::move(*dos_name);
+                std::memcpy(entry.name, host_name.data(), host_name.size() + 1);
+            } else if (host::dos_name_into(host_name, entry.name) == 0) {
+                continue;
             }
-            if (!host::template_matches(pattern, host::name_template(name))) continue;
+            if (!host::template_matches(pattern, host::name_template(entry.name))) continue;
             struct stat st;
             bool looked_up = false;
             const Kind kind = kind_of(folder_fd, item->d_name, item->d_type, st, looked_up);
             if (kind == Kind::other || (kind == Kind::folder && !directories)) continue;
-            Entry entry;
-            entry.name = std::move(name);
-            entry.host = host_name;
+            // A valid 8.3 name is as long as the name it is shown by.
+            std::memcpy(entry.host, host_name.data(), host_name.size() + 1);
+            entry.exact = std::memcmp(entry.host, entry.name, sizeof entry.name) == 0;
             entry.attribute = static_cast<uint8_t>(kind == Kind::folder ? attr_directory : attr_archive);
+            entry.looked_up = false;
             entry.stamp = FileStamp{0, 0};
             entry.size = 0;
-            if (looked_up) {
-                entry.stamp = host::stamp_from_time(st.st_mtime);
-                if (kind == Kind::file) entry.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-            }
-            out.push_back(std::move(entry));
-            looked_up_flags.push_back(looked_up);
+            if (looked_up) fill_stamp_and_size(entry, st);
+            out.push_back(entry);
         }
     }
-    // Sort an index, so that each entry keeps its flag.
-    std::vector<size_t> order(out.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&out](size_t a, size_t b) { return comes_before(out[a], out[b]); });
-    std::vector<Entry> sorted;
-    sorted.reserve(out.size());
-    for (size_t i : order) {
+    std::sort(out.begin(), out.end(), comes_before);
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
         Entry& entry = out[i];
-        if (!sorted.empty() && sorted.back().name == entry.name && sorted.back().attribute == entry.attribute) continue;
-        if (fields == FindFields::all && !looked_up_flags[i]) {
+        if (kept > 0 && out[kept - 1].attribute == entry.attribute &&
+            std::memcmp(out[kept - 1].name, entry.name, sizeof entry.name) == 0)
+            continue;
+        if (fields == FindFields::all && !entry.looked_up) {
             struct stat st;
-            if (fstatat(folder_fd, entry.host.c_str(), &st, 0) != 0) continue;
-            entry.stamp = host::stamp_from_time(st.st_mtime);
-            entry.size = entry.attribute == attr_directory ? 0
-                         : st.st_size > 0xFFFFFFFF   ? 0xFFFFFFFFu
-                                                     : static_cast<uint32_t>(st.st_size);
+            if (fstatat(folder_fd, entry.host, &st, 0) != 0) continue;
+            fill_stamp_and_size(entry, st);
         }
-        sorted.push_back(std::move(entry));
+        out[kept++] = entry;
     }
     // The position in the DTA is a word.
-    if (sorted.size() > 0xFFFF) sorted.resize(0xFFFF);
-    return sorted;
+    out.resize(kept < 0xFFFF ? kept : 0xFFFF);
+    return out;
 }
 
 // Opens the folder a search pattern's folder part names: -1 when there is

@@ -291,16 +291,33 @@ std::string spelled_host_path(std::string_view dos_path) {
     if (dos_path.empty()) return std::string();
     PathStart start = start_of(dos_path);
     if (start.error != Error::none) return std::string();
+    const std::string_view rest = start.rest;
     std::string host = std::move(start.base);
-    for (std::string& part : split_components(start.rest, start.dbcs)) {
+    host.reserve(host.size() + rest.size() + 1);
+    // The components as split_components cuts them, taken in place.
+    for (size_t i = 0; i < rest.size();) {
+        if (is_separator(rest[i])) {
+            ++i;
+            continue;
+        }
+        const size_t begin = i;
+        while (i < rest.size() && !is_separator(rest[i])) {
+            const bool pair = start.dbcs && is_lead_byte(static_cast<unsigned char>(rest[i])) && i + 1 < rest.size();
+            i += pair ? 2 : 1;
+        }
+        std::string_view part = rest.substr(begin, i - begin);
         if (part == ".") continue;
         // ".." is worked out on the folders the mapping finds, which may be
         // spelled otherwise than here.
         if (part == "..") return std::string();
-        if (start.dbcs) drop_trailing_dots(part);
-        host = join_path(host, part);
+        if (start.dbcs) {
+            while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
+                part.remove_suffix(1);
+        }
+        if (host.back() != '/') host += '/';
+        host.append(part);
     }
-    if (ends_with_separator(start.rest, start.dbcs) && host.back() != '/') host += '/';
+    if (ends_with_separator(rest, start.dbcs) && host.back() != '/') host += '/';
     return host;
 }
 
