@@ -36,8 +36,12 @@ struct Entry {
 // A listing handed out by find-next. The room is fixed, so a search given
 // up halfway holds its listing only until a later find-first needs the
 // slot: the oldest one is taken over, and its DTA then gets "no more files".
+// The folder stays open until then, so that each entry is looked up as it
+// is handed out.
 struct Listing {
     std::vector<Entry> entries;
+    int folder_fd = -1;
+    FindFields fields = FindFields::all;
     uint32_t generation = 0;
     uint64_t last_use = 0;
     bool busy = false;
@@ -101,6 +105,8 @@ size_t take_slot() {
 void release(Listing& listing) {
     listing.busy = false;
     std::vector<Entry>().swap(listing.entries);
+    if (listing.folder_fd >= 0) close(listing.folder_fd);
+    listing.folder_fd = -1;
 }
 
 // Where the pattern's last component begins: after the last '\' or '/', or
@@ -160,11 +166,10 @@ void fill_stamp_and_size(Entry& entry, const struct stat& st) {
 
 // Gathers what the search finds in the folder open as `folder_fd`, sorted
 // as DOSBox sorts it: directories first when asked for, then files. Two
-// host names that show as the same 8.3 name give one entry. Only the
-// entries that match are looked up, and only when `fields` wants their
-// stamps and sizes or the listing cannot tell their kind.
-std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& pattern, bool directories,
-                                  FindFields fields) {
+// host names that show as the same 8.3 name give one entry. An entry is
+// looked up here only when the listing cannot tell its kind; its stamp and
+// size wait until it is handed out (hand_out).
+std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& pattern, bool directories) {
     // One getdents64 takes a folder of about two thousand 8.3 names.
     alignas(struct dirent64) static char buffer[64 * 1024];
     std::vector<Entry> out;
@@ -201,20 +206,31 @@ std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& patte
     std::sort(out.begin(), out.end(), comes_before);
     size_t kept = 0;
     for (size_t i = 0; i < out.size(); ++i) {
-        Entry& entry = out[i];
-        if (kept > 0 && out[kept - 1].attribute == entry.attribute &&
-            std::memcmp(out[kept - 1].name, entry.name, sizeof entry.name) == 0)
+        if (kept > 0 && out[kept - 1].attribute == out[i].attribute &&
+            std::memcmp(out[kept - 1].name, out[i].name, sizeof out[i].name) == 0)
             continue;
+        out[kept++] = out[i];
+    }
+    // The position in the DTA is a word.
+    out.resize(kept < 0xFFFF ? kept : 0xFFFF);
+    return out;
+}
+
+// Fills `dta` with the first entry from `next` on, looked up now when
+// `fields` wants its stamp and size, and moves `next` past it. An entry
+// gone since the listing was taken is passed over. False when none is left.
+bool hand_out(int folder_fd, FindFields fields, std::vector<Entry>& entries, size_t& next, FindData& dta) {
+    while (next < entries.size()) {
+        Entry& entry = entries[next++];
         if (fields == FindFields::all && !entry.looked_up) {
             struct stat st;
             if (fstatat(folder_fd, entry.host, &st, 0) != 0) continue;
             fill_stamp_and_size(entry, st);
         }
-        out[kept++] = entry;
+        fill_record(dta, entry);
+        return true;
     }
-    // The position in the DTA is a word.
-    out.resize(kept < 0xFFFF ? kept : 0xFFFF);
-    return out;
+    return false;
 }
 
 // Opens the folder a search pattern's folder part names: -1 when there is
@@ -247,21 +263,29 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     const int folder_fd = open_folder(start > 0 ? text.substr(0, start) : std::string_view("."));
     if (folder_fd == -1) return {Error::path_not_found};
     if (folder_fd < 0) return {Error::no_more_files};
-    std::vector<Entry> entries = list_directory(folder_fd, host::pattern_template(text.substr(start)),
-                                                (attributes & attr_directory) != 0, fields);
-    close(folder_fd);
-    if (entries.empty()) return {Error::no_more_files};
-    fill_record(dta, entries[0]);
-    if (entries.size() == 1) return {Error::none};
+    std::vector<Entry> entries =
+        list_directory(folder_fd, host::pattern_template(text.substr(start)), (attributes & attr_directory) != 0);
+    size_t next = 0;
+    if (!hand_out(folder_fd, fields, entries, next, dta)) {
+        close(folder_fd);
+        return {Error::no_more_files};
+    }
+    if (next >= entries.size()) {
+        close(folder_fd);
+        return {Error::none};
+    }
 
     const size_t slot = take_slot();
     Listing& listing = listings[slot];
+    release(listing);
     listing.entries = std::move(entries);
+    listing.folder_fd = folder_fd;
+    listing.fields = fields;
     listing.generation = next_generation++;
     if (next_generation == 0) next_generation = 1;
     listing.last_use = ++use_clock;
     listing.busy = true;
-    store_state(dta, SearchState{static_cast<uint8_t>(slot), listing.generation, 1});
+    store_state(dta, SearchState{static_cast<uint8_t>(slot), listing.generation, static_cast<uint16_t>(next)});
     return {Error::none};
 }
 
@@ -274,13 +298,18 @@ Status find_next(FindData& dta) {
         forget_search(dta);
         return {Error::no_more_files};
     }
-    fill_record(dta, listing.entries[state.next]);
+    size_t next = state.next;
+    if (!hand_out(listing.folder_fd, listing.fields, listing.entries, next, dta)) {
+        release(listing);
+        forget_search(dta);
+        return {Error::no_more_files};
+    }
     listing.last_use = ++use_clock;
-    ++state.next;
-    if (state.next >= listing.entries.size()) {
+    if (next >= listing.entries.size()) {
         release(listing);
         forget_search(dta);
     } else {
+        state.next = static_cast<uint16_t>(next);
         store_state(dta, state);
     }
     return {Error::none};

@@ -293,4 +293,22 @@ TEST_F(Search, NamesAloneFindTheSameEntries) {
               (Names{"FABC_", "FABC_0", "FABC_1", "FABC_2", "FABC_3", "FABC_L", "FABC_R"}));
 }
 
+// The listing is taken at find-first, each entry's stamp and size when it
+// is handed out, as DOS reads a directory entry only when it comes to it.
+TEST_F(Search, EntriesAreLookedUpAsTheyAreHandedOut) {
+    dos::FindData dta{};
+    ASSERT_TRUE(dos::find_first("FABC?", 0, dta).ok());
+    EXPECT_STREQ(dta.name, "FABC");
+    ASSERT_EQ(std::remove(at("c/FABC#").c_str()), 0);
+    make_file("c/FABC_", "grown to 17 bytes");
+    ASSERT_TRUE(dos::find_next(dta).ok());
+    EXPECT_STREQ(dta.name, "FABC_");  // FABC# is gone, and passed over
+    EXPECT_EQ(dta.size, 17u);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+    ASSERT_EQ(std::remove(at("c/FABC_").c_str()), 0);
+    ASSERT_TRUE(dos::find_first("FABC?", 0, dta).ok());
+    EXPECT_STREQ(dta.name, "FABC");
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+}
+
 }  // namespace
