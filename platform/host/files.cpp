@@ -36,6 +36,15 @@ std::array<int, handle_room> make_table() {
 
 std::array<int, handle_room> descriptors = make_table();
 
+// The modification time the open found, until the handle writes or sets a
+// stamp: an up-to-date test opens a file only to read its stamp, and needs
+// no second look at it.
+struct OpenedTime {
+    time_t when;
+    bool known;
+};
+std::array<OpenedTime, handle_room> opened_times{};
+
 bool has_wildcard(const char* path) { return std::strpbrk(path, "*?") != nullptr; }
 
 Error error_from_errno(int code) {
@@ -82,6 +91,7 @@ Result<Handle> take_descriptor(int fd) {
         if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     }
     descriptors[static_cast<size_t>(slot)] = fd;
+    opened_times[static_cast<size_t>(slot)] = OpenedTime{st.st_mtime, true};
     return {static_cast<Handle>(slot), Error::none};
 }
 
@@ -200,6 +210,7 @@ Status close_file(Handle handle) {
     // and child programs still need them.
     if (handle > 2) ::close(descriptors[handle]);
     descriptors[handle] = -1;
+    opened_times[handle].known = false;
     return {Error::none};
 }
 
@@ -221,6 +232,7 @@ Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
 Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {0, Error::invalid_handle};
+    opened_times[handle].known = false;
     if (count == 0) {
         // 40h with CX = 0 sets the file size to the current position.
         struct stat st;
@@ -250,6 +262,7 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
 Result<FileStamp> get_file_stamp(Handle handle) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {FileStamp{0, 0}, Error::invalid_handle};
+    if (opened_times[handle].known) return {host::stamp_from_time(opened_times[handle].when), Error::none};
     struct stat st;
     if (fstat(fd, &st) != 0) return {FileStamp{0, 0}, Error::invalid_handle};
     return {host::stamp_from_time(st.st_mtime), Error::none};
@@ -258,6 +271,7 @@ Result<FileStamp> get_file_stamp(Handle handle) {
 Status set_file_stamp(Handle handle, FileStamp stamp) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {Error::invalid_handle};
+    opened_times[handle].known = false;
     // Only the modification time: DOS keeps no other.
     struct timespec times[2];
     times[0].tv_sec = 0;

@@ -124,4 +124,25 @@ TEST_F(Stamps, OddSecondsOnDiskReadAsTheEvenSecondBefore) {
     ASSERT_TRUE(dos::close_file(in.value).ok());
 }
 
+// The stamp an open found holds only until the handle writes: then the
+// file has the time of the write.
+TEST_F(Stamps, AWriteGivesTheFileANewStamp) {
+    set_zone("UTC0");
+    make_file("OLD.CFG", "x");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {utc(1995, 6, 1, 10, 0, 0), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, at("OLD.CFG").c_str(), times, 0), 0);
+    set_variable("DOSDRIVE_C", root());
+    dos::Result<dos::Handle> file = dos::open_file("C:\\OLD.CFG", dos::Access::read_write);
+    ASSERT_TRUE(file.ok());
+    dos::Result<FileStamp> before = dos::get_file_stamp(file.value);
+    ASSERT_TRUE(before.ok());
+    EXPECT_EQ(before.value.date, (15 << 9) | (6 << 5) | 1);
+    EXPECT_EQ(before.value.time, 10 << 11);
+    ASSERT_TRUE(dos::write_file(file.value, "y", 1).ok());
+    dos::Result<FileStamp> after = dos::get_file_stamp(file.value);
+    ASSERT_TRUE(after.ok());
+    EXPECT_GT(after.value.date >> 9, 15);  // this year, not 1995
+    ASSERT_TRUE(dos::close_file(file.value).ok());
+}
+
 }  // namespace
