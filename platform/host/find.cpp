@@ -110,14 +110,13 @@ void release(Listing& listing) {
 }
 
 // Where the pattern's last component begins: after the last '\' or '/', or
-// after "X:". Shift-JIS is minded unless it is a host path.
+// after "X:", with Shift-JIS in mind.
 size_t name_start(std::string_view pattern) {
-    const bool dbcs = pattern.empty() || pattern[0] != '/';
     size_t start = 0;
     if (pattern.size() >= 2 && pattern[1] == ':') start = 2;
     for (size_t i = 0; i < pattern.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(pattern[i]);
-        if (dbcs && host::is_lead_byte(c) && i + 1 < pattern.size()) {
+        if (host::is_lead_byte(c) && i + 1 < pattern.size()) {
             ++i;
             continue;
         }

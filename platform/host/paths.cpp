@@ -59,15 +59,14 @@ std::string parent_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Cuts a path into its components. A DOS path is read with Shift-JIS in
-// mind so that a trail byte 5Ch does not split a character; host paths
-// (UTF-8) are not.
-std::vector<std::string> split_components(std::string_view text, bool dbcs) {
+// Cuts a DOS path into its components, with Shift-JIS in mind so that a
+// trail byte 5Ch does not split a character.
+std::vector<std::string> split_components(std::string_view text) {
     std::vector<std::string> parts;
     std::string current;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (dbcs && is_lead_byte(c) && i + 1 < text.size()) {
+        if (is_lead_byte(c) && i + 1 < text.size()) {
             current += text[i];
             current += text[++i];
             continue;
@@ -83,11 +82,11 @@ std::vector<std::string> split_components(std::string_view text, bool dbcs) {
     return parts;
 }
 
-bool ends_with_separator(std::string_view text, bool dbcs) {
+bool ends_with_separator(std::string_view text) {
     bool last_was_separator = false;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (dbcs && is_lead_byte(c) && i + 1 < text.size()) {
+        if (is_lead_byte(c) && i + 1 < text.size()) {
             ++i;
             last_was_separator = false;
             continue;
@@ -160,12 +159,13 @@ CurrentDrive find_current_drive(const std::string& cwd) {
 }
 
 // Where the components of a DOS path start, read from its drive and its
-// first character alone.
+// first character alone. A DOS path resolves on the mapped drives only:
+// '/' separates like '\', a path without a drive starts on the current
+// drive, and ".." stops at a drive's root, so nothing a keyword file, a
+// command line or the environment names can lead outside every drive.
 struct PathStart {
     std::string base;   // the host folder the components start from
-    std::string floor;  // the folder ".." cannot leave
-    bool clamp = true;  // ".." at the floor stays there (host root) or fails (drive root)
-    bool dbcs = true;
+    std::string floor;  // the drive's root, which ".." cannot leave
     std::string_view rest;  // the path after its drive
     Error error = Error::none;
 };
@@ -173,12 +173,7 @@ struct PathStart {
 PathStart start_of(std::string_view dos_path) {
     PathStart out;
     out.rest = dos_path;
-    if (dos_path[0] == '/') {
-        // A host absolute path: how argument 0 looks outside every drive.
-        out.base.assign(1, '/');
-        out.floor.assign(1, '/');
-        out.dbcs = false;
-    } else if (dos_path.size() >= 2 && dos_path[1] == ':') {
+    if (dos_path.size() >= 2 && dos_path[1] == ':') {
         DriveFolder* folder = drive_folder(dos_path[0]);
         if (folder == nullptr) {
             out.error = Error::invalid_drive;
@@ -186,7 +181,6 @@ PathStart start_of(std::string_view dos_path) {
         }
         out.rest = dos_path.substr(2);
         out.base = out.floor = folder->root;
-        out.clamp = false;
         if (out.rest.empty() || !is_separator(out.rest[0])) {
             // "X:NAME": DOS keeps a current directory per drive; here that is
             // the current folder when it lies in the drive, else its root.
@@ -197,20 +191,19 @@ PathStart start_of(std::string_view dos_path) {
                 out.floor = real;
             }
         }
-    } else {
-        std::string cwd = current_folder();
-        CurrentDrive drive = find_current_drive(cwd);
-        const bool rooted = is_separator(dos_path[0]);
-        if (drive.letter != 0) {
-            out.clamp = false;
-            out.base = rooted ? drive.real_root : cwd;
-            out.floor = std::move(drive.real_root);
-        } else {
-            out.floor.assign(1, '/');
-            if (rooted) out.base.assign(1, '/');
-            else out.base = std::move(cwd);
-        }
+        return out;
     }
+    // The current drive is the one the current folder lies in. Outside
+    // every drive there is none, and a path without a drive fails as one
+    // on a drive that does not exist.
+    std::string cwd = current_folder();
+    CurrentDrive drive = find_current_drive(cwd);
+    if (drive.letter == 0) {
+        out.error = Error::invalid_drive;
+        return out;
+    }
+    out.base = is_separator(dos_path[0]) ? drive.real_root : std::move(cwd);
+    out.floor = std::move(drive.real_root);
     return out;
 }
 
@@ -302,7 +295,7 @@ std::string spelled_host_path(std::string_view dos_path) {
         }
         const size_t begin = i;
         while (i < rest.size() && !is_separator(rest[i])) {
-            const bool pair = start.dbcs && is_lead_byte(static_cast<unsigned char>(rest[i])) && i + 1 < rest.size();
+            const bool pair = is_lead_byte(static_cast<unsigned char>(rest[i])) && i + 1 < rest.size();
             i += pair ? 2 : 1;
         }
         std::string_view part = rest.substr(begin, i - begin);
@@ -310,14 +303,12 @@ std::string spelled_host_path(std::string_view dos_path) {
         // ".." is worked out on the folders the mapping finds, which may be
         // spelled otherwise than here.
         if (part == "..") return std::string();
-        if (start.dbcs) {
-            while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
-                part.remove_suffix(1);
-        }
+        while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
+            part.remove_suffix(1);
         if (host.back() != '/') host += '/';
         host.append(part);
     }
-    if (ends_with_separator(rest, start.dbcs) && host.back() != '/') host += '/';
+    if (ends_with_separator(rest) && host.back() != '/') host += '/';
     return host;
 }
 
@@ -337,8 +328,8 @@ MappedPath map_dos_path(std::string_view dos_path) {
         return out;
     }
 
-    std::vector<std::string> parts = split_components(start.rest, start.dbcs);
-    const bool names_directory = ends_with_separator(start.rest, start.dbcs);
+    std::vector<std::string> parts = split_components(start.rest);
+    const bool names_directory = ends_with_separator(start.rest);
     std::string folder = std::move(start.base);
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string& part = parts[i];
@@ -346,17 +337,14 @@ MappedPath map_dos_path(std::string_view dos_path) {
         if (part == ".") continue;
         if (part == "..") {
             if (folder == start.floor) {
-                if (!start.clamp) {
-                    out.error = Error::path_not_found;
-                    return out;
-                }
-            } else {
-                folder = parent_of(folder);
+                out.error = Error::path_not_found;
+                return out;
             }
+            folder = parent_of(folder);
             continue;
         }
-        if (start.dbcs) drop_trailing_dots(part);
-        std::optional<std::string> found = find_entry(folder, part, start.dbcs);
+        drop_trailing_dots(part);
+        std::optional<std::string> found = find_entry(folder, part);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
@@ -421,26 +409,32 @@ std::string host_to_dos_path(std::string_view host_path) {
 }
 
 std::string program_path(const char* argv0) {
+    const std::string_view given = argv0 != nullptr ? std::string_view(argv0) : std::string_view();
     std::string path;
-    if (argv0 != nullptr && std::string_view(argv0).find('/') != std::string_view::npos) {
-        path = tidy_host_path(argv0);
+    if (given.find('/') != std::string_view::npos) {
+        path = tidy_host_path(given);
     } else {
         std::vector<char> buffer(PATH_MAX);
         for (;;) {
             ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-            if (n < 0) {
-                path = argv0 != nullptr ? argv0 : "";
-                return path;
-            }
+            if (n < 0) return std::string(given);
             if (static_cast<size_t>(n) < buffer.size()) {
                 path.assign(buffer.data(), static_cast<size_t>(n));
                 break;
             }
-            if (buffer.size() > (1u << 20)) return argv0 != nullptr ? argv0 : "";
+            if (buffer.size() > (1u << 20)) return std::string(given);
             buffer.resize(buffer.size() * 2);
         }
     }
-    return host_to_dos_path(path);
+    std::string dos = host_to_dos_path(path);
+    if (!dos.empty() && dos[0] != '/') return dos;
+    // Outside every drive there is no DOS path to show, and a host path
+    // would be read as one on the current drive. The program is shown as a
+    // program found along PATH is named: by its name alone, as it was
+    // started (a link keeps its own name). So its keyword file is the one
+    // of that name in the current folder, and "@z" runs it along PATH.
+    if (!given.empty() && given.back() != '/') return std::string(given.substr(given.rfind('/') + 1));
+    return path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace dos::host

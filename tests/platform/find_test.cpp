@@ -106,10 +106,21 @@ TEST_F(Search, EveryRowOfTheWildcardTable) {
 TEST_F(Search, SameFromAnotherFolderAndDrive) {
     change_folder(root());
     EXPECT_EQ(search("C:\\FABC??.", 0), fabc_two);
-    EXPECT_EQ(search("c/fabc??", 0), fabc_two);  // relative host-style folder part
-    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0), fabc_two);
+    EXPECT_EQ(search("c:/fabc??", 0), fabc_two);
+    // Outside every drive a pattern without a drive has none to search, and
+    // a host path is no way out.
+    Error first = Error::none;
+    EXPECT_EQ(search("c/fabc??", 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
+    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
     set_variable("DOSDRIVE_D", root());
     EXPECT_EQ(search("D:\\C\\FABC??", 0), fabc_two);  // the folder part is matched without case
+    EXPECT_EQ(search("D:/c/FABC??", 0), fabc_two);
+    change_folder(at("c"));
+    EXPECT_EQ(search("/FABC??", 0), fabc_two);  // the root of C:, the current drive
+    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
 }
 
 TEST_F(Search, DirectoriesOnlyWithTheDirectoryBit) {
