@@ -30,6 +30,15 @@ protected:
         change_folder(at("c"));
     }
 
+    // Creates `path` with `content` through the DOS services.
+    static void create(const char* path, const std::string& content = "") {
+        dos::Result<dos::Handle> out = dos::create_file(path);
+        ASSERT_TRUE(out.ok()) << path;
+        dos::Result<uint16_t> written = dos::write_file(out.value, content.data(), static_cast<uint16_t>(content.size()));
+        EXPECT_TRUE(written.ok() && written.value == content.size()) << path;
+        ASSERT_TRUE(dos::close_file(out.value).ok()) << path;
+    }
+
     // The content of what `path` opens, or "" when it does not open.
     std::string opened(const char* path, Error* error = nullptr) {
         dos::Result<dos::Handle> in = dos::open_file(path, Access::read);
@@ -107,10 +116,7 @@ TEST_F(Lookup, FoldersAsSpelledOrMapped) {
 }
 
 TEST_F(Lookup, ANameCreatedDuringTheRun) {
-    dos::Result<dos::Handle> out = dos::create_file("C:\\LOG\\NEW.TXT");
-    ASSERT_TRUE(out.ok());
-    ASSERT_TRUE(dos::write_file(out.value, "first", 5).ok());
-    ASSERT_TRUE(dos::close_file(out.value).ok());
+    create("C:\\LOG\\NEW.TXT", "first");
     EXPECT_EQ(opened("C:\\LOG\\NEW.TXT"), "first");
     EXPECT_EQ(opened("C:\\Log\\new.txt"), "first");
     EXPECT_EQ(opened("c:\\log\\new.txt"), "");  // "log" as spelled is the other folder
@@ -118,29 +124,20 @@ TEST_F(Lookup, ANameCreatedDuringTheRun) {
     EXPECT_EQ(platform_test::search("C:\\LOG\\NEW.*", 0), (std::vector<std::string>{"NEW.TXT"}));
 
     // Created again in another case: the same file, emptied, no second name.
-    out = dos::create_file("C:\\Log\\new.txt");
-    ASSERT_TRUE(out.ok());
-    ASSERT_TRUE(dos::write_file(out.value, "again", 5).ok());
-    ASSERT_TRUE(dos::close_file(out.value).ok());
+    create("C:\\Log\\new.txt", "again");
     EXPECT_EQ(file_content("c/LOG/NEW.TXT"), "again");
     EXPECT_FALSE(std::filesystem::exists(at("c/LOG/new.txt")));
 
     // As spelled, the folder that matches exactly takes it.
-    out = dos::create_file("C:\\log\\NEW.TXT");
-    ASSERT_TRUE(out.ok());
-    ASSERT_TRUE(dos::close_file(out.value).ok());
+    create("C:\\log\\NEW.TXT");
     EXPECT_TRUE(std::filesystem::exists(at("c/log/NEW.TXT")));
     EXPECT_EQ(file_content("c/LOG/NEW.TXT"), "again");
 
     // An existing name in another case is reused, the exact one emptied.
-    out = dos::create_file("C:\\LOG\\ONLY.TXT");
-    ASSERT_TRUE(out.ok());
-    ASSERT_TRUE(dos::close_file(out.value).ok());
+    create("C:\\LOG\\ONLY.TXT");
     EXPECT_EQ(file_content("c/LOG/Only.Txt"), "");
     EXPECT_FALSE(std::filesystem::exists(at("c/LOG/ONLY.TXT")));
-    out = dos::create_file("C:\\LOG\\Abc");
-    ASSERT_TRUE(out.ok());
-    ASSERT_TRUE(dos::close_file(out.value).ok());
+    create("C:\\LOG\\Abc");
     EXPECT_EQ(file_content("c/LOG/Abc"), "");
     EXPECT_EQ(file_content("c/LOG/ABC"), "upper");
     EXPECT_EQ(dos::create_file("C:\\LOG\\DIR").error, Error::access_denied);
