@@ -34,8 +34,9 @@ protected:
     static void create(const char* path, const std::string& content = "") {
         dos::Result<dos::Handle> out = dos::create_file(path);
         ASSERT_TRUE(out.ok()) << path;
-        dos::Result<uint16_t> written = dos::write_file(out.value, content.data(), static_cast<uint16_t>(content.size()));
-        EXPECT_TRUE(written.ok() && written.value == content.size()) << path;
+        const uint16_t count = static_cast<uint16_t>(content.size());
+        dos::Result<uint16_t> written = dos::write_file(out.value, content.data(), count);
+        EXPECT_TRUE(written.ok() && written.value == count) << path;
         ASSERT_TRUE(dos::close_file(out.value).ok()) << path;
     }
 
