@@ -297,7 +297,7 @@ extra_cases=(glog-stat pick-stat)
 what[glog-stat]='global log menu 0';   cmd[glog-stat]=${cmd[glog]}
 base[glog-stat]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[glog]}"
 what[pick-stat]='split pick, up to date'; cmd[pick-stat]=${cmd[pick]}
-base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01# >/dev/null'
+base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01#';   shell[pick-stat]=none
 
 # ---------------------------------------------------------------- timing
 if ! command -v hyperfine >/dev/null && [ "$(id -u)" = 0 ] && [ -z "${BENCH_NO_HYPERFINE:-}" ]; then
@@ -315,7 +315,8 @@ time_pair() {
   local c=$1 i t0 t1 t2
   if [ -n "$use_hyperfine" ]; then
     local -a opts=(--style none --warmup 3 --runs "$runs" --export-json "$out/hyperfine-$c.json")
-    # Both sides of the pick and TSRGATE rows are single programs: no shell at all.
+    # Both sides of the pick and TSRGATE rows are single programs: no shell at all
+    # (hyperfine discards their output).
     # TSRGATE and pgrep end with 1 when they find nothing or something; that is no
     # failure here.
     [ "${shell[$c]:-}" = none ] && opts+=(-N)
@@ -343,7 +344,7 @@ base_name() {
 }
 
 if [ -n "$use_hyperfine" ]; then
-  how="hyperfine $(hyperfine --version | awk '{print $2}'), medians of $runs runs after 3 warm-up runs; shell start-up subtracted, none for pick and tsrgate"
+  how="hyperfine $(hyperfine --version | awk '{print $2}'), medians of $runs runs after 3 warm-up runs; shell start-up subtracted, no shell for pick and tsrgate"
 else
   how="bash loop, median of $runs runs after 3 warm-up runs, each command under sh -c"
 fi
