@@ -31,7 +31,7 @@
 #                                                                       vs /bin/true
 #      forum   single-forum rebuild        MENUGEN.EXE /FF00            vs cat
 #      glog    global log menu             MENUGEN.EXE /GLOG0           vs cat
-#      tsrgate live process table          TSRGATE.EXE KITE.OVL         vs pgrep -f KITE.OVL
+#      tsrgate live process table          build-bench/tsrgate KITE.OVL vs pgrep -f KITE.OVL
 #    "cat" is a cat of the files the run reads to /dev/null and a head -c of its
 #    output's size into a file. glog is also shown against cat and a stat of every
 #    C:\GLOG\*.LOG, and pick against a stat of its three files.
@@ -208,7 +208,6 @@ generate() {
   rm -rf "$drive"
   mkdir -p "$drive"/{TOOLS,NAV,SPLIT,GLOG}
   ln -s "$bin" "$drive/TOOLS/MENUGEN.EXE"
-  ln -s "$tsrgate" "$drive/TOOLS/TSRGATE.EXE"
   keyword_file "$drive/TOOLS/MENUGEN.DAT" 64 'C:\LOG'
   keyword_file "$drive/TOOLS/SPLIT.DAT" 64 'C:\LOG' '@OUTFILE = C:\NAV\SPLIT.CFG' '@CFGSTYL = SPLIT'
   keyword_file "$drive/TOOLS/E16.DAT" 16 'C:\LOG'
@@ -258,7 +257,7 @@ what[split]='full build, split mode';     cmd[split]='./TOOLS/MENUGEN.EXE /DSPLI
 what[pick]='split pick, up to date';      cmd[pick]="./TOOLS/MENUGEN.EXE $(q '/FF01' '/GC:\SPLIT\' '/LC:\LOG')"
 what[forum]='single-forum rebuild (F00)'; cmd[forum]='./TOOLS/MENUGEN.EXE /FF00'
 what[glog]='global log menu 0';           cmd[glog]='./TOOLS/MENUGEN.EXE /GLOG0'
-what[tsrgate]='TSRGATE, live processes';  cmd[tsrgate]='./TOOLS/TSRGATE.EXE KITE.OVL'
+what[tsrgate]='TSRGATE, live processes';  cmd[tsrgate]="$tsrgate KITE.OVL"
 what[e16]='full build, 16 entries';       cmd[e16]='./TOOLS/MENUGEN.EXE /DE16'
 what[e32]='full build, 32 entries';       cmd[e32]='./TOOLS/MENUGEN.EXE /DE32'
 what[r0]='full build, 0 rooms a forum';   cmd[r0]='./TOOLS/MENUGEN.EXE /DR0'
