@@ -179,7 +179,7 @@ std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& patte
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
             const std::string_view host_name = item->d_name;
-            Entry entry{};
+            Entry entry{};  // the names padded with NULs, no stamp or size yet
             if (host_name == "." || host_name == "..") {
                 if (!directories) continue;
                 std::memcpy(entry.name, host_name.data(), host_name.size() + 1);
@@ -195,9 +195,6 @@ std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& patte
             std::memcpy(entry.host, host_name.data(), host_name.size() + 1);
             entry.exact = std::memcmp(entry.host, entry.name, sizeof entry.name) == 0;
             entry.attribute = static_cast<uint8_t>(kind == Kind::folder ? attr_directory : attr_archive);
-            entry.looked_up = false;
-            entry.stamp = FileStamp{0, 0};
-            entry.size = 0;
             if (looked_up) fill_stamp_and_size(entry, st);
             out.push_back(entry);
         }
