@@ -59,27 +59,15 @@ std::string parent_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Cuts a DOS path into its components, with Shift-JIS in mind so that a
-// trail byte 5Ch does not split a character.
-std::vector<std::string> split_components(std::string_view text) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (is_lead_byte(c) && i + 1 < text.size()) {
-            current += text[i];
-            current += text[++i];
-            continue;
-        }
-        if (is_separator(text[i])) {
-            if (!current.empty()) parts.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        current += text[i];
-    }
-    if (!current.empty()) parts.push_back(std::move(current));
-    return parts;
+// The next component of a DOS path from `at` on, empty at its end; `at`
+// moves past it. Shift-JIS is minded, so that a trail byte 5Ch does not
+// split a character.
+std::string_view next_component(std::string_view path, size_t& at) {
+    while (at < path.size() && is_separator(path[at])) ++at;
+    const size_t begin = at;
+    while (at < path.size() && !is_separator(path[at]))
+        at += is_lead_byte(static_cast<unsigned char>(path[at])) && at + 1 < path.size() ? 2 : 1;
+    return path.substr(begin, at - begin);
 }
 
 bool ends_with_separator(std::string_view text) {
@@ -208,9 +196,10 @@ PathStart start_of(std::string_view dos_path) {
 }
 
 // DOS reads "NAME." as "NAME"; a name of dots alone stays as it is.
-void drop_trailing_dots(std::string& part) {
-    while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
-        part.pop_back();
+std::string_view without_trailing_dots(std::string_view part) {
+    while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
+        part.remove_suffix(1);
+    return part;
 }
 
 }  // namespace
@@ -287,24 +276,13 @@ std::string spelled_host_path(std::string_view dos_path) {
     const std::string_view rest = start.rest;
     std::string host = std::move(start.base);
     host.reserve(host.size() + rest.size() + 1);
-    // The components as split_components cuts them, taken in place.
-    for (size_t i = 0; i < rest.size();) {
-        if (is_separator(rest[i])) {
-            ++i;
-            continue;
-        }
-        const size_t begin = i;
-        while (i < rest.size() && !is_separator(rest[i])) {
-            const bool pair = is_lead_byte(static_cast<unsigned char>(rest[i])) && i + 1 < rest.size();
-            i += pair ? 2 : 1;
-        }
-        std::string_view part = rest.substr(begin, i - begin);
+    size_t at = 0;
+    for (std::string_view part = next_component(rest, at); !part.empty(); part = next_component(rest, at)) {
         if (part == ".") continue;
         // ".." is worked out on the folders the mapping finds, which may be
         // spelled otherwise than here.
         if (part == "..") return std::string();
-        while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
-            part.remove_suffix(1);
+        part = without_trailing_dots(part);
         if (host.back() != '/') host += '/';
         host.append(part);
     }
@@ -328,12 +306,13 @@ MappedPath map_dos_path(std::string_view dos_path) {
         return out;
     }
 
-    std::vector<std::string> parts = split_components(start.rest);
-    const bool names_directory = ends_with_separator(start.rest);
+    const std::string_view rest = start.rest;
+    const bool names_directory = ends_with_separator(rest);
     std::string folder = std::move(start.base);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string& part = parts[i];
-        const bool last = i + 1 == parts.size();
+    size_t at = 0;
+    for (std::string_view part = next_component(rest, at); !part.empty(); part = next_component(rest, at)) {
+        size_t after = at;
+        const bool last = next_component(rest, after).empty();
         if (part == ".") continue;
         if (part == "..") {
             if (folder == start.floor) {
@@ -343,7 +322,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
             folder = parent_of(folder);
             continue;
         }
-        drop_trailing_dots(part);
+        part = without_trailing_dots(part);
         std::optional<std::string> found = find_entry(folder, part);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
