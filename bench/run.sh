@@ -1,36 +1,51 @@
 #!/usr/bin/env bash
-# bench/run.sh: the benchmark of MENUGEN's runs.
+# bench/run.sh: the benchmark of MENUGEN's and TSRGATE's runs.
 #
 #   bench/run.sh [runs]        (runs: timed runs per case, default 50)
 #
-# 1. Builds MENUGEN in build-bench/ and generates, under bench/out/drive (drive C:),
-#    the largest configuration MENUGEN handles:
+# 1. Builds MENUGEN and TSRGATE (Release) in build-bench/ with one job per core
+#    (BENCH_JOBS overrides) and generates, under bench/out/drive (drive C:), the largest
+#    configuration MENUGEN handles:
 #      C:\TOOLS\MENUGEN.EXE   a symbolic link to build-bench/menugen
 #      C:\TOOLS\MENUGEN.DAT   28 forums F00..F27 and 2 groups of 18 members
 #                             (M00..M35): 64 entries, the most the log slot list holds;
 #                             @OUTFILE C:\NAV\MENU.CFG, @LOGDIR C:\LOG, @SPLITCFG
 #                             C:\SPLIT, global log menu 0 on C:\GLOG (*.LOG)
 #      C:\TOOLS\SPLIT.DAT     the same with @CFGSTYL = SPLIT (split build, via /DSPLIT)
+#      C:\TOOLS\E16.DAT, E32.DAT   the same with the first 16 and 32 entries
+#      C:\TOOLS\R0.DAT, R10.DAT    the same on C:\LOGR0 and C:\LOGR10
 #      C:\LOG\NAME_, NAME#    message and library log of every entry, and its companion
 #      C:\LOG\NAME\NAME~O     file: 4000 bytes each of Shift-JIS CR LF forum capture
-#      C:\LOG\NAME\NAME??     the 60 pad files of every entry (split log style);
-#                             F00's folder holds 355 files matching F00??.
+#      C:\LOG\NAME\NAME??     the 60 pad files of every entry's 20 rooms and libraries
+#                             (split log style); F00's folder holds 355 files matching
+#                             F00??. (the extra names are in every log folder's F00)
+#      C:\LOGR0, C:\LOGR10    the same logs with 0 and 10 rooms and libraries (and 0 and
+#                             30 pad files a forum)
 #      C:\GLOG\*.LOG          1000 global logs of varied sizes and dates
-# 2. Times five whole-process runs (hyperfine when installed, installed when root;
-#    otherwise a loop of `date +%s%N` taking the median), each beside a baseline that
-#    reads the same input bytes and writes the same number of output bytes with cat and
-#    head (glog: stat of every C:\GLOG\*.LOG; pick: stat of its three files), and prints
-#    the medians and their ratio:
-#      full    full build                      MENUGEN.EXE
-#      split   full build in split mode        MENUGEN.EXE /DSPLIT
-#      pick    up-to-date split-mode pick      MENUGEN.EXE /FF01 /GC:\SPLIT\ /LC:\LOG
-#      forum   single-forum rebuild            MENUGEN.EXE /FF00
-#      glog    global log menu                 MENUGEN.EXE /GLOG0
-# 3. Under strace: the system calls of each kind per run of each case, and checks that
-#    print PASS or FAIL (the script exits 1 on any FAIL):
+# 2. Times each case as a whole process beside its baseline, in the same hyperfine run
+#    (hyperfine is installed with apt-get when the script runs as root; without it a
+#    loop of `date +%s%N` takes the median), and prints the medians and their ratio:
+#      full    full build                  MENUGEN.EXE                  vs cat
+#      split   full build in split mode    MENUGEN.EXE /DSPLIT          vs cat
+#      pick    up-to-date split-mode pick  MENUGEN.EXE /FF01 /GC:\SPLIT\ /LC:\LOG
+#                                                                       vs /bin/true
+#      forum   single-forum rebuild        MENUGEN.EXE /FF00            vs cat
+#      glog    global log menu             MENUGEN.EXE /GLOG0           vs cat
+#      tsrgate live process table          build-bench/tsrgate KITE.OVL vs pgrep -f KITE.OVL
+#    "cat" is a cat of the files the run reads to /dev/null and a head -c of its
+#    output's size into a file. glog is also shown against cat and a stat of every
+#    C:\GLOG\*.LOG, and pick against a stat of its three files.
+#    Then the growth of a full build: with 16, 32 and 64 entries, and with 0, 10 and 20
+#    rooms a forum.
+# 3. Under strace: the system calls of each kind per run of each case, per forum (the
+#    growth from 16 to 64 entries, divided by 48) and per room, and checks that print
+#    PASS or FAIL (the script exits 1 on any FAIL):
+#      - the second pick stamps C:\SPLIT\F01.CFG with the time of C:\LOG\F01_;
 #      - the up-to-date pick opens only F01.CFG, F01_ and F01# under the drive and reads
 #        no byte of any of them;
-#      - a full build opens at most 8 files under the drive per forum.
+#      - a full build opens at most 8 files under the drive per forum;
+#      - a full build makes at most 25 system calls per forum, and as many with 0, 10 or
+#        20 rooms a forum (a spread of at most 2 a forum, for the menu text written).
 # Every run has its current folder inside the drive, DOSDRIVE_C set and TZ=UTC.
 # No timing is asserted anywhere; this is not part of the test suite.
 set -euo pipefail
@@ -39,12 +54,14 @@ root=$PWD
 runs=${1:-50}
 out=$root/bench/out
 drive=$out/drive
+jobs=${BENCH_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export TZ=UTC LC_ALL=C
 
 # ---------------------------------------------------------------- build
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" -j8 --target menugen >/dev/null
+cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate >/dev/null
 bin=$root/build-bench/menugen
+tsrgate=$root/build-bench/tsrgate
 
 # ---------------------------------------------------------------- generate
 forums=() members=()
@@ -76,26 +93,26 @@ sjis() {
   } >>"$file"
 }
 
-message_log() { # NAME: a capture of entering the forum and its conference room table
-  local name=$1 i
+message_log() { # NAME ROOMS: a capture of entering the forum and its conference room table
+  local name=$1 rooms=$2 i
   printf 'GO %s\n' "$name"
   printf 'ようこそ。フォーラムへ移動しています。\n'
   printf '＜ベンチマーク用フォーラム %s＞    %s\n' "$name" "$name"
   printf '1:お知らせ            *:掲示板      3:電子会議\n'
   printf '番号　発言 (未読) 　最新　　会議室名\n'
-  for i in $(seq 1 20); do
+  for (( i = 1; i <= rooms; i++ )); do
     printf '%4d   %3d  (  %2d)  95/03/%02d  会議室その%d の話題\n' "$i" $((i * 7)) $((i % 5)) "$i" "$i"
   done
   printf '＞\n'
   printf '会議室の番号を入力してください。\n'
 }
 
-library_log() { # NAME: a capture of the forum's library table
-  local name=$1 i
+library_log() { # NAME ROOMS: a capture of the forum's library table
+  local name=$1 rooms=$2 i
   printf 'GO %s\n' "$name"
   printf '＜ベンチマーク用フォーラム %s＞    %s\n' "$name" "$name"
   printf '番号　総数　登録済　最新　　ライブラリ名\n'
-  for i in $(seq 1 20); do
+  for (( i = 1; i <= rooms; i++ )); do
     printf '%4d   %3d    %3d  95/04/%02d  ライブラリその%d\n' "$i" $((i * 3)) $((i * 2)) "$i" "$i"
   done
   printf '＞\n'
@@ -112,57 +129,94 @@ companion() { # NAME: the forum's notice screen, captured beside the logs
   printf '＞\n'
 }
 
-pads=()
-for s in _ % '#' '~' '&' '$'; do for d in 1 2 3 4 5 6 7 8 9 A; do pads+=("$s$d"); done; done
+# pad_suffixes ROOMS: the pad file endings of rooms and libraries 1..ROOMS.
+pad_suffixes() {
+  local rooms=$1 r d
+  for (( r = 1; r <= rooms; r++ )); do
+    if (( r < 10 )); then d=$r; elif (( r == 10 )); then d=A; elif (( r < 20 )); then d=$((r - 10)); else d=A; fi
+    if (( r <= 10 )); then printf '%s\n' "_$d" "%$d" "#$d"; else printf '%s\n' "~$d" "&$d" "\$$d"; fi
+  done
+}
 
-generate() {
-  rm -rf "$drive"
-  mkdir -p "$drive"/{TOOLS,NAV,LOG,SPLIT,GLOG}
-  ln -s "$bin" "$drive/TOOLS/MENUGEN.EXE"
+# F00's extra names, beyond its 60 pad files and its companion file: one-character
+# endings and other two-character endings, up to 355 names matching F00??.
+f00_extras=()
+{
+  mapfile -t all_pads < <(pad_suffixes 20)
+  declare -A taken=(['~O']=1)
+  for s in "${all_pads[@]}"; do taken[$s]=1; done
+  have=61
+  for c1 in {A..Z}; do (( have < 355 )) || break; f00_extras+=("$c1"); have=$((have + 1)); done
+  for c1 in {A..Z} {0..9} ! - @ ^; do
+    for c2 in {B..Z} {0..9} _ ! - @; do
+      (( have < 355 )) || break 2
+      [ -n "${taken[$c1$c2]:-}" ] && continue
+      f00_extras+=("$c1$c2"); have=$((have + 1))
+    done
+  done
+}
+
+# generate_logs FOLDER ROOMS: logs, companion files and pad files of every entry.
+generate_logs() {
+  local dir=$1 rooms=$2 name
+  local -a pads
+  mapfile -t pads < <(pad_suffixes "$rooms")
+  mkdir -p "$dir"
+  for name in "${entries[@]}"; do
+    message_log "$name" "$rooms" | sjis "$dir/${name}_"
+    library_log "$name" "$rooms" | sjis "$dir/${name}#"
+    mkdir "$dir/$name"
+    companion "$name" | sjis "$dir/$name/${name}~O"
+    if (( ${#pads[@]} )); then (cd "$dir/$name" && touch "${pads[@]/#/$name}"); fi
+    touch -d '1995-06-01 10:00:00' "$dir/${name}_" "$dir/${name}#"
+  done
+  (cd "$dir/F00" && touch "${f00_extras[@]/#/F00}")
+}
+
+# keyword_file FILE ENTRIES LOGDIR [extra lines...]: forums first, then members in two
+# groups, as many entries in all as asked for.
+keyword_file() {
+  local file=$1 count=$2 logdir=$3 i g n=0
+  shift 3
   {
-    echo '; MENUGEN benchmark: 28 forums and 36 group members'
+    echo "; MENUGEN benchmark: $count forums and group members"
     echo '@OUTFILE = C:\NAV\MENU.CFG'
-    echo '@LOGDIR = C:\LOG'
+    echo "@LOGDIR = $logdir"
     echo '@SPLITCFG = C:\SPLIT'
     echo '@GLOGDIR0 = C:\GLOG'
     echo '@GLOGPTN0 = *.LOG'
     echo '@GLOGCFG0 = C:\NAV\GLOG0.CFG'
     echo '@GLOGVIEW0 = PEEK'
-    local i g
-    for i in "${!forums[@]}"; do echo "@FORUM = ${keys:i:1},${forums[i]}"; done
+    for i in "${!forums[@]}"; do
+      (( n < count )) || break
+      echo "@FORUM = ${keys:i:1},${forums[i]}"; n=$((n + 1))
+    done
     for g in 0 1; do
+      (( n < count )) || break
       echo "@GROUPE = ${keys:28+g:1},Group $g"
-      for i in $(seq 0 17); do echo "@MEMBER = ${keys:i:1},${members[g * 18 + i]}"; done
+      for i in $(seq 0 17); do
+        (( n < count )) || break
+        echo "@MEMBER = ${keys:i:1},${members[g * 18 + i]}"; n=$((n + 1))
+      done
     done
-  } >"$drive/TOOLS/MENUGEN.DAT"
-  { cat "$drive/TOOLS/MENUGEN.DAT"; echo '@OUTFILE = C:\NAV\SPLIT.CFG'; echo '@CFGSTYL = SPLIT'; } \
-    >"$drive/TOOLS/SPLIT.DAT"
+    local line
+    for line in "$@"; do echo "$line"; done
+  } >"$file"
+}
 
-  local name
-  for name in "${entries[@]}"; do
-    message_log "$name" | sjis "$drive/LOG/${name}_"
-    library_log "$name" | sjis "$drive/LOG/${name}#"
-    mkdir "$drive/LOG/$name"
-    companion "$name" | sjis "$drive/LOG/$name/${name}~O"
-    (cd "$drive/LOG/$name" && touch "${pads[@]/#/$name}")
-    touch -d '1995-06-01 10:00:00' "$drive/LOG/${name}_" "$drive/LOG/${name}#"
-  done
-
-  # F00's folder: 355 names matching F00??. (61 pad and companion files so far), then
-  # one-character endings and other two-character endings.
-  local dir=$drive/LOG/F00 have c1 c2
-  have=$(ls "$dir" | wc -l)
-  for c1 in {A..Z}; do
-    (( have < 355 )) || break
-    touch "$dir/F00$c1"; have=$((have + 1))
-  done
-  for c1 in {A..Z} {0..9} ! - @ ^; do
-    for c2 in {B..Z} {0..9} _ ! - @; do
-      (( have < 355 )) || break 2
-      [ -e "$dir/F00$c1$c2" ] && continue
-      touch "$dir/F00$c1$c2"; have=$((have + 1))
-    done
-  done
+generate() {
+  rm -rf "$drive"
+  mkdir -p "$drive"/{TOOLS,NAV,SPLIT,GLOG}
+  ln -s "$bin" "$drive/TOOLS/MENUGEN.EXE"
+  keyword_file "$drive/TOOLS/MENUGEN.DAT" 64 'C:\LOG'
+  keyword_file "$drive/TOOLS/SPLIT.DAT" 64 'C:\LOG' '@OUTFILE = C:\NAV\SPLIT.CFG' '@CFGSTYL = SPLIT'
+  keyword_file "$drive/TOOLS/E16.DAT" 16 'C:\LOG'
+  keyword_file "$drive/TOOLS/E32.DAT" 32 'C:\LOG'
+  keyword_file "$drive/TOOLS/R0.DAT" 64 'C:\LOGR0'
+  keyword_file "$drive/TOOLS/R10.DAT" 64 'C:\LOGR10'
+  generate_logs "$drive/LOG" 20
+  generate_logs "$drive/LOGR0" 0
+  generate_logs "$drive/LOGR10" 10
 
   # 1000 global logs: sizes 0 to 9999 bytes, dates spread over 1994..2001
   local n size
@@ -185,21 +239,37 @@ pass() { echo "PASS  $*"; }
 fail() { echo "FAIL  $*"; fails=$((fails + 1)); }
 
 # ---------------------------------------------------------------- cases
-# name | MENUGEN arguments | files MENUGEN reads | file MENUGEN writes
 q() { printf '%q ' "$@"; }
-all_inputs() { local n; for n in "${entries[@]}"; do printf 'LOG/%s/%s~O LOG/%s_ ' "$n" "$n" "$n"; [ "${1:-}" = split ] || printf 'LOG/%s# ' "$n"; done; }
-cases=(full split pick forum glog)
-declare -A what args inputs output
-what[full]='full build';                  args[full]=''
-what[split]='full build, split mode';     args[split]='/DSPLIT'
-what[pick]='split pick, up to date';      args[pick]="$(q '/FF01' '/GC:\SPLIT\' '/LC:\LOG')"
-what[forum]='single-forum rebuild (F00)'; args[forum]='/FF00'
-what[glog]='global log menu 0';           args[glog]='/GLOG0'
-inputs[full]="TOOLS/MENUGEN.DAT $(all_inputs)";            output[full]=NAV/MENU.CFG
-inputs[split]="TOOLS/SPLIT.DAT $(all_inputs split)";             output[split]=NAV/SPLIT.CFG
-inputs[pick]='';                                           output[pick]=''
+# all_inputs LOGDIR COUNT [split]: the logs and companion files a build of COUNT
+# entries reads.
+all_inputs() {
+  local dir=$1 count=$2 n
+  for n in "${entries[@]:0:count}"; do
+    printf '%s/%s/%s~O %s/%s_ ' "$dir" "$n" "$n" "$dir" "$n"
+    [ "${3:-}" = split ] || printf '%s/%s# ' "$dir" "$n"
+  done
+}
+cases=(full split pick forum glog tsrgate)
+series=(e16 e32 full r0 r10)
+declare -A what cmd inputs output base shell
+what[full]='full build';                  cmd[full]='./TOOLS/MENUGEN.EXE'
+what[split]='full build, split mode';     cmd[split]='./TOOLS/MENUGEN.EXE /DSPLIT'
+what[pick]='split pick, up to date';      cmd[pick]="./TOOLS/MENUGEN.EXE $(q '/FF01' '/GC:\SPLIT\' '/LC:\LOG')"
+what[forum]='single-forum rebuild (F00)'; cmd[forum]='./TOOLS/MENUGEN.EXE /FF00'
+what[glog]='global log menu 0';           cmd[glog]='./TOOLS/MENUGEN.EXE /GLOG0'
+what[tsrgate]='TSRGATE, live processes';  cmd[tsrgate]="$tsrgate KITE.OVL"
+what[e16]='full build, 16 entries';       cmd[e16]='./TOOLS/MENUGEN.EXE /DE16'
+what[e32]='full build, 32 entries';       cmd[e32]='./TOOLS/MENUGEN.EXE /DE32'
+what[r0]='full build, 0 rooms a forum';   cmd[r0]='./TOOLS/MENUGEN.EXE /DR0'
+what[r10]='full build, 10 rooms a forum'; cmd[r10]='./TOOLS/MENUGEN.EXE /DR10'
+inputs[full]="TOOLS/MENUGEN.DAT $(all_inputs LOG 64)";         output[full]=NAV/MENU.CFG
+inputs[split]="TOOLS/SPLIT.DAT $(all_inputs LOG 64 split)";    output[split]=NAV/SPLIT.CFG
 inputs[forum]="TOOLS/MENUGEN.DAT $(q LOG/F00/F00~O LOG/F00_ LOG/F00#)"; output[forum]=SPLIT/F00.CFG
-inputs[glog]='TOOLS/MENUGEN.DAT';                          output[glog]=NAV/GLOG0.CFG
+inputs[glog]='TOOLS/MENUGEN.DAT';                              output[glog]=NAV/GLOG0.CFG
+inputs[e16]="TOOLS/E16.DAT $(all_inputs LOG 16)";              output[e16]=NAV/MENU.CFG
+inputs[e32]="TOOLS/E32.DAT $(all_inputs LOG 32)";              output[e32]=NAV/MENU.CFG
+inputs[r0]="TOOLS/R0.DAT $(all_inputs LOGR0 64)";              output[r0]=NAV/MENU.CFG
+inputs[r10]="TOOLS/R10.DAT $(all_inputs LOGR10 64)";           output[r10]=NAV/MENU.CFG
 
 # The pick must find F01.CFG stamped: the first pick writes it, the second stamps it.
 ./TOOLS/MENUGEN.EXE '/FF01' '/GC:\SPLIT\' '/LC:\LOG'
@@ -210,18 +280,23 @@ else
   fail "C:\\SPLIT\\F01.CFG does not carry the time of C:\\LOG\\F01_ after two picks"
 fi
 
-declare -A cmd base
-for c in "${cases[@]}"; do
-  cmd[$c]="./TOOLS/MENUGEN.EXE ${args[$c]}"
+# The baselines. A command of one program runs without a shell (shell[c]=none), so
+# that the comparison with /bin/true sees no shell at all.
+cat_baseline() { echo "cat ${inputs[$1]} >/dev/null; head -c $(stat -c %s "${output[$1]}") /dev/zero >$out/baseline.out"; }
+for c in "${cases[@]}" "${series[@]}"; do
+  [ "$c" = tsrgate ] && continue
   rc=0; sh -c "${cmd[$c]}" >/dev/null 2>&1 || rc=$?
   [ "$rc" = 0 ] || fail "$c: MENUGEN ended with exit code $rc"
-  if [ -n "${output[$c]}" ]; then
-    base[$c]="cat ${inputs[$c]} >/dev/null; head -c $(stat -c %s "${output[$c]}") /dev/zero >$out/baseline.out"
-  else
-    base[$c]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01# >/dev/null'
-  fi
-  [ "$c" = glog ] && base[$c]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[$c]}"
+  [ -n "${output[$c]:-}" ] && base[$c]=$(cat_baseline "$c")
 done
+base[pick]=/bin/true;                  shell[pick]=none
+base[tsrgate]='pgrep -f KITE.OVL';     shell[tsrgate]=none
+# The second baselines of the glog and pick rows.
+extra_cases=(glog-stat pick-stat)
+what[glog-stat]='global log menu 0';   cmd[glog-stat]=${cmd[glog]}
+base[glog-stat]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[glog]}"
+what[pick-stat]='split pick, up to date'; cmd[pick-stat]=${cmd[pick]}
+base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01#';   shell[pick-stat]=none
 
 # ---------------------------------------------------------------- timing
 if ! command -v hyperfine >/dev/null && [ "$(id -u)" = 0 ] && [ -z "${BENCH_NO_HYPERFINE:-}" ]; then
@@ -231,43 +306,77 @@ fi
 now_ns() { if [ -n "${EPOCHREALTIME:-}" ]; then echo $(( ${EPOCHREALTIME/./} * 1000 )); else date +%s%N; fi; }
 median_ms() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f", m / 1e6 }'; }
 
-declare -A t_menugen t_base
-if command -v hyperfine >/dev/null && [ -z "${BENCH_NO_HYPERFINE:-}" ]; then
-  how="hyperfine $(hyperfine --version | awk '{print $2}'), $runs runs after 3 warm-up runs, shell start-up subtracted"
-  for c in "${cases[@]}"; do
-    hyperfine --style none --warmup 3 --runs "$runs" --export-json "$out/hyperfine-$c.json" \
-      "${cmd[$c]}" "${base[$c]}" >/dev/null 2>&1
+declare -A t_run t_base
+use_hyperfine=
+command -v hyperfine >/dev/null && [ -z "${BENCH_NO_HYPERFINE:-}" ] && use_hyperfine=1
+# time_pair NAME: the medians of the case and its baseline, measured side by side.
+time_pair() {
+  local c=$1 i t0 t1 t2
+  if [ -n "$use_hyperfine" ]; then
+    local -a opts=(--style none --warmup 3 --runs "$runs" --export-json "$out/hyperfine-$c.json")
+    # Both sides of the pick and TSRGATE rows are single programs: no shell at all
+    # (hyperfine discards their output).
+    # TSRGATE and pgrep end with 1 when they find nothing or something; that is no
+    # failure here.
+    [ "${shell[$c]:-}" = none ] && opts+=(-N)
+    [ "$c" = tsrgate ] && opts+=(-i)
+    hyperfine "${opts[@]}" "${cmd[$c]}" "${base[$c]}" >/dev/null 2>&1
+    local -a meds
     meds=($(grep -o '"median": *[0-9.e-]*' "$out/hyperfine-$c.json" | awk '{ printf "%.3f\n", $2 * 1000 }'))
-    t_menugen[$c]=${meds[0]}; t_base[$c]=${meds[1]}
-  done
-else
-  how="bash loop, median of $runs runs after 3 warm-up runs, each command under sh -c"
-  for c in "${cases[@]}"; do
+    t_run[$c]=${meds[0]}; t_base[$c]=${meds[1]}
+  else
     for i in 1 2 3; do sh -c "${cmd[$c]}" >/dev/null 2>&1; sh -c "${base[$c]}" >/dev/null 2>&1; done
     : >"$out/times-$c-m"; : >"$out/times-$c-b"
     for i in $(seq "$runs"); do
-      t0=$(now_ns); sh -c "${cmd[$c]}" >/dev/null 2>&1; t1=$(now_ns)
-      sh -c "${base[$c]}" >/dev/null 2>&1; t2=$(now_ns)
+      t0=$(now_ns); sh -c "${cmd[$c]}" >/dev/null 2>&1 || :; t1=$(now_ns)
+      sh -c "${base[$c]}" >/dev/null 2>&1 || :; t2=$(now_ns)
       echo $((t1 - t0)) >>"$out/times-$c-m"; echo $((t2 - t1)) >>"$out/times-$c-b"
     done
-    t_menugen[$c]=$(median_ms <"$out/times-$c-m"); t_base[$c]=$(median_ms <"$out/times-$c-b")
-  done
+    t_run[$c]=$(median_ms <"$out/times-$c-m"); t_base[$c]=$(median_ms <"$out/times-$c-b")
+  fi
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+base_name() {
+  case $1 in
+    pick) echo /bin/true ;; tsrgate) echo 'pgrep -f' ;; glog-stat) echo 'cat + stat' ;; pick-stat) echo stat ;; *) echo cat ;;
+  esac
+}
+
+if [ -n "$use_hyperfine" ]; then
+  how="hyperfine $(hyperfine --version | awk '{print $2}'), medians of $runs runs after 3 warm-up runs; shell start-up subtracted, no shell for pick and tsrgate"
+else
+  how="bash loop, median of $runs runs after 3 warm-up runs, each command under sh -c"
 fi
+for c in "${cases[@]}" "${extra_cases[@]}" "${series[@]}"; do
+  [ "$c" = full ] && [ -n "${t_run[full]:-}" ] && continue
+  time_pair "$c"
+done
 
 echo
 echo "Timing ($how; TZ=UTC, current folder C:\\):"
-printf '%-34s %12s %12s %7s\n' case 'MENUGEN ms' 'baseline ms' ratio
-for c in "${cases[@]}"; do
-  printf '%-34s %12s %12s %7s\n' "$c: ${what[$c]}" "${t_menugen[$c]}" "${t_base[$c]}" \
-    "$(awk -v a="${t_menugen[$c]}" -v b="${t_base[$c]}" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')"
+printf '%-38s %10s %12s %12s %7s\n' case 'run ms' baseline 'baseline ms' ratio
+for c in "${cases[@]}" "${extra_cases[@]}"; do
+  printf '%-38s %10s %12s %12s %7s\n' "${c%-stat}: ${what[$c]}" "${t_run[$c]}" "$(base_name "$c")" "${t_base[$c]}" \
+    "$(ratio "${t_run[$c]}" "${t_base[$c]}")"
 done
-echo "Baseline: cat of the files MENUGEN reads to /dev/null, then head -c of its output's size"
-echo "to a file (glog: also a stat of every file in C:\\GLOG; pick: stat of its three files)."
+echo "cat: cat of the files MENUGEN reads to /dev/null, then head -c of its output's size to a"
+echo "file; cat + stat: also a stat of every file in C:\\GLOG; stat: a stat of the pick's three files."
+echo
+echo "Growth of the full build (MENUGEN ms, and the same against its own cat baseline):"
+printf '%-38s %10s %12s %7s\n' case 'run ms' 'baseline ms' ratio
+for c in e16 e32 full r0 r10; do
+  label=${what[$c]}; [ "$c" = full ] && label='full build, 64 entries, 20 rooms'
+  printf '%-38s %10s %12s %7s\n' "$label" "${t_run[$c]}" "${t_base[$c]}" "$(ratio "${t_run[$c]}" "${t_base[$c]}")"
+done
+awk -v a="${t_run[e16]}" -v b="${t_run[full]}" \
+  'BEGIN { printf "per entry, from 16 to 64 entries: %.3f ms\n", (b - a) / 48 }'
+awk -v a="${t_run[r0]}" -v b="${t_run[full]}" \
+  'BEGIN { printf "per forum, from 0 to 20 rooms: %.3f ms\n", (b - a) / 64 }'
 
 # ---------------------------------------------------------------- system calls
 # drive_calls TRACE: what the traced run did with files under the drive folder, from
-# `strace -f -s 512 -e trace=openat,read,close,getdents64,newfstatat,statx`; prints
-# "files folders reads bytes getdents stats read_files" (read_files: the files
+# `strace -f -s 512 -e trace=openat,read,close,getdents64,newfstatat,statx,fstat`;
+# prints "files folders reads bytes getdents stats read_files" (read_files: the files
 # whose fd saw a read(), joined by '|').
 drive_calls() {
   awk -v root="$drive/" '
@@ -287,32 +396,39 @@ drive_calls() {
     /^getdents64\(/ { f = fdof($0); if (f in open_) getd++; next }
     /^close\(/ { delete open_[fdof($0)]; next }
     /^(newfstatat|statx)\(/ { if (index(path($0), root) == 1) stats++; next }
+    /^fstat\(/ { f = fdof($0); if (f in open_) stats++; next }
     END {
       list = ""; for (p in seen) list = list (list == "" ? "" : "|") substr(p, length(root) + 1)
       printf "%d %d %d %d %d %d %s\n", files, dirs, reads, bytes, getd, stats, (list == "" ? "-" : list)
     }' "$1"
 }
 
+# The stat-like calls of a strace -c summary.
+stat_like() { awk '/^-----/ { body = !body; next } body && $NF ~ /^(newfstatat|statx|fstat|lstat|stat|access)$/ { s += $4 } END { print s + 0 }' "$1"; }
+
 echo
 if ! command -v strace >/dev/null; then
   echo "strace is not installed: no system call counts."
 else
   echo "System calls per run (strace -f -c; 'under C:' counts only files and folders in the drive):"
-  declare -A opened_files
-  for c in "${cases[@]}"; do
-    eval "strace -f -c -o \"\$out/strace-$c-summary.txt\" ${cmd[$c]}" >/dev/null 2>&1
-    eval "strace -f -s 512 -e trace=openat,read,close,getdents64,newfstatat,statx \
-      -o \"\$out/strace-$c-trace.txt\" ${cmd[$c]}" >/dev/null 2>&1
+  declare -A opened_files total stats_of
+  for c in "${cases[@]}" e16 e32 r0 r10; do
+    eval "strace -f -c -o \"\$out/strace-$c-summary.txt\" ${cmd[$c]}" >/dev/null 2>&1 || :
+    eval "strace -f -s 512 -e trace=openat,read,close,getdents64,newfstatat,statx,fstat \
+      -o \"\$out/strace-$c-trace.txt\" ${cmd[$c]}" >/dev/null 2>&1 || :
+    total[$c]=$(awk '$NF == "total" { print $4 }' "$out/strace-$c-summary.txt")
+    stats_of[$c]=$(stat_like "$out/strace-$c-summary.txt")
+    case " ${cases[*]} " in *" $c "*) ;; *) continue ;; esac
     kinds=$(awk '/^-----/ { body = !body; next } body && NF >= 5 { print $NF, $4 }' "$out/strace-$c-summary.txt" |
       sort -k2,2nr | awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }')
-    total=$(awk '$NF == "total" { print $4 }' "$out/strace-$c-summary.txt")
     read -r files dirs reads bytes getd stats readfiles < <(drive_calls "$out/strace-$c-trace.txt")
     opened_files[$c]=$(awk -v root="$drive/" '/^[0-9]+ +openat\(/ && index($0, "\"" root) && !/O_DIRECTORY/ && !/= -1/ {
       match($0, /"[^"]*"/); print substr($0, RSTART + 1 + length(root), RLENGTH - 2 - length(root)) }' \
       "$out/strace-$c-trace.txt" | sort | tr '\n' ' ')
-    inbytes=0; for f in ${inputs[$c]}; do f=${f//\\/}; inbytes=$((inbytes + $(stat -c %s "$f"))); done
-    echo "$c: ${what[$c]}: $total calls"
+    inbytes=0; for f in ${inputs[$c]:-}; do f=${f//\\/}; inbytes=$((inbytes + $(stat -c %s "$f"))); done
+    echo "$c: ${what[$c]}: ${total[$c]} calls, ${stats_of[$c]} of them stat-like"
     echo "    by kind: $kinds"
+    [ "$c" = tsrgate ] && continue
     echo "    under C:\\: $files files and $dirs folders opened, $reads reads ($bytes bytes; the baseline cats $inbytes), $getd getdents64, $stats stats"
     if [ "$c" = full ] || [ "$c" = split ]; then
       awk -v n="${#entries[@]}" -v o="$((files + dirs))" -v r="$reads" -v g="$getd" -v s="$stats" \
@@ -337,6 +453,31 @@ else
       fi
     fi
   done
+  total[full]=$(awk '$NF == "total" { print $4 }' "$out/strace-full-summary.txt")
+  echo
+  echo "System calls of the full build as it grows:"
+  printf '%-38s %8s %8s\n' case calls stat-like
+  for c in e16 e32 full r0 r10; do
+    label=${what[$c]}; [ "$c" = full ] && label='full build, 64 entries, 20 rooms'
+    printf '%-38s %8s %8s\n' "$label" "${total[$c]}" "${stats_of[$c]}"
+  done
+  per_forum=$(awk -v a="${total[e16]}" -v b="${total[full]}" 'BEGIN { printf "%.2f", (b - a) / 48 }')
+  per_forum_stats=$(awk -v a="${stats_of[e16]}" -v b="${stats_of[full]}" 'BEGIN { printf "%.2f", (b - a) / 48 }')
+  echo "per forum, from 16 to 64 entries: $per_forum calls, $per_forum_stats of them stat-like"
+  spread=$(awk -v a="${total[r0]}" -v b="${total[r10]}" -v c="${total[full]}" 'BEGIN {
+    lo = a; hi = a; if (b < lo) lo = b; if (c < lo) lo = c; if (b > hi) hi = b; if (c > hi) hi = c
+    printf "%.2f", (hi - lo) / 64 }')
+  echo "per forum, between 0, 10 and 20 rooms a forum: a spread of $spread calls"
+  if awk -v p="$per_forum" 'BEGIN { exit !(p <= 25) }'; then
+    pass "full: $per_forum system calls per forum, at most 25"
+  else
+    fail "full: $per_forum system calls per forum, more than 25"
+  fi
+  if awk -v s="$spread" 'BEGIN { exit !(s <= 2) }'; then
+    pass "full: flat in rooms, a spread of $spread calls a forum between 0 and 20 rooms"
+  else
+    fail "full: grows with rooms, a spread of $spread calls a forum between 0 and 20 rooms"
+  fi
   echo "Traces and summaries: $out/strace-*.txt"
 fi
 

@@ -21,19 +21,42 @@ void TextOutput::put_byte(char c) {
     buffer_[used_++] = c;
 }
 
-void TextOutput::write_bytes(const char* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\n') put_byte('\r');
-        put_byte(bytes[i]);
+void TextOutput::put_run(const char* bytes, size_t count) {
+    while (count > 0) {
+        if (used_ == capacity_) flush();
+        const size_t room = capacity_ - used_;
+        const size_t n = count < room ? count : room;
+        __builtin_memcpy(buffer_ + used_, bytes, n);
+        used_ = static_cast<uint16_t>(used_ + n);
+        bytes += n;
+        count -= n;
     }
 }
 
-void TextOutput::write(const char* s) {
-    for (; *s; ++s) {
-        if (*s == '\n') put_byte('\r');
-        put_byte(*s);
+void TextOutput::write_bytes(const char* bytes, size_t count) {
+    // Most of what the formatter hands over is a few bytes long: those are
+    // copied a byte at a time. Longer texts go into the buffer a run
+    // between line feeds at a time.
+    if (count < 16) {
+        for (size_t i = 0; i < count; ++i) {
+            if (bytes[i] == '\n') put_byte('\r');
+            put_byte(bytes[i]);
+        }
+        return;
+    }
+    while (count > 0) {
+        const char* lf = static_cast<const char*>(__builtin_memchr(bytes, '\n', count));
+        const size_t run = lf ? static_cast<size_t>(lf - bytes) : count;
+        put_run(bytes, run);
+        if (!lf) return;
+        put_byte('\r');
+        put_byte('\n');
+        bytes += run + 1;
+        count -= run + 1;
     }
 }
+
+void TextOutput::write(const char* s) { write_bytes(s, __builtin_strlen(s)); }
 
 void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
     reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);

@@ -33,6 +33,8 @@ public:
 private:
     static void put(fmt::Sink* self, const char* bytes, size_t count);
     void put_byte(char c);
+    // `count` bytes as they are, no line feed among them.
+    void put_run(const char* bytes, size_t count);
 
     fmt::Sink sink_;  // first, so the sink's address is the stream's
     dos::Handle handle_;

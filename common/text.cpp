@@ -4,11 +4,11 @@
 
 namespace text {
 
-size_t length(const char* s) {
-    const char* p = s;
-    while (*p) ++p;
-    return static_cast<size_t>(p - s);
-}
+// length and find use the string primitives that the DOS runtime and the
+// host's C library both provide (strlen, memchr, memcmp), which the host
+// runs a machine word or more at a time.
+
+size_t length(const char* s) { return __builtin_strlen(s); }
 
 char* copy(char* dst, size_t room, const char* src) {
     char* end = dst + room;
@@ -57,18 +57,19 @@ void remove_trailing_backslash(char* s) {
 
 const char* find(const char* haystack, const char* needle) {
     if (!*needle) return haystack;
-    for (; *haystack; ++haystack) {
-        const char* h = haystack;
-        const char* n = needle;
-        while (*n && *h == *n) {
-            ++h;
-            ++n;
-        }
-        if (!*n) return haystack;
+    const size_t wanted = __builtin_strlen(needle);
+    const char* const end = haystack + __builtin_strlen(haystack);
+    // Each place where the needle's first byte stands is compared whole.
+    for (const char* p = haystack; static_cast<size_t>(end - p) >= wanted; ++p) {
+        p = static_cast<const char*>(__builtin_memchr(p, needle[0], static_cast<size_t>(end - p) - wanted + 1));
+        if (!p) return nullptr;
+        if (__builtin_memcmp(p, needle, wanted) == 0) return p;
     }
     return nullptr;
 }
 
+// A byte loop: it stops at the byte, where strlen and memchr would first
+// measure the whole rest of the string.
 const char* find_byte(const char* s, char c) {
     for (; *s; ++s)
         if (*s == c) return s;

@@ -118,10 +118,20 @@ static_assert(offsetof(FindData, date) == 0x18, "DTA layout");
 static_assert(offsetof(FindData, size) == 0x1A, "DTA layout");
 static_assert(offsetof(FindData, name) == 0x1E, "DTA layout");
 
+// What a directory search fills in each record it finds. DOS reads every
+// field from the directory entry at no cost; the host backend has to look
+// each entry up apart from the folder listing for its stamp and size, so a
+// caller that reads only the names says so.
+enum class FindFields : uint8_t {
+    all,    // attribute, time, date, size and name
+    names,  // attribute and name; time, date and size may be left 0
+};
+
 // 1Ah + 4Eh: the first entry that matches a wildcard pattern (drive and
 // directory allowed) and the attribute mask, into `dta`. With mask 0 only
-// ordinary files are found. Any error means "no file".
-Status find_first(const char* pattern, uint16_t attributes, FindData& dta);
+// ordinary files are found. Any error means "no file". `fields` holds for
+// the find_next calls of the same search too.
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields fields = FindFields::all);
 
 // 1Ah + 4Fh: the next entry of the search that `dta` holds; it must not be
 // changed between the calls. Any error means "no more files".

@@ -48,6 +48,17 @@ const KindInfo kinds[3] = {
 bool present[3][room_count];
 unsigned searches;
 
+// Marks the pad file whose name ends in `suffix` as present. No two rooms
+// of the table share a suffix, so the first match is the only one.
+void mark_present(const char* suffix) {
+    for (int row = 0; row < 3; ++row)
+        for (int room = 1; room < room_count; ++room)
+            if (suffix[0] == RoomSuffixTable[row][room][0] && suffix[1] == RoomSuffixTable[row][room][1]) {
+                present[row][room] = true;
+                return;
+            }
+}
+
 void search_pad_files(const char* pad_base) {
     for (auto& row : present)
         for (bool& flag : row) flag = false;
@@ -56,14 +67,12 @@ void search_pad_files(const char* pad_base) {
     if (!pattern.append("??.")) return;  // too long to search: every pad file counts as missing
     ++searches;
     static dos::FindData found;
-    for (dos::Status st = dos::find_first(pattern.c_str(), 0, found); st.ok(); st = dos::find_next(found)) {
+    // Only the names count, so the search need not give stamps or sizes.
+    for (dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names); st.ok();
+         st = dos::find_next(found)) {
         size_t n = text::length(found.name);
         if (n < 2) continue;
-        const char* suffix = found.name + n - 2;
-        for (int row = 0; row < 3; ++row)
-            for (int room = 1; room < room_count; ++room)
-                if (suffix[0] == RoomSuffixTable[row][room][0] && suffix[1] == RoomSuffixTable[row][room][1])
-                    present[row][room] = true;
+        mark_present(found.name + n - 2);
     }
 }
 

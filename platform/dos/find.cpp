@@ -21,7 +21,9 @@ void set_transfer_area(FindData& dta) {
 
 }  // namespace
 
-Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+// DOS fills every field of the record from the directory entry, so the
+// fields asked for change nothing here.
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields) {
     set_transfer_area(dta);
     Registers r{};
     r.ax = 0x4E00;

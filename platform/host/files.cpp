@@ -37,6 +37,15 @@ std::array<int, handle_room> make_table() {
 
 std::array<int, handle_room> descriptors = make_table();
 
+// The modification time the open found, until the handle writes or sets a
+// stamp: an up-to-date test opens a file only to read its stamp, and needs
+// no second look at it.
+struct OpenedTime {
+    time_t when;
+    bool known;
+};
+std::array<OpenedTime, handle_room> opened_times{};
+
 bool has_wildcard(const char* path) { return std::strpbrk(path, "*?") != nullptr; }
 
 Error error_from_errno(int code) {
@@ -62,23 +71,37 @@ int free_slot() {
     return -1;
 }
 
-// Opens `host` with `flags` and gives it a handle. FIFOs are opened without
-// blocking so that an open never hangs; only files and character devices
-// are kept.
-Result<Handle> open_host(const std::string& host, int flags) {
+// Opens `host` for a handle. FIFOs are opened without blocking so that an
+// open never hangs. Gives -1 and errno when the host refuses.
+int open_descriptor(const std::string& host, int flags) {
+    return ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+}
+
+// Gives an open descriptor a handle; only files and character devices are
+// kept. A regular file ignores O_NONBLOCK, so only a device has it cleared
+// again.
+Result<Handle> take_descriptor(int fd) {
     int slot = free_slot();
-    if (slot < 0) return {0, Error::too_many_open_files};
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return {0, error_from_errno(errno)};
     struct stat st;
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    if (slot < 0 || fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
         ::close(fd);
-        return {0, Error::access_denied};
+        return {0, slot < 0 ? Error::too_many_open_files : Error::access_denied};
     }
-    int status = fcntl(fd, F_GETFL);
-    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    if (S_ISCHR(st.st_mode)) {
+        int status = fcntl(fd, F_GETFL);
+        if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
     descriptors[static_cast<size_t>(slot)] = fd;
+    opened_times[static_cast<size_t>(slot)] = OpenedTime{st.st_mtime, true};
     return {static_cast<Handle>(slot), Error::none};
+}
+
+// Opens `host` with `flags` and gives it a handle.
+Result<Handle> open_host(const std::string& host, int flags) {
+    if (free_slot() < 0) return {0, Error::too_many_open_files};
+    int fd = open_descriptor(host, flags);
+    if (fd < 0) return {0, error_from_errno(errno)};
+    return take_descriptor(fd);
 }
 
 bool is_directory(const std::string& host) {
@@ -143,6 +166,14 @@ Result<Handle> create_file(const char* path) {
     ++host::service_calls().create_file;
     if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
     if (has_wildcard(path)) return {0, Error::path_not_found};
+    // The name as spelled, when the host has it already, is the file DOS
+    // would reuse; only a new name or another spelling needs the mapping,
+    // which looks for the name in another case.
+    const std::string spelled = host::spelled_host_path(path);
+    if (!spelled.empty() && free_slot() >= 0) {
+        int fd = open_descriptor(spelled, O_RDWR | O_TRUNC);
+        if (fd >= 0) return take_descriptor(fd);
+    }
     host::MappedPath mapped = host::map_dos_path(path);
     if (mapped.error != Error::none) return {0, file_error(mapped.error)};
     // An existing name in another case is reused; a new file gets the name
@@ -161,12 +192,24 @@ Result<Handle> open_file(const char* path, Access access) {
         default: return {0, Error::invalid_access};
     }
     if (path == nullptr || *path == '\0' || has_wildcard(path)) return {0, Error::file_not_found};
-    host::MappedPath mapped = host::map_dos_path(path);
-    if (mapped.error != Error::none) return {0, file_error(mapped.error)};
-    if (!mapped.exists) return {0, Error::file_not_found};
-    if (is_directory(mapped.host)) return {0, Error::access_denied};
-    Result<Handle> opened = open_host(mapped.host, flags);
-    if (opened.ok() && access == Access::read) host::hint_if_utf8_file(host::descriptor_of(opened.value), path, mapped.host);
+    // What the host opens as spelled is what the mapping would find.
+    const std::string spelled = host::spelled_host_path(path);
+    Result<Handle> opened{0, Error::file_not_found};
+    std::string host_path;
+    int fd = -1;
+    if (!spelled.empty() && free_slot() >= 0) fd = open_descriptor(spelled, flags);
+    if (fd >= 0) {
+        opened = take_descriptor(fd);
+        host_path = spelled;
+    } else {
+        host::MappedPath mapped = host::map_dos_path(path);
+        if (mapped.error != Error::none) return {0, file_error(mapped.error)};
+        if (!mapped.exists) return {0, Error::file_not_found};
+        if (is_directory(mapped.host)) return {0, Error::access_denied};
+        opened = open_host(mapped.host, flags);
+        host_path = std::move(mapped.host);
+    }
+    if (opened.ok() && access == Access::read) host::hint_if_utf8_file(host::descriptor_of(opened.value), path, host_path);
     return opened;
 }
 
@@ -176,6 +219,7 @@ Status close_file(Handle handle) {
     // and child programs still need them.
     if (handle > 2) ::close(descriptors[handle]);
     descriptors[handle] = -1;
+    opened_times[handle].known = false;
     return {Error::none};
 }
 
@@ -197,6 +241,7 @@ Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
 Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {0, Error::invalid_handle};
+    opened_times[handle].known = false;
     if (count == 0) {
         // 40h with CX = 0 sets the file size to the current position.
         struct stat st;
@@ -226,6 +271,7 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
 Result<FileStamp> get_file_stamp(Handle handle) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {FileStamp{0, 0}, Error::invalid_handle};
+    if (opened_times[handle].known) return {host::stamp_from_time(opened_times[handle].when), Error::none};
     struct stat st;
     if (fstat(fd, &st) != 0) return {FileStamp{0, 0}, Error::invalid_handle};
     return {host::stamp_from_time(st.st_mtime), Error::none};
@@ -234,6 +280,7 @@ Result<FileStamp> get_file_stamp(Handle handle) {
 Status set_file_stamp(Handle handle, FileStamp stamp) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {Error::invalid_handle};
+    opened_times[handle].known = false;
     // Only the modification time: DOS keeps no other.
     struct timespec times[2];
     times[0].tv_sec = 0;
@@ -248,11 +295,14 @@ Result<uint16_t> get_file_attributes(const char* path) {
     ++host::service_calls().get_file_attributes;
     // No wildcards: DOSBox answers 2 for them, as for any missing name.
     if (path == nullptr || *path == '\0' || has_wildcard(path)) return {0, Error::file_not_found};
+    struct stat st;
+    const std::string spelled = host::spelled_host_path(path);
+    if (!spelled.empty() && stat(spelled.c_str(), &st) == 0)
+        return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};
     host::MappedPath mapped = host::map_dos_path(path);
     if (mapped.error == Error::invalid_drive) return {0, Error::path_not_found};
     // A missing directory on the way is "file not found" here, as in DOSBox.
     if (mapped.error != Error::none || !mapped.exists) return {0, Error::file_not_found};
-    struct stat st;
     if (stat(mapped.host.c_str(), &st) != 0) return {0, Error::file_not_found};
     return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};
 }

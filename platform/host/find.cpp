@@ -2,12 +2,13 @@
 // listing is taken at find-first, sorted, and handed out entry by entry;
 // the DTA's reserved bytes say which listing and how far.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,14 @@ namespace dos {
 
 namespace {
 
+// One entry of a listing. A valid 8.3 name has at most 12 bytes, and so
+// has the host name it is shown for.
 struct Entry {
-    std::string name;  // "NAME.EXT" as DOS shows it
-    std::string host;  // the host name it stands for
+    char name[13];  // "NAME.EXT" as DOS shows it
+    char host[13];  // the host name it stands for
     uint8_t attribute;
+    bool exact;      // the host spells the name as DOS shows it
+    bool looked_up;  // the stamp and the size are filled in
     FileStamp stamp;
     uint32_t size;
 };
@@ -31,8 +36,12 @@ struct Entry {
 // A listing handed out by find-next. The room is fixed, so a search given
 // up halfway holds its listing only until a later find-first needs the
 // slot: the oldest one is taken over, and its DTA then gets "no more files".
+// The folder stays open until then, so that each entry is looked up as it
+// is handed out.
 struct Listing {
     std::vector<Entry> entries;
+    int folder_fd = -1;
+    FindFields fields = FindFields::all;
     uint32_t generation = 0;
     uint64_t last_use = 0;
     bool busy = false;
@@ -80,8 +89,8 @@ void fill_record(FindData& dta, const Entry& entry) {
     dta.time = entry.stamp.time;
     dta.date = entry.stamp.date;
     dta.size = entry.size;
-    std::memset(dta.name, 0, sizeof dta.name);
-    std::memcpy(dta.name, entry.name.data(), std::min(entry.name.size(), sizeof dta.name - 1));
+    static_assert(sizeof dta.name == sizeof entry.name, "both hold 12 bytes and a NUL");
+    std::memcpy(dta.name, entry.name, sizeof dta.name);
 }
 
 size_t take_slot() {
@@ -96,17 +105,18 @@ size_t take_slot() {
 void release(Listing& listing) {
     listing.busy = false;
     std::vector<Entry>().swap(listing.entries);
+    if (listing.folder_fd >= 0) close(listing.folder_fd);
+    listing.folder_fd = -1;
 }
 
 // Where the pattern's last component begins: after the last '\' or '/', or
-// after "X:". Shift-JIS is minded unless it is a host path.
+// after "X:", with Shift-JIS in mind.
 size_t name_start(std::string_view pattern) {
-    const bool dbcs = pattern.empty() || pattern[0] != '/';
     size_t start = 0;
     if (pattern.size() >= 2 && pattern[1] == ':') start = 2;
     for (size_t i = 0; i < pattern.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(pattern[i]);
-        if (dbcs && host::is_lead_byte(c) && i + 1 < pattern.size()) {
+        if (host::is_lead_byte(c) && i + 1 < pattern.size()) {
             ++i;
             continue;
         }
@@ -115,87 +125,163 @@ size_t name_start(std::string_view pattern) {
     return start;
 }
 
-// Gathers what the search finds, sorted as DOSBox sorts it: directories
-// first when asked for, then files, each in byte order of the 8.3 name.
-// Two host names that show as the same 8.3 name give one entry: the one a
-// path names (exact spelling, else the first in byte order).
-std::vector<Entry> list_directory(const std::string& folder, const host::NameTemplate& pattern,
-                                  bool directories) {
-    std::map<std::string, Entry> files;
-    std::map<std::string, Entry> folders;
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) return {};
-    while (const dirent* item = readdir(listing)) {
-        const std::string host_name = item->d_name;
-        std::string name;
-        const bool dots = host_name == "." || host_name == "..";
-        if (dots) {
-            if (!directories) continue;
-            name = host_name;
-        } else {
-            std::optional<std::string> dos_name = host::dos_name_of(host_name);
-            if (!dos_name) continue;
-            name = *dos_name;
-        }
-        if (!host::template_matches(pattern, host::name_template(name))) continue;
-        struct stat st;
-        if (stat(host::join_path(folder, host_name).c_str(), &st) != 0) continue;
-        const bool is_folder = S_ISDIR(st.st_mode);
-        if (is_folder ? !directories : !S_ISREG(st.st_mode)) continue;
-        Entry entry;
-        entry.name = name;
-        entry.host = host_name;
-        entry.attribute = static_cast<uint8_t>(is_folder ? attr_directory : attr_archive);
-        entry.stamp = host::stamp_from_time(st.st_mtime);
-        entry.size = is_folder ? 0
-                     : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu
-                                               : static_cast<uint32_t>(st.st_size);
-        auto& chosen = is_folder ? folders : files;
-        auto [place, added] = chosen.emplace(name, entry);
-        if (!added) {
-            const Entry& held = place->second;
-            const bool held_exact = held.host == name;
-            if (!held_exact && (host_name == name || host_name < held.host)) place->second = entry;
+// What a folder listing says of one entry: a file, a folder, or neither
+// (a device, a FIFO, a socket, a dangling link), which a search never shows.
+enum class Kind : uint8_t { file, folder, other };
+
+// The kind of entry `host_name` of the folder open as `folder_fd`, from
+// the listing's type when it gives one, else from the entry it leads to
+// (a link, or a file system that gives no types). `st` is filled when the
+// entry had to be looked up.
+Kind kind_of(int folder_fd, const char* host_name, unsigned char type, struct stat& st, bool& looked_up) {
+    looked_up = false;
+    if (type == DT_REG) return Kind::file;
+    if (type == DT_DIR) return Kind::folder;
+    if (type != DT_LNK && type != DT_UNKNOWN) return Kind::other;
+    if (fstatat(folder_fd, host_name, &st, 0) != 0) return Kind::other;
+    looked_up = true;
+    return S_ISDIR(st.st_mode) ? Kind::folder : S_ISREG(st.st_mode) ? Kind::file : Kind::other;
+}
+
+// Folders come first, then files; each in byte order of the 8.3 name;
+// among host names shown as the same 8.3 name, the one a path of that name
+// opens (the exact spelling, else the first in byte order) first.
+bool comes_before(const Entry& a, const Entry& b) {
+    if (a.attribute != b.attribute) return a.attribute == attr_directory;
+    // Both names are padded with NULs to their room, so the whole room
+    // compares as the names do.
+    if (const int order = std::memcmp(a.name, b.name, sizeof a.name); order != 0) return order < 0;
+    if (a.exact != b.exact) return a.exact;
+    return std::memcmp(a.host, b.host, sizeof a.host) < 0;
+}
+
+void fill_stamp_and_size(Entry& entry, const struct stat& st) {
+    entry.stamp = host::stamp_from_time(st.st_mtime);
+    entry.size = entry.attribute == attr_directory ? 0
+                 : st.st_size > 0xFFFFFFFF          ? 0xFFFFFFFFu
+                                                    : static_cast<uint32_t>(st.st_size);
+    entry.looked_up = true;
+}
+
+// Gathers what the search finds in the folder open as `folder_fd`, sorted
+// as DOSBox sorts it: directories first when asked for, then files. Two
+// host names that show as the same 8.3 name give one entry. An entry is
+// looked up here only when the listing cannot tell its kind; its stamp and
+// size wait until it is handed out (hand_out).
+std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& pattern, bool directories) {
+    // One getdents64 takes a folder of about two thousand 8.3 names.
+    alignas(struct dirent64) static char buffer[64 * 1024];
+    std::vector<Entry> out;
+    for (;;) {
+        const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const std::string_view host_name = item->d_name;
+            Entry entry{};  // the names padded with NULs, no stamp or size yet
+            if (host_name == "." || host_name == "..") {
+                if (!directories) continue;
+                std::memcpy(entry.name, host_name.data(), host_name.size() + 1);
+            } else if (host::dos_name_into(host_name, entry.name) == 0) {
+                continue;
+            }
+            if (!host::template_matches(pattern, host::name_template(entry.name))) continue;
+            struct stat st;
+            bool looked_up = false;
+            const Kind kind = kind_of(folder_fd, item->d_name, item->d_type, st, looked_up);
+            if (kind == Kind::other || (kind == Kind::folder && !directories)) continue;
+            // A valid 8.3 name is as long as the name it is shown by.
+            std::memcpy(entry.host, host_name.data(), host_name.size() + 1);
+            entry.exact = std::memcmp(entry.host, entry.name, sizeof entry.name) == 0;
+            entry.attribute = static_cast<uint8_t>(kind == Kind::folder ? attr_directory : attr_archive);
+            if (looked_up) fill_stamp_and_size(entry, st);
+            out.push_back(entry);
         }
     }
-    closedir(listing);
-    std::vector<Entry> out;
-    out.reserve(folders.size() + files.size());
-    for (auto& [name, entry] : folders) out.push_back(std::move(entry));
-    for (auto& [name, entry] : files) out.push_back(std::move(entry));
+    std::sort(out.begin(), out.end(), comes_before);
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (kept > 0 && out[kept - 1].attribute == out[i].attribute &&
+            std::memcmp(out[kept - 1].name, out[i].name, sizeof out[i].name) == 0)
+            continue;
+        out[kept++] = out[i];
+    }
     // The position in the DTA is a word.
-    if (out.size() > 0xFFFF) out.resize(0xFFFF);
+    out.resize(kept < 0xFFFF ? kept : 0xFFFF);
     return out;
+}
+
+// Fills `dta` with the first entry from `next` on, looked up now when
+// `fields` wants its stamp and size, and moves `next` past it. An entry
+// gone since the listing was taken is passed over. False when none is left.
+bool hand_out(int folder_fd, FindFields fields, std::vector<Entry>& entries, size_t& next, FindData& dta) {
+    while (next < entries.size()) {
+        Entry& entry = entries[next++];
+        if (fields == FindFields::all && !entry.looked_up) {
+            struct stat st;
+            if (fstatat(folder_fd, entry.host, &st, 0) != 0) continue;
+            fill_stamp_and_size(entry, st);
+        }
+        fill_record(dta, entry);
+        return true;
+    }
+    return false;
+}
+
+// Opens the folder a search pattern's folder part names: -1 when there is
+// no such folder, -2 when there is one that cannot be listed.
+int open_folder(std::string_view folder_part) {
+    // The folder as spelled, when the host has it, is the one the mapping
+    // would find.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const std::string spelled = host::spelled_host_path(folder_part);
+    if (!spelled.empty()) {
+        int fd = open(spelled.c_str(), flags);
+        if (fd >= 0) return fd;
+    }
+    host::MappedPath mapped = host::map_dos_path(folder_part);
+    struct stat st;
+    if (mapped.error != Error::none || !mapped.exists || stat(mapped.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    int fd = open(mapped.host.c_str(), flags);
+    return fd >= 0 ? fd : -2;
 }
 
 }  // namespace
 
-Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields fields) {
     ++host::service_calls().find_first;
     forget_search(dta);
     if (pattern == nullptr) return {Error::no_more_files};
     const std::string_view text = pattern;
     const size_t start = name_start(text);
-    const std::string folder_part(text.substr(0, start));
-    host::MappedPath folder = host::map_dos_path(folder_part.empty() ? std::string_view(".") : std::string_view(folder_part));
-    if (folder.error != Error::none || !folder.exists) return {Error::path_not_found};
-    struct stat st;
-    if (stat(folder.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {Error::path_not_found};
-
-    std::vector<Entry> entries = list_directory(folder.host, host::pattern_template(text.substr(start)),
-                                                (attributes & attr_directory) != 0);
-    if (entries.empty()) return {Error::no_more_files};
-    fill_record(dta, entries[0]);
-    if (entries.size() == 1) return {Error::none};
+    const int folder_fd = open_folder(start > 0 ? text.substr(0, start) : std::string_view("."));
+    if (folder_fd == -1) return {Error::path_not_found};
+    if (folder_fd < 0) return {Error::no_more_files};
+    std::vector<Entry> entries =
+        list_directory(folder_fd, host::pattern_template(text.substr(start)), (attributes & attr_directory) != 0);
+    size_t next = 0;
+    if (!hand_out(folder_fd, fields, entries, next, dta)) {
+        close(folder_fd);
+        return {Error::no_more_files};
+    }
+    if (next >= entries.size()) {
+        close(folder_fd);
+        return {Error::none};
+    }
 
     const size_t slot = take_slot();
     Listing& listing = listings[slot];
+    release(listing);
     listing.entries = std::move(entries);
+    listing.folder_fd = folder_fd;
+    listing.fields = fields;
     listing.generation = next_generation++;
     if (next_generation == 0) next_generation = 1;
     listing.last_use = ++use_clock;
     listing.busy = true;
-    store_state(dta, SearchState{static_cast<uint8_t>(slot), listing.generation, 1});
+    store_state(dta, SearchState{static_cast<uint8_t>(slot), listing.generation, static_cast<uint16_t>(next)});
     return {Error::none};
 }
 
@@ -208,13 +294,18 @@ Status find_next(FindData& dta) {
         forget_search(dta);
         return {Error::no_more_files};
     }
-    fill_record(dta, listing.entries[state.next]);
+    size_t next = state.next;
+    if (!hand_out(listing.folder_fd, listing.fields, listing.entries, next, dta)) {
+        release(listing);
+        forget_search(dta);
+        return {Error::no_more_files};
+    }
     listing.last_use = ++use_clock;
-    ++state.next;
-    if (state.next >= listing.entries.size()) {
+    if (next >= listing.entries.size()) {
         release(listing);
         forget_search(dta);
     } else {
+        state.next = static_cast<uint16_t>(next);
         store_state(dta, state);
     }
     return {Error::none};

@@ -45,4 +45,8 @@ bool wildcard_matches(std::string_view pattern, std::string_view dos_name);
 // Such entries stay out of directory searches altogether.
 std::optional<std::string> dos_name_of(std::string_view host_name);
 
+// The same into `out`, which has room for 12 bytes and a NUL: the length of
+// the name, or 0 when the host name is not a valid DOS name.
+size_t dos_name_into(std::string_view host_name, char* out);
+
 }  // namespace dos::host

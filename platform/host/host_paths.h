@@ -5,7 +5,8 @@
 // Drive X: is the host folder named by the environment variable DOSDRIVE_X.
 // Components are matched without regard to ASCII case (an exact match
 // first, else the first case-insensitive match in byte order); '\' and '/'
-// both separate. See README-mapping.md beside this file.
+// both separate. A DOS path resolves on the mapped drives only. The
+// README's host contract gives the whole mapping.
 #pragma once
 
 #include <optional>
@@ -23,14 +24,26 @@ struct MappedPath {
     std::string host;
     // The last component was found (file or directory).
     bool exists = false;
-    // none; path_not_found for a missing directory on the way;
-    // invalid_drive for a drive letter with no DOSDRIVE_ mapping (the file
-    // services report that as path_not_found, as DOS does for a bad drive);
-    // file_not_found for an empty path.
+    // none; path_not_found for a missing directory on the way or a ".."
+    // above a drive's root; invalid_drive for a drive letter with no
+    // DOSDRIVE_ mapping, and for a path without a drive when the current
+    // folder lies in no drive (the file services report both as
+    // path_not_found, as DOS does for a bad drive); file_not_found for an
+    // empty path.
     Error error = Error::none;
 };
 
 MappedPath map_dos_path(std::string_view dos_path);
+
+// The host path of `dos_path` with every component taken as it is spelled,
+// made without looking at the disk (getcwd aside). Whenever the host finds
+// an entry there, map_dos_path finds the same one, because the exact
+// spelling wins at every step; so a service tries this path first and maps
+// the path component by component only when the host finds nothing here.
+// A DOS path that ends in a separator keeps a trailing '/', so that the
+// host wants a folder there as DOS does. Empty when the path has a bad
+// drive or a "..", which only the mapping can follow.
+std::string spelled_host_path(std::string_view dos_path);
 
 // The host folder of drive `letter` (either case), made absolute and tidied,
 // or empty when the drive is not mapped.
@@ -48,6 +61,8 @@ std::string host_to_dos_path(std::string_view host_path);
 // Argument 0 as the programs get it: a path with '/' made absolute against
 // the current folder without resolving symbolic links, a bare name replaced
 // by /proc/self/exe, and then shown in DOS form when it lies in a drive.
+// Outside every drive: the program's name alone, as it was started
+// ("/usr/bin/menugen" is "menugen"), a program found along PATH.
 std::string program_path(const char* argv0);
 
 // The entry of host folder `dir` that `name` stands for: the name itself

@@ -112,18 +112,34 @@ bool wildcard_matches(std::string_view pattern, std::string_view dos_name) {
     return template_matches(pattern_template(pattern), name_template(dos_name));
 }
 
-std::optional<std::string> dos_name_of(std::string_view host_name) {
-    if (host_name.empty() || host_name.size() > 12) return std::nullopt;
+size_t dos_name_into(std::string_view host_name, char* out) {
+    if (host_name.empty() || host_name.size() > 12) return 0;
     // The dot is found byte by byte but never inside a double-byte
     // character: 0x2E is no trail byte, so the first '.' is a real one.
     size_t dot = host_name.find('.');
     if (dot == std::string_view::npos) {
-        if (!valid_part(host_name, 8)) return std::nullopt;
+        if (!valid_part(host_name, 8)) return 0;
     } else {
-        if (!valid_part(host_name.substr(0, dot), 8)) return std::nullopt;
-        if (!valid_part(host_name.substr(dot + 1), 3)) return std::nullopt;
+        if (!valid_part(host_name.substr(0, dot), 8)) return 0;
+        if (!valid_part(host_name.substr(dot + 1), 3)) return 0;
     }
-    return upper_case(host_name, true);
+    for (size_t i = 0; i < host_name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(host_name[i]);
+        out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+        if (is_lead_byte(c) && i + 1 < host_name.size()) {
+            ++i;  // the trail byte is not a letter, whatever it looks like
+            out[i] = host_name[i];
+        }
+    }
+    out[host_name.size()] = '\0';
+    return host_name.size();
+}
+
+std::optional<std::string> dos_name_of(std::string_view host_name) {
+    char shown[13];
+    const size_t length = dos_name_into(host_name, shown);
+    if (length == 0) return std::nullopt;
+    return std::string(shown, length);
 }
 
 }  // namespace dos::host

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -59,35 +60,22 @@ std::string parent_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Cuts a path into its components. A DOS path is read with Shift-JIS in
-// mind so that a trail byte 5Ch does not split a character; host paths
-// (UTF-8) are not.
-std::vector<std::string> split_components(std::string_view text, bool dbcs) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (dbcs && is_lead_byte(c) && i + 1 < text.size()) {
-            current += text[i];
-            current += text[++i];
-            continue;
-        }
-        if (is_separator(text[i])) {
-            if (!current.empty()) parts.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        current += text[i];
-    }
-    if (!current.empty()) parts.push_back(std::move(current));
-    return parts;
+// The next component of a DOS path from `at` on, empty at its end; `at`
+// moves past it. Shift-JIS is minded, so that a trail byte 5Ch does not
+// split a character.
+std::string_view next_component(std::string_view path, size_t& at) {
+    while (at < path.size() && is_separator(path[at])) ++at;
+    const size_t begin = at;
+    while (at < path.size() && !is_separator(path[at]))
+        at += is_lead_byte(static_cast<unsigned char>(path[at])) && at + 1 < path.size() ? 2 : 1;
+    return path.substr(begin, at - begin);
 }
 
-bool ends_with_separator(std::string_view text, bool dbcs) {
+bool ends_with_separator(std::string_view text) {
     bool last_was_separator = false;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (dbcs && is_lead_byte(c) && i + 1 < text.size()) {
+        if (is_lead_byte(c) && i + 1 < text.size()) {
             ++i;
             last_was_separator = false;
             continue;
@@ -95,6 +83,46 @@ bool ends_with_separator(std::string_view text, bool dbcs) {
         last_was_separator = is_separator(text[i]);
     }
     return last_was_separator;
+}
+
+// What the host backend knows of a drive's folder. DOSDRIVE_X is looked up
+// at every call, which costs no system call; the folder's physical form
+// (realpath, a system call per component) is worked out again only when
+// the variable changes, or while the folder is missing.
+struct DriveFolder {
+    std::string value;  // DOSDRIVE_X as last seen
+    std::string root;   // the value made absolute and tidied
+    std::string real;   // the physical folder; empty when it is missing
+    bool real_known = false;
+};
+
+std::array<DriveFolder, 26> drive_folders;
+
+// Drive `letter`'s folder brought up to date with the environment, or null
+// when the drive is not mapped.
+DriveFolder* drive_folder(char letter) {
+    if (!is_letter(letter)) return nullptr;
+    char name[] = "DOSDRIVE_X";
+    name[9] = upper_letter(letter);
+    const char* value = getenv(name);
+    if (value == nullptr || *value == '\0') return nullptr;
+    DriveFolder& folder = drive_folders[static_cast<size_t>(name[9] - 'A')];
+    // A relative value names another folder after a change of the current
+    // folder, so only an absolute one is kept.
+    if (value[0] == '/' && folder.value == value && !folder.root.empty()) return &folder;
+    folder.value = value;
+    folder.root = tidy_host_path(value);
+    folder.real.clear();
+    folder.real_known = false;
+    return &folder;
+}
+
+const std::string& real_root(DriveFolder& folder) {
+    if (!folder.real_known) {
+        folder.real = real_path(folder.root);
+        folder.real_known = !folder.real.empty() && folder.value[0] == '/';
+    }
+    return folder.real;
 }
 
 // The drive the current folder lies in, with the physical root it was
@@ -107,9 +135,9 @@ struct CurrentDrive {
 CurrentDrive find_current_drive(const std::string& cwd) {
     CurrentDrive best;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        std::string root = drive_root(letter);
-        if (root.empty()) continue;
-        std::string real = real_path(root);
+        DriveFolder* folder = drive_folder(letter);
+        if (folder == nullptr) continue;
+        const std::string& real = real_root(*folder);
         if (real.empty() || !lies_in(cwd, real)) continue;
         if (best.letter == 0 || real.size() > best.real_root.size()) {
             best.letter = letter;
@@ -117,6 +145,63 @@ CurrentDrive find_current_drive(const std::string& cwd) {
         }
     }
     return best;
+}
+
+// Where the components of a DOS path start, read from its drive and its
+// first character alone. A DOS path resolves on the mapped drives only:
+// '/' separates like '\', a path without a drive starts on the current
+// drive, and ".." stops at a drive's root, so nothing a keyword file, a
+// command line or the environment names can lead outside every drive.
+struct PathStart {
+    std::string base;   // the host folder the components start from
+    std::string floor;  // the drive's root, which ".." cannot leave
+    std::string_view rest;  // the path after its drive
+    Error error = Error::none;
+};
+
+PathStart start_of(std::string_view dos_path) {
+    PathStart out;
+    out.rest = dos_path;
+    if (dos_path.size() >= 2 && dos_path[1] == ':') {
+        DriveFolder* folder = drive_folder(dos_path[0]);
+        if (folder == nullptr) {
+            hint_unmapped_drive(dos_path);
+            out.error = Error::invalid_drive;
+            return out;
+        }
+        out.rest = dos_path.substr(2);
+        out.base = out.floor = folder->root;
+        if (out.rest.empty() || !is_separator(out.rest[0])) {
+            // "X:NAME": DOS keeps a current directory per drive; here that is
+            // the current folder when it lies in the drive, else its root.
+            std::string cwd = current_folder();
+            const std::string& real = real_root(*folder);
+            if (!real.empty() && lies_in(cwd, real)) {
+                out.base = std::move(cwd);
+                out.floor = real;
+            }
+        }
+        return out;
+    }
+    // The current drive is the one the current folder lies in. Outside
+    // every drive there is none, and a path without a drive fails as one
+    // on a drive that does not exist.
+    std::string cwd = current_folder();
+    CurrentDrive drive = find_current_drive(cwd);
+    if (drive.letter == 0) {
+        out.error = Error::invalid_drive;
+        return out;
+    }
+    out.base = is_separator(dos_path[0]) ? drive.real_root : std::move(cwd);
+    out.floor = std::move(drive.real_root);
+    return out;
+}
+
+// DOS reads "NAME." as "NAME"; a name of dots alone stays as it is.
+std::string_view without_trailing_dots(std::string_view part) {
+    while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
+        part.remove_suffix(1);
+    return part;
 }
 
 }  // namespace
@@ -161,12 +246,8 @@ std::string tidy_host_path(std::string_view path) {
 }
 
 std::string drive_root(char letter) {
-    if (!is_letter(letter)) return std::string();
-    char name[] = "DOSDRIVE_X";
-    name[9] = upper_letter(letter);
-    const char* value = getenv(name);
-    if (value == nullptr || *value == '\0') return std::string();
-    return tidy_host_path(value);
+    const DriveFolder* folder = drive_folder(letter);
+    return folder != nullptr ? folder->root : std::string();
 }
 
 char current_drive() { return find_current_drive(current_folder()).letter; }
@@ -190,88 +271,61 @@ std::optional<std::string> find_entry(const std::string& dir, std::string_view n
     return best;
 }
 
+std::string spelled_host_path(std::string_view dos_path) {
+    if (dos_path.empty()) return std::string();
+    PathStart start = start_of(dos_path);
+    if (start.error != Error::none) return std::string();
+    const std::string_view rest = start.rest;
+    std::string host = std::move(start.base);
+    host.reserve(host.size() + rest.size() + 1);
+    size_t at = 0;
+    for (std::string_view part = next_component(rest, at); !part.empty(); part = next_component(rest, at)) {
+        if (part == ".") continue;
+        // ".." is worked out on the folders the mapping finds, which may be
+        // spelled otherwise than here.
+        if (part == "..") return std::string();
+        part = without_trailing_dots(part);
+        if (host.back() != '/') host += '/';
+        host.append(part);
+    }
+    if (ends_with_separator(rest) && host.back() != '/') host += '/';
+    return host;
+}
+
 MappedPath map_dos_path(std::string_view dos_path) {
     MappedPath out;
     if (dos_path.empty()) {
         out.error = Error::file_not_found;
         return out;
     }
-    std::string base;   // the host folder the components start from
-    std::string floor;  // the folder ".." cannot leave
-    bool clamp = true;  // ".." at the floor stays there (host root) or fails (drive root)
-    bool dbcs = true;
-    std::string_view rest = dos_path;
-
-    if (dos_path[0] == '/') {
-        // A host absolute path: how argument 0 looks outside every drive.
-        base = floor = "/";
-        dbcs = false;
-    } else if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        if (!is_letter(dos_path[0])) {
-            out.error = Error::invalid_drive;
-            return out;
-        }
-        std::string root = drive_root(dos_path[0]);
-        if (root.empty()) {
-            hint_unmapped_drive(dos_path);
-            out.error = Error::invalid_drive;
-            return out;
-        }
-        rest = dos_path.substr(2);
-        base = floor = root;
-        clamp = false;
-        if (rest.empty() || !is_separator(rest[0])) {
-            // "X:NAME": DOS keeps a current directory per drive; here that is
-            // the current folder when it lies in the drive, else its root.
-            std::string cwd = current_folder();
-            std::string real = real_path(root);
-            if (!real.empty() && lies_in(cwd, real)) {
-                base = cwd;
-                floor = real;
-            }
-        }
-    } else {
-        std::string cwd = current_folder();
-        CurrentDrive drive = find_current_drive(cwd);
-        if (drive.letter != 0) {
-            floor = drive.real_root;
-            clamp = false;
-            base = is_separator(dos_path[0]) ? drive.real_root : cwd;
-        } else {
-            floor = "/";
-            base = is_separator(dos_path[0]) ? std::string("/") : cwd;
-        }
+    PathStart start = start_of(dos_path);
+    if (start.error != Error::none) {
+        out.error = start.error;
+        return out;
     }
-
-    if (!is_directory(base)) {
+    if (!is_directory(start.base)) {
         out.error = Error::path_not_found;
         return out;
     }
 
-    std::vector<std::string> parts = split_components(rest, dbcs);
-    const bool names_directory = ends_with_separator(rest, dbcs);
-    std::string folder = base;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string& part = parts[i];
-        const bool last = i + 1 == parts.size();
+    const std::string_view rest = start.rest;
+    const bool names_directory = ends_with_separator(rest);
+    std::string folder = std::move(start.base);
+    size_t at = 0;
+    for (std::string_view part = next_component(rest, at); !part.empty(); part = next_component(rest, at)) {
+        size_t after = at;
+        const bool last = next_component(rest, after).empty();
         if (part == ".") continue;
         if (part == "..") {
-            if (folder == floor) {
-                if (!clamp) {
-                    out.error = Error::path_not_found;
-                    return out;
-                }
-            } else {
-                folder = parent_of(folder);
+            if (folder == start.floor) {
+                out.error = Error::path_not_found;
+                return out;
             }
+            folder = parent_of(folder);
             continue;
         }
-        // DOS reads "NAME." as "NAME".
-        if (dbcs) {
-            while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
-                part.pop_back();
-        }
-        std::optional<std::string> found = find_entry(folder, part, dbcs);
+        part = without_trailing_dots(part);
+        std::optional<std::string> found = find_entry(folder, part);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
@@ -284,7 +338,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
         out.exists = found.has_value();
         return out;
     }
-    out.host = folder;
+    out.host = std::move(folder);
     out.exists = true;
     return out;
 }
@@ -295,9 +349,11 @@ std::string host_to_dos_path(std::string_view host_path) {
         char best_letter = 0;
         size_t best_length = 0;
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            std::string root = drive_root(letter);
-            if (root.empty()) continue;
-            for (const std::string& candidate : {root, real_path(root)}) {
+            DriveFolder* folder = drive_folder(letter);
+            if (folder == nullptr) continue;
+            const std::string* const roots[] = {&folder->root, &real_root(*folder)};
+            for (const std::string* root : roots) {
+                const std::string& candidate = *root;
                 if (!lies_in(path, candidate)) continue;
                 size_t length = candidate == "/" ? 0 : candidate.size();
                 if (best_letter == 0 || length > best_length) {
@@ -334,26 +390,32 @@ std::string host_to_dos_path(std::string_view host_path) {
 }
 
 std::string program_path(const char* argv0) {
+    const std::string_view given = argv0 != nullptr ? std::string_view(argv0) : std::string_view();
     std::string path;
-    if (argv0 != nullptr && std::string_view(argv0).find('/') != std::string_view::npos) {
-        path = tidy_host_path(argv0);
+    if (given.find('/') != std::string_view::npos) {
+        path = tidy_host_path(given);
     } else {
         std::vector<char> buffer(PATH_MAX);
         for (;;) {
             ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-            if (n < 0) {
-                path = argv0 != nullptr ? argv0 : "";
-                return path;
-            }
+            if (n < 0) return std::string(given);
             if (static_cast<size_t>(n) < buffer.size()) {
                 path.assign(buffer.data(), static_cast<size_t>(n));
                 break;
             }
-            if (buffer.size() > (1u << 20)) return argv0 != nullptr ? argv0 : "";
+            if (buffer.size() > (1u << 20)) return std::string(given);
             buffer.resize(buffer.size() * 2);
         }
     }
-    return host_to_dos_path(path);
+    std::string dos = host_to_dos_path(path);
+    if (!dos.empty() && dos[0] != '/') return dos;
+    // Outside every drive there is no DOS path to show, and a host path
+    // would be read as one on the current drive. The program is shown as a
+    // program found along PATH is named: by its name alone, as it was
+    // started (a link keeps its own name). So its keyword file is the one
+    // of that name in the current folder, and "@z" runs it along PATH.
+    if (!given.empty() && given.back() != '/') return std::string(given.substr(given.rfind('/') + 1));
+    return path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace dos::host

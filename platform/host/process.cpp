@@ -92,13 +92,24 @@ Outcome run_and_wait(const std::string& host, const std::vector<std::string>& ar
     return {true, exit_code_of(status)};
 }
 
-// The host folder a search place stands for ("" is the current folder).
-std::optional<std::string> place_folder(const std::string& place) {
-    host::MappedPath mapped = host::map_dos_path(place.empty() ? std::string(".") : place);
-    if (mapped.error != Error::none || !mapped.exists) return std::nullopt;
-    struct stat st;
-    if (stat(mapped.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+// Where a program the search names lies on the host. The search is the
+// host's own, for host programs: a name or place written as a host path
+// ('/' first, as the host's PATH holds them) is taken as one; anything
+// else is a DOS path on the mapped drives. Empty when there is nothing.
+std::string host_place(const std::string& place) {
+    if (!place.empty() && place[0] == '/') return host::tidy_host_path(place);
+    host::MappedPath mapped = host::map_dos_path(place);
+    if (mapped.error != Error::none || !mapped.exists) return std::string();
     return mapped.host;
+}
+
+// The host folder a search place stands for; "" is the current folder of
+// the process, wherever it lies.
+std::optional<std::string> place_folder(const std::string& place) {
+    const std::string folder = place.empty() ? host::tidy_host_path(".") : host_place(place);
+    struct stat st;
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return folder;
 }
 
 // The current folder first, then PATH.
@@ -118,9 +129,9 @@ bool ends_with_bat(std::string_view name) {
 std::optional<std::string> comspec_host() {
     const char* value = getenv("COMSPEC");
     if (value == nullptr || *value == '\0') return std::nullopt;
-    host::MappedPath mapped = host::map_dos_path(value);
-    if (mapped.error != Error::none || !mapped.exists || !runnable(mapped.host)) return std::nullopt;
-    return mapped.host;
+    const std::string interpreter = host_place(value);
+    if (interpreter.empty() || !runnable(interpreter)) return std::nullopt;
+    return interpreter;
 }
 
 }  // namespace

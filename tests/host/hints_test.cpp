@@ -49,8 +49,10 @@ TEST_F(Hints, UnmappedDriveNamesItsVariableOnce) {
     drive_.write("TOOLS/MENUGEN.DAT",
                  "@OUTFILE = C:\\MENU\\MAIN.CFG\n@LOGDIR = d:\\LOG\n@FORUM = A,F1\n@FORUM = B,F2\n");
     // Drive C: unmapped as well: the program and its keyword file are
-    // reached by their host paths.
-    const std::string hints = hints_of({}, {{"DOSDRIVE_C", support::unset}, {"DOSDRIVE_D", support::unset}});
+    // reached through a drive T: of their own folder.
+    const std::string hints = hints_of({}, {{"DOSDRIVE_C", support::unset},
+                                            {"DOSDRIVE_D", support::unset},
+                                            {"DOSDRIVE_T", drive_.root() + "/TOOLS"}});
     EXPECT_EQ(hints,
               "menugen: drive C: is not mapped to a folder, so C:\\MENU\\MAIN.CFG could not be reached.\n"
               "  Set DOSDRIVE_C to the folder that stands for C:, for example: export DOSDRIVE_C=/path/to/folder\n"

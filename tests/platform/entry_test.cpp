@@ -1,8 +1,10 @@
 // Argument 0 as the host entry hands it over: the program's full path, in
-// DOS form when it lies in a drive.
+// DOS form when it lies in a drive; outside every drive its name alone.
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "host/host_paths.h"
 #include "support.h"
@@ -21,12 +23,12 @@ protected:
     // Runs the probe by `name` with argument 0 `zero` and gives back what
     // it saw as argument 0.
     std::string seen_by_probe(const char* name, const char* zero) {
-        const std::string report = at("argv0.txt");
-        const char* const arguments[] = {zero, report.c_str(), nullptr};
+        std::remove(at("c/ARGV0.TXT").c_str());
+        const char* const arguments[] = {zero, "C:\\ARGV0.TXT", nullptr};
         dos::Result<uint8_t> r = dos::spawn_program(name, arguments);
         EXPECT_TRUE(r.ok()) << name;
         EXPECT_EQ(r.value, 7) << name;  // the low eight bits of dos_main's 263
-        return file_content("argv0.txt");
+        return file_content("c/ARGV0.TXT");
     }
 };
 
@@ -40,15 +42,18 @@ TEST_F(Entry, ThroughALinkInsideADriveFolder) {
     EXPECT_EQ(seen_by_probe("MENUGEN.EXE", "./MENUGEN.EXE"), "C:\\TOOLS\\MENUGEN.EXE");
 }
 
-TEST_F(Entry, OutsideEveryDriveTheHostPath) {
+TEST_F(Entry, OutsideEveryDriveTheNameAlone) {
     change_folder(root());
-    EXPECT_EQ(seen_by_probe(ARGV0_PROBE, ARGV0_PROBE), dos::host::tidy_host_path(ARGV0_PROBE));
-    // A bare name: the program's own file, as /proc/self/exe names it.
-    char* real = realpath(ARGV0_PROBE, nullptr);
-    ASSERT_NE(real, nullptr);
-    const std::string physical = real;
-    free(real);
-    EXPECT_EQ(seen_by_probe(ARGV0_PROBE, "MENUGEN"), physical);
+    const std::string name = std::string(ARGV0_PROBE).substr(std::string(ARGV0_PROBE).rfind('/') + 1);
+    EXPECT_EQ(seen_by_probe(ARGV0_PROBE, ARGV0_PROBE), name);
+    // A bare name, as a program found along PATH is started: that name.
+    EXPECT_EQ(seen_by_probe(ARGV0_PROBE, "MENUGEN"), "MENUGEN");
+    // A link outside every drive keeps its own name.
+    make_folder("bin");
+    ASSERT_EQ(symlink(ARGV0_PROBE, at("bin/navgen").c_str()), 0);
+    EXPECT_EQ(seen_by_probe(at("bin/navgen").c_str(), at("bin/navgen").c_str()), "navgen");
+    change_folder(at("bin"));
+    EXPECT_EQ(seen_by_probe(at("bin/navgen").c_str(), "./navgen"), "navgen");
 }
 
 TEST_F(Entry, ProgramPathWithoutRunning) {
@@ -57,6 +62,8 @@ TEST_F(Entry, ProgramPathWithoutRunning) {
     EXPECT_EQ(dos::host::program_path("../TOOLS/./MENUGEN.EXE"), "C:\\TOOLS\\MENUGEN.EXE");
     EXPECT_EQ(dos::host::program_path(at("c/TOOLS/MENUGEN.EXE").c_str()), "C:\\TOOLS\\MENUGEN.EXE");
     EXPECT_FALSE(dos::host::program_path(nullptr).empty());  // the test binary itself
+    EXPECT_EQ(dos::host::program_path("/usr/bin/menugen"), "menugen");
+    EXPECT_EQ(dos::host::program_path("../../../x/menugen.bin"), "menugen.bin");
 }
 
 }  // namespace

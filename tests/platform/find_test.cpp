@@ -106,10 +106,21 @@ TEST_F(Search, EveryRowOfTheWildcardTable) {
 TEST_F(Search, SameFromAnotherFolderAndDrive) {
     change_folder(root());
     EXPECT_EQ(search("C:\\FABC??.", 0), fabc_two);
-    EXPECT_EQ(search("c/fabc??", 0), fabc_two);  // relative host-style folder part
-    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0), fabc_two);
+    EXPECT_EQ(search("c:/fabc??", 0), fabc_two);
+    // Outside every drive a pattern without a drive has none to search, and
+    // a host path is no way out.
+    Error first = Error::none;
+    EXPECT_EQ(search("c/fabc??", 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
+    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
     set_variable("DOSDRIVE_D", root());
     EXPECT_EQ(search("D:\\C\\FABC??", 0), fabc_two);  // the folder part is matched without case
+    EXPECT_EQ(search("D:/c/FABC??", 0), fabc_two);
+    change_folder(at("c"));
+    EXPECT_EQ(search("/FABC??", 0), fabc_two);  // the root of C:, the current drive
+    EXPECT_EQ(search((at("c") + "/FABC??").c_str(), 0, &first), Names{});
+    EXPECT_EQ(first, Error::path_not_found);
 }
 
 TEST_F(Search, DirectoriesOnlyWithTheDirectoryBit) {
@@ -243,6 +254,72 @@ TEST_F(Search, InterleavedAndAbandonedSearches) {
 TEST_F(Search, NewFilesTakeTheirPlaceInTheOrder) {
     make_file("c/AAA0");
     EXPECT_EQ(search("A*", 0), (Names{"AAA0", "AAAFTER", "ABC", "AXB"}));
+}
+
+// A search for names alone takes the folder listing's word for each entry's
+// kind and looks up only what the listing cannot tell; it must find what a
+// whole search finds, in the same order.
+TEST_F(Search, NamesAloneFindTheSameEntries) {
+    ASSERT_EQ(symlink("FABC", at("c/FABC_L").c_str()), 0);     // a link to a file
+    ASSERT_EQ(symlink("FABCD1", at("c/FABC_D").c_str()), 0);   // a link to a folder
+    ASSERT_EQ(symlink("nowhere", at("c/FABC_N").c_str()), 0);  // a dangling link
+    ASSERT_EQ(mkfifo(at("c/FABC_F").c_str(), 0644), 0);
+    make_folder("c/twins");
+    make_file("c/twins/abc.txt", "l");
+    make_file("c/twins/ABC.TXT", "upper");
+    make_folder("c/twins/Abc.txt");
+    for (const Row& row : rows()) {
+        for (const char* pattern : row.patterns) {
+            EXPECT_EQ(search(pattern, 0, nullptr, dos::FindFields::names), search(pattern, 0)) << pattern;
+            EXPECT_EQ(search(pattern, 0x10, nullptr, dos::FindFields::names), search(pattern, 0x10)) << pattern;
+        }
+    }
+    EXPECT_EQ(search("FABC_?", 0, nullptr, dos::FindFields::names),
+              (Names{"FABC_", "FABC_1", "FABC_2", "FABC_L", "FABC_R"}));
+    EXPECT_EQ(search("FABC_?", 0x10, nullptr, dos::FindFields::names),
+              (Names{"FABC_D", "FABC_", "FABC_1", "FABC_2", "FABC_L", "FABC_R"}));
+    EXPECT_EQ(search("TWINS\\*.*", 0x10, nullptr, dos::FindFields::names), search("TWINS\\*.*", 0x10));
+    EXPECT_EQ(search("TWINS\\*.*", 0x10), (Names{".", "..", "ABC.TXT", "ABC.TXT"}));
+
+    dos::FindData dta{};
+    ASSERT_TRUE(dos::find_first("FABC12*.*", 0, dta, dos::FindFields::names).ok());
+    EXPECT_STREQ(dta.name, "FABC12");
+    EXPECT_EQ(dta.attribute, 0x20);
+    ASSERT_TRUE(dos::find_next(dta).ok());
+    EXPECT_STREQ(dta.name, "FABC12.TXT");
+    EXPECT_EQ(dta.attribute, 0x20);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+    ASSERT_TRUE(dos::find_first("FABCD?", 0x10, dta, dos::FindFields::names).ok());
+    EXPECT_STREQ(dta.name, "FABCD1");
+    EXPECT_EQ(dta.attribute, 0x10);
+
+    // A file made after the first search is in the next one.
+    make_file("c/FABC_0");
+    EXPECT_EQ(search("FABC_?", 0, nullptr, dos::FindFields::names),
+              (Names{"FABC_", "FABC_0", "FABC_1", "FABC_2", "FABC_L", "FABC_R"}));
+    dos::Result<dos::Handle> made = dos::create_file("FABC_3");
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(dos::close_file(made.value).ok());
+    EXPECT_EQ(search("FABC_?", 0, nullptr, dos::FindFields::names),
+              (Names{"FABC_", "FABC_0", "FABC_1", "FABC_2", "FABC_3", "FABC_L", "FABC_R"}));
+}
+
+// The listing is taken at find-first, each entry's stamp and size when it
+// is handed out, as DOS reads a directory entry only when it comes to it.
+TEST_F(Search, EntriesAreLookedUpAsTheyAreHandedOut) {
+    dos::FindData dta{};
+    ASSERT_TRUE(dos::find_first("FABC?", 0, dta).ok());
+    EXPECT_STREQ(dta.name, "FABC");
+    ASSERT_EQ(std::remove(at("c/FABC#").c_str()), 0);
+    make_file("c/FABC_", "grown to 17 bytes");
+    ASSERT_TRUE(dos::find_next(dta).ok());
+    EXPECT_STREQ(dta.name, "FABC_");  // FABC# is gone, and passed over
+    EXPECT_EQ(dta.size, 17u);
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
+    ASSERT_EQ(std::remove(at("c/FABC_").c_str()), 0);
+    ASSERT_TRUE(dos::find_first("FABC?", 0, dta).ok());
+    EXPECT_STREQ(dta.name, "FABC");
+    EXPECT_EQ(dos::find_next(dta).error, Error::no_more_files);
 }
 
 }  // namespace

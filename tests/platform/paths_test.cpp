@@ -67,11 +67,21 @@ const MapCase map_cases[] = {
     {"d/SUB", "Abc", "d/SUB/Abc", true, Error::none},
     {"d/SUB", "aBC", "d/SUB/ABC", true, Error::none},
     {"d/SUB", "C:\\\x95\x5C\\a.txt", "d/\x95\x5C/A.TXT", true, Error::none},
-    // Outside every drive a leading '\' names the host root, '/' always does.
-    {"out", "@\\d\\SUB\\FILE.TXT", "d/SUB/file.txt", true, Error::none},
-    {"out", "@/d/Tools/MENUGEN.EXE", "d/Tools/Menugen.exe", true, Error::none},
-    {"d/SUB", "@/d/Tools/MENUGEN.EXE", "d/Tools/Menugen.exe", true, Error::none},
-    {"out", "..\\d\\sub\\file.txt", "d/SUB/file.txt", true, Error::none},
+    // '/' separates as '\' does: a leading one is the current drive's root.
+    {"d/SUB", "/TOOLS/MENUGEN.EXE", "d/Tools/Menugen.exe", true, Error::none},
+    {"d/SUB", "/sub/../X.CFG", "d/X.CFG", false, Error::none},
+    {"d/SUB", "/", "d", true, Error::none},
+    // A host path is a DOS path like any other: it names nothing outside
+    // the drives, and ".." stops at a drive's root.
+    {"d/SUB", "@/d/Tools/MENUGEN.EXE", "", false, Error::path_not_found},
+    {"d/SUB", "..\\..\\..\\X.CFG", "", false, Error::path_not_found},
+    {"d/SUB", "C:/../X.CFG", "", false, Error::path_not_found},
+    // Outside every drive there is no current drive for a path without one.
+    {"out", "@\\d\\SUB\\FILE.TXT", "", false, Error::invalid_drive},
+    {"out", "@/d/Tools/MENUGEN.EXE", "", false, Error::invalid_drive},
+    {"out", "..\\d\\sub\\file.txt", "", false, Error::invalid_drive},
+    {"out", "/X.CFG", "", false, Error::invalid_drive},
+    {"out", "X.CFG", "", false, Error::invalid_drive},
 };
 
 TEST_F(PathMapping, EveryCase) {

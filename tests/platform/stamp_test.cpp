@@ -34,7 +34,19 @@ struct WordsCase {
     uint16_t date;
 };
 
-class Stamps : public platform_test::HostTest {};
+class Stamps : public platform_test::HostTest {
+protected:
+    // Makes the host file `name` of one byte in the scratch folder, which is
+    // drive C:, gives it the modification time `when` and opens `dos_path`.
+    dos::Result<dos::Handle> open_dated(const char* name, struct timespec when, const char* dos_path,
+                                        dos::Access access) {
+        make_file(name, "x");
+        struct timespec times[2] = {{0, UTIME_OMIT}, when};
+        EXPECT_EQ(utimensat(AT_FDCWD, at(name).c_str(), times, 0), 0);
+        set_variable("DOSDRIVE_C", root());
+        return dos::open_file(dos_path, access);
+    }
+};
 
 TEST_F(Stamps, HostTimeAsDosWords) {
     const WordsCase cases[] = {
@@ -111,17 +123,32 @@ TEST_F(Stamps, SetOnAHandleSurvivesClose) {
 
 TEST_F(Stamps, OddSecondsOnDiskReadAsTheEvenSecondBefore) {
     set_zone("UTC0");
-    make_file("LOG_", "x");
-    struct timespec times[2] = {{0, UTIME_OMIT}, {utc(2026, 12, 20, 1, 47, 7), 900000000}};
-    ASSERT_EQ(utimensat(AT_FDCWD, at("LOG_").c_str(), times, 0), 0);
-    set_variable("DOSDRIVE_C", root());
-    dos::Result<dos::Handle> in = dos::open_file("C:\\log_", dos::Access::read);
+    dos::Result<dos::Handle> in =
+        open_dated("LOG_", {utc(2026, 12, 20, 1, 47, 7), 900000000}, "C:\\log_", dos::Access::read);
     ASSERT_TRUE(in.ok());
     dos::Result<FileStamp> s = dos::get_file_stamp(in.value);
     ASSERT_TRUE(s.ok());
     EXPECT_EQ(s.value.time, 0x0DE3);
     EXPECT_EQ(s.value.date, 0x5D94);
     ASSERT_TRUE(dos::close_file(in.value).ok());
+}
+
+// The stamp an open found holds only until the handle writes: then the
+// file has the time of the write.
+TEST_F(Stamps, AWriteGivesTheFileANewStamp) {
+    set_zone("UTC0");
+    dos::Result<dos::Handle> file =
+        open_dated("OLD.CFG", {utc(1995, 6, 1, 10, 0, 0), 0}, "C:\\OLD.CFG", dos::Access::read_write);
+    ASSERT_TRUE(file.ok());
+    dos::Result<FileStamp> before = dos::get_file_stamp(file.value);
+    ASSERT_TRUE(before.ok());
+    EXPECT_EQ(before.value.date, (15 << 9) | (6 << 5) | 1);
+    EXPECT_EQ(before.value.time, 10 << 11);
+    ASSERT_TRUE(dos::write_file(file.value, "y", 1).ok());
+    dos::Result<FileStamp> after = dos::get_file_stamp(file.value);
+    ASSERT_TRUE(after.ok());
+    EXPECT_GT(after.value.date >> 9, 15);  // this year, not 1995
+    ASSERT_TRUE(dos::close_file(file.value).ok());
 }
 
 }  // namespace

@@ -75,10 +75,11 @@ void HostTest::set_zone(const char* zone) {
     tzset();
 }
 
-std::vector<std::string> search(const char* pattern, uint16_t attributes, dos::Error* first_error) {
+std::vector<std::string> search(const char* pattern, uint16_t attributes, dos::Error* first_error,
+                                dos::FindFields fields) {
     std::vector<std::string> names;
     dos::FindData dta{};
-    dos::Status status = dos::find_first(pattern, attributes, dta);
+    dos::Status status = dos::find_first(pattern, attributes, dta, fields);
     if (first_error) *first_error = status.error;
     while (status.ok()) {
         names.emplace_back(dta.name);

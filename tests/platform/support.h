@@ -35,6 +35,7 @@ private:
 };
 
 // The names a search finds, in the order it gives them.
-std::vector<std::string> search(const char* pattern, uint16_t attributes, dos::Error* first_error = nullptr);
+std::vector<std::string> search(const char* pattern, uint16_t attributes, dos::Error* first_error = nullptr,
+                                dos::FindFields fields = dos::FindFields::all);
 
 }  // namespace platform_test
