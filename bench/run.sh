@@ -313,7 +313,12 @@ command -v hyperfine >/dev/null && [ -z "${BENCH_NO_HYPERFINE:-}" ] && use_hyper
 time_pair() {
   local c=$1 i t0 t1 t2
   if [ -n "$use_hyperfine" ]; then
-    local -a opts=(--style none --warmup 3 --runs "$runs" --export-json "$out/hyperfine-$c.json")
+    local n=$runs warm=3
+    # The pick and TSRGATE take a millisecond or so, where a scheduler's
+    # hiccup weighs as much as the run itself: they get twenty times the
+    # runs, to steady their medians.
+    [ "${shell[$c]:-}" = none ] && n=$((runs * 20)) warm=20
+    local -a opts=(--style none --warmup "$warm" --runs "$n" --export-json "$out/hyperfine-$c.json")
     # Both sides of the pick and TSRGATE rows are single programs: no shell at all
     # (hyperfine discards their output).
     # TSRGATE and pgrep end with 1 when they find nothing or something; that is no
@@ -343,7 +348,7 @@ base_name() {
 }
 
 if [ -n "$use_hyperfine" ]; then
-  how="hyperfine $(hyperfine --version | awk '{print $2}'), medians of $runs runs after 3 warm-up runs; shell start-up subtracted, no shell for pick and tsrgate"
+  how="hyperfine $(hyperfine --version | awk '{print $2}'), medians of $runs runs after 3 warm-up runs; shell start-up subtracted; pick and tsrgate without a shell, $((runs * 20)) runs after 20"
 else
   how="bash loop, median of $runs runs after 3 warm-up runs, each command under sh -c"
 fi
