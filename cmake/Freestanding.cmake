@@ -15,6 +15,10 @@ set(DOS_CXX_FLAGS
 
 # dos_core_check(NAME SOURCES... INCLUDES dirs...)
 function(dos_core_check name)
+  # The fuzzing build is clang's; the plain build makes this check.
+  if(FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES" ${ARGN})
   set(objects)
   set(include_flags)

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (build-fuzz/) and runs them.
+#
+#   fuzz/campaign.sh [-r RUNS] [-w WORKERS] [-t TARGET]... [-c CORPUS-DIR] [-b BUILD-DIR]
+#
+#   -r  executions per target, spread over its workers (default 10000000)
+#   -w  parallel workers per target (default 1)
+#   -t  a target to run (keyword_file_fuzz, log_scanner_fuzz,
+#       global_log_fuzz, chain_fuzz); default all four, side by side
+#   -c  where each target's corpus grows (default build-fuzz/corpus); the
+#       seeds of fuzz/seeds are read as well and never written
+#   -b  the build folder (default build-fuzz)
+#
+# Inputs that crash a target or break one of its checks land in
+# <build>/artifacts/<target>/, and the script ends non-zero. Logs:
+# <build>/logs/<target>*.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=10000000
+workers=1
+targets=()
+corpus=
+build=build-fuzz
+while getopts "r:w:t:c:b:" opt; do
+  case $opt in
+    r) runs=$OPTARG ;;
+    w) workers=$OPTARG ;;
+    t) targets+=("$OPTARG") ;;
+    c) corpus=$OPTARG ;;
+    b) build=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=(keyword_file_fuzz log_scanner_fuzz global_log_fuzz chain_fuzz)
+[ -n "$corpus" ] || corpus=$build/corpus
+
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2) ))" \
+  --target "${targets[@]}" >/dev/null
+
+mkdir -p "$build/logs" "$corpus"
+root=$PWD
+build=$(cd "$build" && pwd)
+corpus=$(cd "$corpus" && pwd)
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$corpus/$t" "$build/artifacts/$t"
+  options=(-runs=$(( (runs + workers - 1) / workers )) -max_len=9000 -timeout=10
+           -artifact_prefix="$build/artifacts/$t/" -print_final_stats=1)
+  [ -f "fuzz/$t.dict" ] && options+=(-dict="$root/fuzz/$t.dict")
+  if [ "$workers" -gt 1 ]; then
+    # Each job is a process of its own; libFuzzer writes its log as
+    # fuzz-N.log in the current folder, here <build>/logs/<target>/.
+    mkdir -p "$build/logs/$t"
+    (cd "$build/logs/$t" && exec "$build/fuzz/$t" -jobs="$workers" -workers="$workers" "${options[@]}" \
+        "$corpus/$t" "$root/fuzz/seeds/$t" >"$build/logs/$t.log" 2>&1) &
+  else
+    "$build/fuzz/$t" "${options[@]}" "$corpus/$t" "fuzz/seeds/$t" >"$build/logs/$t.log" 2>&1 &
+  fi
+  pids+=($!)
+done
+
+status=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "fuzz: ${targets[$i]} found a failing input; see $build/artifacts/${targets[$i]}/ and $build/logs/" >&2
+    status=1
+  fi
+done
+for t in "${targets[@]}"; do
+  for log in "$build/logs/$t.log" "$build/logs/$t"/fuzz-*.log; do
+    [ -f "$log" ] || continue
+    done_line=$(grep -E '^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs)' "$log" | tail -1 || true)
+    [ -n "$done_line" ] && echo "fuzz: $t: ${done_line}" || true
+  done
+done
+exit $status
