@@ -90,13 +90,19 @@ std::string Drive::install_menugen() const {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-              const std::map<std::string, std::string>& env) {
+              const std::map<std::string, std::string>& env, const std::string& stdout_to) {
     char out_name[] = "/tmp/menugen-out-XXXXXX";
     char err_name[] = "/tmp/menugen-err-XXXXXX";
     int out_fd = mkstemp(out_name);
     int err_fd = mkstemp(err_name);
     pid_t pid = fork();
     if (pid == 0) {
+        if (!stdout_to.empty()) {
+            int to = open(stdout_to.c_str(), O_WRONLY);
+            if (to < 0) _exit(126);
+            dup2(to, out_fd);
+        }
+        alarm(180);
         dup2(out_fd, 1);
         dup2(err_fd, 2);
         int null_fd = open("/dev/null", O_RDONLY);

@@ -47,9 +47,12 @@ struct RunResult {
 inline const std::string unset = "\x01unset";
 
 // Runs `program` with `args` in `cwd`, with the extra environment `env`, and
-// collects both streams.
+// collects both streams; standard output goes to `stdout_to` instead when
+// that names a file (it is then not collected). A run that hangs is ended
+// by SIGALRM after a few minutes and gives code -1, so that a hang fails
+// its test rather than the whole suite.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-              const std::map<std::string, std::string>& env = {});
+              const std::map<std::string, std::string>& env = {}, const std::string& stdout_to = "");
 
 // The environment of a run with none of the variables that the keyword file
 // reader falls back on, and TZ=UTC.
