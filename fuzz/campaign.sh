@@ -46,7 +46,11 @@ corpus=$(cd "$corpus" && pwd)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$corpus/$t" "$build/artifacts/$t"
-  options=(-runs=$(( (runs + workers - 1) / workers )) -max_len=9000 -timeout=10
+  # Inputs no longer than what a target reads: two 4000-byte logs and
+  # their companion and pad names; a flag byte and 255 listing records.
+  max_len=9000
+  [ "$t" = global_log_fuzz ] && max_len=5121
+  options=(-runs=$(( (runs + workers - 1) / workers )) -max_len=$max_len -timeout=10
            -artifact_prefix="$build/artifacts/$t/" -print_final_stats=1)
   [ -f "fuzz/$t.dict" ] && options+=(-dict="$root/fuzz/$t.dict")
   if [ "$workers" -gt 1 ]; then
