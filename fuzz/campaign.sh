@@ -7,13 +7,14 @@
 #   -w  parallel workers per target (default 1)
 #   -t  a target to run (keyword_file_fuzz, log_scanner_fuzz,
 #       global_log_fuzz, chain_fuzz); default all four, side by side
-#   -c  where each target's corpus grows (default build-fuzz/corpus); the
+#   -c  where each target's corpus grows (default build-fuzz/corpus/); the
 #       seeds of fuzz/seeds are read as well and never written
 #   -b  the build folder (default build-fuzz)
 #
 # Inputs that crash a target or break one of its checks land in
-# <build>/artifacts/<target>/, and the script ends non-zero. Logs:
-# <build>/logs/<target>*.log.
+# artifacts/<target>/ beside the corpus folder, and the script ends
+# non-zero. Logs: logs/<target>.log beside it too (logs/<target>/fuzz-N.log
+# for each worker when there are several).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,28 +40,31 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DCMAKE_BUILD_TYPE
 cmake --build "$build" -j"$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2) ))" \
   --target "${targets[@]}" >/dev/null
 
-mkdir -p "$build/logs" "$corpus"
+mkdir -p "$corpus"
 root=$PWD
 build=$(cd "$build" && pwd)
 corpus=$(cd "$corpus" && pwd)
+logs=$(dirname "$corpus")/logs
+artifacts=$(dirname "$corpus")/artifacts
+mkdir -p "$logs"
 pids=()
 for t in "${targets[@]}"; do
-  mkdir -p "$corpus/$t" "$build/artifacts/$t"
+  mkdir -p "$corpus/$t" "$artifacts/$t"
   # Inputs no longer than what a target reads: two 4000-byte logs and
   # their companion and pad names; a flag byte and 255 listing records.
   max_len=9000
   [ "$t" = global_log_fuzz ] && max_len=5121
   options=(-runs=$(( (runs + workers - 1) / workers )) -max_len=$max_len -timeout=10
-           -artifact_prefix="$build/artifacts/$t/" -print_final_stats=1)
+           -artifact_prefix="$artifacts/$t/" -print_final_stats=1)
   [ -f "fuzz/$t.dict" ] && options+=(-dict="$root/fuzz/$t.dict")
   if [ "$workers" -gt 1 ]; then
     # Each job is a process of its own; libFuzzer writes its log as
-    # fuzz-N.log in the current folder, here <build>/logs/<target>/.
-    mkdir -p "$build/logs/$t"
-    (cd "$build/logs/$t" && exec "$build/fuzz/$t" -jobs="$workers" -workers="$workers" "${options[@]}" \
-        "$corpus/$t" "$root/fuzz/seeds/$t" >"$build/logs/$t.log" 2>&1) &
+    # fuzz-N.log in the current folder, here logs/<target>/.
+    mkdir -p "$logs/$t"
+    (cd "$logs/$t" && exec "$build/fuzz/$t" -jobs="$workers" -workers="$workers" "${options[@]}" \
+        "$corpus/$t" "$root/fuzz/seeds/$t" >"$logs/$t.log" 2>&1) &
   else
-    "$build/fuzz/$t" "${options[@]}" "$corpus/$t" "fuzz/seeds/$t" >"$build/logs/$t.log" 2>&1 &
+    "$build/fuzz/$t" "${options[@]}" "$corpus/$t" "fuzz/seeds/$t" >"$logs/$t.log" 2>&1 &
   fi
   pids+=($!)
 done
@@ -68,12 +72,12 @@ done
 status=0
 for i in "${!pids[@]}"; do
   if ! wait "${pids[$i]}"; then
-    echo "fuzz: ${targets[$i]} found a failing input; see $build/artifacts/${targets[$i]}/ and $build/logs/" >&2
+    echo "fuzz: ${targets[$i]} found a failing input; see $artifacts/${targets[$i]}/ and $logs/" >&2
     status=1
   fi
 done
 for t in "${targets[@]}"; do
-  for log in "$build/logs/$t.log" "$build/logs/$t"/fuzz-*.log; do
+  for log in "$logs/$t.log" "$logs/$t"/fuzz-*.log; do
     [ -f "$log" ] || continue
     done_line=$(grep -E '^(#[0-9]+[[:space:]]+DONE|Done [0-9]+ runs)' "$log" | tail -1 || true)
     [ -n "$done_line" ] && echo "fuzz: $t: ${done_line}" || true
