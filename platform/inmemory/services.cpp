@@ -477,4 +477,8 @@ Result<uint8_t> run_command_line(const char* command_line) {
     return {0, Error::none};
 }
 
+// The hint of empty keywords that a host terminal shows has no one to go to
+// here; a run in memory stays as a DOS run is.
+void note_unset_keywords(const char* keywords) { (void)keywords; }
+
 }  // namespace dos
