@@ -10,6 +10,8 @@
 #   -c  where each target's corpus grows (default build-fuzz/corpus/); the
 #       seeds of fuzz/seeds are read as well and never written
 #   -b  the build folder (default build-fuzz)
+#   -m  the longest input to try (default: what the target reads, 9000
+#       bytes, 5121 for the global log target)
 #
 # Inputs that crash a target or break one of its checks land in
 # artifacts/<target>/ beside the corpus folder, and the script ends
@@ -23,13 +25,15 @@ workers=1
 targets=()
 corpus=
 build=build-fuzz
-while getopts "r:w:t:c:b:" opt; do
+max_len_given=
+while getopts "r:w:t:c:b:m:" opt; do
   case $opt in
     r) runs=$OPTARG ;;
     w) workers=$OPTARG ;;
     t) targets+=("$OPTARG") ;;
     c) corpus=$OPTARG ;;
     b) build=$OPTARG ;;
+    m) max_len_given=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
@@ -54,6 +58,7 @@ for t in "${targets[@]}"; do
   # their companion and pad names; a flag byte and 255 listing records.
   max_len=9000
   [ "$t" = global_log_fuzz ] && max_len=5121
+  [ -n "$max_len_given" ] && max_len=$max_len_given
   options=(-runs=$(( (runs + workers - 1) / workers )) -max_len=$max_len -timeout=10
            -artifact_prefix="$artifacts/$t/" -print_final_stats=1)
   [ -f "fuzz/$t.dict" ] && options+=(-dict="$root/fuzz/$t.dict")
