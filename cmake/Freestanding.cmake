@@ -94,6 +94,11 @@ endfunction()
 # a second time into build/dos/probe/FILE.EXE, which reports its memory use
 # at exit (platform/dos/usage_file.cpp).
 function(dos_program name)
+  # The fuzzing build is clang's, which has no CP932 execution character
+  # set; the plain build makes the DOS programs.
+  if(FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "OUTPUT;STACK;FOLDER" "SOURCES;INCLUDES" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${DOS_OUTPUT_DIR})

@@ -92,6 +92,7 @@ void TextInput::open(dos::Handle handle) {
     filled_ = 0;
     pending_ = -2;
     ended_ = false;
+    failed_ = false;
 }
 
 int TextInput::raw_byte() {
@@ -99,6 +100,7 @@ int TextInput::raw_byte() {
     if (position_ == filled_) {
         dos::Result<uint16_t> got = dos::read_file(handle_, buffer_, sizeof buffer_);
         if (!got.ok() || got.value == 0) {
+            failed_ = !got.ok();
             ended_ = true;
             return -1;
         }

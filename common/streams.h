@@ -60,6 +60,10 @@ public:
     // the file is read like any other byte.
     size_t read_line(char* line, size_t max);
 
+    // True once a read has failed: the input then ends there, and what was
+    // read is not the whole file.
+    bool failed() const { return failed_; }
+
 private:
     int raw_byte();  // -1 at the end of the file
     int text_byte();
@@ -70,4 +74,5 @@ private:
     uint16_t filled_;
     int pending_;  // a byte read ahead after a CR, or -2 for none
     bool ended_;
+    bool failed_;
 };

@@ -129,13 +129,23 @@ enum class FindFields : uint8_t {
 
 // 1Ah + 4Eh: the first entry that matches a wildcard pattern (drive and
 // directory allowed) and the attribute mask, into `dta`. With mask 0 only
-// ordinary files are found. Any error means "no file". `fields` holds for
-// the find_next calls of the same search too.
+// ordinary files are found. Any error means "no file"; see search_ended.
+// `fields` holds for the find_next calls of the same search too.
 Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields fields = FindFields::all);
 
 // 1Ah + 4Fh: the next entry of the search that `dta` holds; it must not be
-// changed between the calls. Any error means "no more files".
+// changed between the calls. Any error means "no more files"; see
+// search_ended.
 Status find_next(FindData& dta);
+
+// Whether the error that stopped a search (4Eh or 4Fh) is its normal end:
+// no more files (12h), or no such file, folder or drive (2, 3, 0Fh). Any
+// other error is a failure of the disk, and the files found so far are not
+// all the files there are.
+constexpr bool search_ended(Error error) {
+    return error == Error::no_more_files || error == Error::file_not_found || error == Error::path_not_found ||
+           error == Error::invalid_drive;
+}
 
 // The value of an environment variable, the name compared exactly (case
 // included). Copies at most `room` bytes of the value and a NUL into

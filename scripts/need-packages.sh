@@ -43,3 +43,19 @@ if [ ${#optional[@]} -gt 0 ]; then
     echo "Not installed: ${optional[*]}; the checks that need it are skipped (run as root to have it installed)." >&2
   fi
 fi
+# The fuzz targets need clang with libFuzzer. They are optional: without
+# them run-tests.sh says so and skips the targets, so a missing package here
+# is only installed when we are root, never a reason to stop.
+fuzz_ready() {
+  command -v clang++ >/dev/null || return 1
+  local probe
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
+  local ok=1
+  if clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then ok=0; fi
+  rm -rf "$probe"
+  return $ok
+}
+if [ "${1:-}" = tests ] && ! fuzz_ready && [ "$(id -u)" = 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev >/dev/null 2>&1 || true
+fi

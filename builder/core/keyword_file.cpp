@@ -193,9 +193,16 @@ KeywordFileOutcome read_keyword_file(int argc, char** argv) {
     static TextInput input;
     input.open(opened.value);
     static char line[line_room + 1];
+    static_assert(keyword_file_max_lines == static_cast<uint16_t>(-1), "the line number wraps after the last line");
     uint16_t line_number = 1;
     bool memory_ok = true;
+    bool too_long = false;
     while (memory_ok && input.read_line(line, line_room) > 0) {
+        // The count wrapped: this is a line beyond the last one it can number.
+        if (line_number == 0) {
+            too_long = true;
+            break;
+        }
         size_t n = text::length(line);
         if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
         memory_ok = take_line(line, line_number);
@@ -204,6 +211,17 @@ KeywordFileOutcome read_keyword_file(int argc, char** argv) {
     if (s.keysep != ' ' && s.keysep != '|' && s.keysep != '/') s.keysep = '/';
     (void)dos::close_file(opened.value);
     if (!memory_ok) return KeywordFileOutcome::out_of_memory;
+    // A keyword file read in part would build menus from half a
+    // configuration: the run ends instead.
+    if (input.failed()) {
+        console::print(dos::stderr_handle, "can't read %s!!\n", path);
+        return KeywordFileOutcome::cannot_read;
+    }
+    if (too_long) {
+        console::print(dos::stderr_handle, "%s has more than %u lines!!\n", path,
+                       static_cast<unsigned>(keyword_file_max_lines));
+        return KeywordFileOutcome::too_long;
+    }
     fill_from_environment();
     return KeywordFileOutcome::read;
 }

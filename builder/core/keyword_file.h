@@ -3,14 +3,23 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "settings.h"
 
 enum class KeywordFileOutcome {
     read,           // the store is filled
     cannot_open,    // "can't open %s!!" has been printed on standard error
+    cannot_read,    // a read failed: "can't read %s!!" has been printed
+    too_long,       // more lines than the 16-bit line number counts; the
+                    // message has been printed
     out_of_memory,  // a record could not be had from the heap
 };
+
+// The most lines a keyword file may hold: its line number is 16 bits. The
+// bound also gives reading a device that never ends (a keyword file that
+// is a link to /dev/zero, or CON without a Ctrl-Z) an end.
+inline constexpr uint16_t keyword_file_max_lines = 65535;
 
 // Locates, opens and reads the keyword file, then checks @KEYSEP and fills
 // the environment fallbacks. `argv[0]` is the program's own path, `argv[1]`

@@ -38,6 +38,8 @@ int up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir
     static char path[path_room + 1];
     stamp = dos::FileStamp{0, 0};
     dos::FileStamp menu_stamp{0, 0};
+    // No name, no per-forum menu file (see set_up_rebuild).
+    if (!*forum) return -1;
     if (!form_path(path, menu_dir, forum, ".CFG") || !read_stamp(path, menu_stamp)) return -1;
     if (!form_path(path, log_dir, forum, "_") || !read_stamp(path, stamp)) return -1;
     if (!form_path(path, log_dir, forum, "#")) return -1;
@@ -71,23 +73,26 @@ void set_up_rebuild(const char* forum) {
     r.slots_used = 0;
     add_slot_pair(entry, forum);
     r.entry_count = 1;
-    fmt::format_to(s.outfile.data, s.outfile.room, "%s%s.CFG", s.splitcfg.c_str(), forum);
+    // An empty name names no forum's menu file (".CFG" alone is no DOS
+    // name): the menu text goes to standard output, as it does when the
+    // per-forum file cannot be created.
+    if (*forum) fmt::format_to(s.outfile.data, s.outfile.room, "%s%s.CFG", s.splitcfg.c_str(), forum);
+    else s.outfile.clear();
     r.split_mode = false;
     r.single_forum = true;
 }
 
-void finish_rebuild() {
+bool finish_rebuild() {
     RunState& r = run_state();
     // Only a file this run has written whole gets the log's stamp: a stamp
     // on an old file that could not be recreated, or on a file cut short by
     // a full disk, would make every later test call it up to date.
-    bool written_whole = r.menu_to_file && !r.menu.failed();
-    r.menu.flush();
-    written_whole = written_whole && !r.menu.failed();
-    close_menu_stream();
-    if (!r.up_to_date_tested || r.up_to_date != 0 || !written_whole) return;
+    bool to_file = r.menu_to_file;
+    bool whole = close_menu_stream();
+    if (!r.up_to_date_tested || r.up_to_date != 0 || !to_file || !whole) return whole;
     dos::Result<dos::Handle> file = dos::open_file(settings().outfile.c_str(), dos::Access::read);
-    if (!file.ok()) return;
+    if (!file.ok()) return whole;
     (void)dos::set_file_stamp(file.value, r.stamp);
     (void)dos::close_file(file.value);
+    return whole;
 }

@@ -19,6 +19,7 @@ ForumEntry* find_forum(const char* name);
 // the menu file, split mode off.
 void set_up_rebuild(const char* forum);
 
-// After the scan: stamps the per-forum menu file when the test found it
-// stale and this run wrote it whole.
-void finish_rebuild();
+// After the scan: closes the menu stream and stamps the per-forum menu file
+// when the test found it stale and this run wrote it whole. Gives back
+// whether the menu was written whole (see close_menu_stream).
+[[nodiscard]] bool finish_rebuild();

@@ -31,14 +31,27 @@ void release_blocks() {
 
 int fail_malloc() {
     console::print(dos::stdout_handle, "Fail malloc!!\n");
-    return 255;
+    return exit_no_memory;
+}
+
+// A menu that did not reach its file or standard output whole.
+int cannot_write(const char* path) {
+    if (*path) console::print(dos::stderr_handle, "can't write %s!!\n", path);
+    else console::print(dos::stderr_handle, "can't write the menu to standard output!!\n");
+    return exit_unwritten;
+}
+
+int cannot_read(const char* name) {
+    console::print(dos::stderr_handle, "can't read %s!!\n", name);
+    return exit_unreadable;
 }
 
 // Ends the run with `code`, giving back whatever is still held, as the
-// process end would on DOS.
+// process end would on DOS. What the menu stream still holds is written
+// out; the code already tells that the run failed.
 int finish(int code) {
     RunState& state = run_state();
-    if (state.menu_buffer) close_menu_stream();
+    if (state.menu_buffer) (void)close_menu_stream();
     release_blocks();
     return code;
 }
@@ -85,7 +98,9 @@ int run_menugen(int argc, char** argv) {
 
     switch (read_keyword_file(argc, argv)) {
     case KeywordFileOutcome::read: break;
-    case KeywordFileOutcome::cannot_open: return finish(1);
+    case KeywordFileOutcome::cannot_open: return finish(exit_cannot_open);
+    case KeywordFileOutcome::too_long: return finish(exit_cannot_open);
+    case KeywordFileOutcome::cannot_read: return finish(exit_unreadable);
     case KeywordFileOutcome::out_of_memory: return finish(fail_malloc());
     }
     Settings& s = settings();
@@ -108,9 +123,11 @@ int run_menugen(int argc, char** argv) {
             note_unset_global_log_keywords(n, set);
             switch (write_global_log_menu(set.cfg.c_str(), set.dir.c_str(), set.pattern.c_str(), set.view.c_str(),
                                           set.foot.c_str())) {
-            case GlobalLogOutcome::written: return finish(0);
+            case GlobalLogOutcome::written: return finish(exit_done);
             case GlobalLogOutcome::out_of_memory: return finish(fail_malloc());
-            case GlobalLogOutcome::cannot_create: return finish(255);
+            case GlobalLogOutcome::cannot_create: return finish(exit_no_memory);
+            case GlobalLogOutcome::cannot_search: return finish(cannot_read(global_log_search_path()));
+            case GlobalLogOutcome::cannot_write: return finish(cannot_write(set.cfg.c_str()));
             }
         }
         build_slot_list();
@@ -143,21 +160,27 @@ int run_menugen(int argc, char** argv) {
         ScanOutcome outcome =
             scan_log(slot, log.ok() ? &log.value : nullptr, *slot.entry, state.split_mode, i % 2 == 0 ? -1 : 2);
         if (log.ok()) (void)dos::close_file(log.value);
-        if (outcome == ScanOutcome::companion_unreadable) return finish(1);
+        if (outcome == ScanOutcome::companion_unreadable) return finish(exit_cannot_open);
+        if (outcome == ScanOutcome::unreadable) return finish(cannot_read(state.unreadable_input.c_str()));
     }
 
+    // A menu cut short is reported instead of the end message, and NAV is
+    // not started on it.
+    const char* written_to = state.menu_to_file ? s.outfile.c_str() : "";
+    bool whole;
     if (state.single_forum) {
-        finish_rebuild();
+        whole = finish_rebuild();
     } else {
         write_group_and_main_menus();
-        close_menu_stream();
-        console::print(dos::stderr_handle, "\n     -> %s End!!\n", s.outfile.c_str());
+        whole = close_menu_stream();
+        if (whole) console::print(dos::stderr_handle, "\n     -> %s End!!\n", s.outfile.c_str());
     }
+    if (!whole) return finish(cannot_write(written_to));
     release_blocks();
 
     if (state.launch) {
         const char* arguments[] = {"NAV", s.outfile.c_str(), nullptr};
         (void)dos::spawn_program("NAV", arguments);
     }
-    return 0;
+    return exit_done;
 }

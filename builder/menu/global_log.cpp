@@ -76,27 +76,31 @@ void sort_newest_first(LogFileRecord* records, uint16_t count) {
     }
 }
 
-// Fills the table from the directory search; gives back the number of
-// records. Mask 0 finds ordinary files only, no directories, hidden or
-// system files.
-uint16_t search_directory(LogFileRecord* records) {
-    uint16_t count = 0;
-    for (dos::Status st = dos::find_first(search_path.c_str(), 0, found); st.ok() && count < record_capacity;
-         st = dos::find_next(found)) {
+// Fills the table from the directory search and gives back the number of
+// records; false when the search broke off with an error, so that the
+// files found are not all there are. Mask 0 finds ordinary files only, no
+// directories, hidden or system files.
+bool search_directory(LogFileRecord* records, uint16_t& count) {
+    count = 0;
+    dos::Status st = dos::find_first(search_path.c_str(), 0, found);
+    for (; st.ok(); st = dos::find_next(found)) {
         LogFileRecord& r = records[count++];
         text::copy(r.name, sizeof r.name - 1, found.name);
         r.date = found.date;
         r.time = found.time;
         r.size = static_cast<int32_t>(found.size);
+        if (count == record_capacity) return true;
     }
-    return count;
+    return dos::search_ended(st.error);
 }
 
 // Kilobytes rounded to the nearest, a half up; an empty or tiny file shows
-// as 1 K so that no entry reads 0 K. Unsigned, so that no size a DOS
-// directory entry can hold overflows the rounding.
+// as 1 K so that no entry reads 0 K. The size is divided before the half is
+// added, so that sizes near 4 GB do not wrap around 32 bits, and only by
+// shifting, which a 16-bit processor does without a division routine.
 long size_in_kilobytes(int32_t size) {
-    uint32_t kb = (static_cast<uint32_t>(size) + 512u) / 1024u;
+    uint32_t bytes = static_cast<uint32_t>(size);
+    uint32_t kb = (bytes >> 10) + ((bytes & 1023u) >= 512u ? 1u : 0u);
     return static_cast<long>(kb == 0 ? 1 : kb);
 }
 
@@ -131,6 +135,8 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
 
 }  // namespace
 
+const char* global_log_search_path() { return search_path.c_str(); }
+
 GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
                                        const char* viewer, const char* footer) {
     // The table is taken before the output file is created, so that a run
@@ -153,7 +159,12 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     search_path.assign(directory_text.c_str());
     search_path.append(pattern);
 
-    uint16_t count = search_directory(records);
+    uint16_t count = 0;
+    if (!search_directory(records, count)) {
+        (void)dos::close_file(created.value);
+        mem::release(records);
+        return GlobalLogOutcome::cannot_search;
+    }
     if (count == 0) {
         // No label: NAV shows these two lines as the whole menu.
         out.write("Can't find GLOBAL LOG!!\t-\n");
@@ -168,11 +179,12 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
         }
     }
 
-    // Write errors are not reported: the menu is as complete as the disk let it be.
+    // A file cut short by a full disk is a failure, not a menu.
     out.flush();
-    (void)dos::close_file(created.value);
+    bool whole = !out.failed();
+    if (!dos::close_file(created.value).ok()) whole = false;
     mem::release(records);
-    return GlobalLogOutcome::written;
+    return whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write;
 }
 
 void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {

@@ -49,11 +49,17 @@ char* last_line_feed(char* from) {
     return last;
 }
 
-// Reads one file into `dst` with a single read of at most `count` bytes;
-// gives back the bytes read (0 on an error).
-uint16_t read_once(dos::Handle handle, char* dst, uint16_t count) {
+// Reads one file into `dst` with a single read of at most `count` bytes and
+// adds the bytes read to `used`; false when the read failed, and `name` is
+// then kept as the input that could not be read.
+bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used, const char* name) {
     dos::Result<uint16_t> got = dos::read_file(handle, dst, count);
-    return got.ok() ? got.value : 0;
+    if (!got.ok()) {
+        run_state().unreadable_input.assign(name);
+        return false;
+    }
+    used += got.value;
+    return true;
 }
 
 // Finds the room table between the header line at `header_lf` (the line feed
@@ -147,14 +153,15 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
         if (dos::get_file_attributes(companion.c_str()).ok()) {
             dos::Result<dos::Handle> file = dos::open_file(companion.c_str(), dos::Access::read);
             if (!file.ok()) return ScanOutcome::companion_unreadable;
-            used += read_once(file.value, text + used, scan_text_part);
+            bool read = read_once(file.value, text + used, scan_text_part, used, companion.c_str());
             (void)dos::close_file(file.value);
+            if (!read) return ScanOutcome::unreadable;
         }
     }
     if (library_in_split) {
         // The label is all a split-mode library log gives; its text is not read.
     } else if (log) {
-        used += read_once(*log, text + used, scan_text_part);
+        if (!read_once(*log, text + used, scan_text_part, used, path)) return ScanOutcome::unreadable;
     } else {
         used += make_placeholder(text + used, scan_text_part, kind, file_name);
     }
@@ -197,8 +204,9 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
         if (char* header = text::find(text, "\n番号")) row_count = take_rows(header);
     }
 
-    if (!split_mode)
-        write_sub_menus(kind, forum_title.c_str(), forum_header.c_str(), rows, row_count, pad_base.c_str(), entry);
+    if (!split_mode &&
+        !write_sub_menus(kind, forum_title.c_str(), forum_header.c_str(), rows, row_count, pad_base.c_str(), entry))
+        return ScanOutcome::unreadable;
 
     // The entry label, bounded to the slot without splitting a double-byte
     // character: a lone lead byte would swallow the tab behind it in NAV.

@@ -15,6 +15,9 @@ inline constexpr int library_log = 2;
 enum class ScanOutcome {
     scanned,
     companion_unreadable,  // the companion file exists but cannot be opened
+    unreadable,            // reading the log or the companion file, or the pad
+                           // file search, failed; the run state's
+                           // unreadable_input names it
 };
 
 // Scans one log slot. `log` is the open log, or null when it could not be

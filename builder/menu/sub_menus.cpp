@@ -59,21 +59,26 @@ void mark_present(const char* suffix) {
             }
 }
 
-void search_pad_files(const char* pad_base) {
+// False when the search broke off with an error: the flags would then tell
+// of pad files missing that may be there.
+bool search_pad_files(const char* pad_base) {
     for (auto& row : present)
         for (bool& flag : row) flag = false;
-    static FixedText<160> pattern;
+    static FixedText<input_name_room> pattern;
     pattern.assign(pad_base);
-    if (!pattern.append("??.")) return;  // too long to search: every pad file counts as missing
+    if (!pattern.append("??.")) return true;  // too long to search: every pad file counts as missing
     ++searches;
     static dos::FindData found;
     // Only the names count, so the search need not give stamps or sizes.
-    for (dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names); st.ok();
-         st = dos::find_next(found)) {
+    dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names);
+    for (; st.ok(); st = dos::find_next(found)) {
         size_t n = text::length(found.name);
         if (n < 2) continue;
         mark_present(found.name + n - 2);
     }
+    if (dos::search_ended(st.error)) return true;
+    run_state().unreadable_input.assign(pattern.c_str());
+    return false;
 }
 
 struct Forum {
@@ -204,13 +209,13 @@ bool pad_file_present(int row, int room) {
 
 unsigned pad_searches_made() { return searches; }
 
-void write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
+bool write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
                      const char* pad_base, const ForumEntry& entry) {
     const Settings& s = settings();
     TextOutput& out = run_state().menu;
     Forum f{title, header, pad_base, &entry};
     if (log_kind == message_log) {
-        search_pad_files(pad_base);
+        if (!search_pad_files(pad_base)) return false;
         write_menu(out, kind_conference, f, rows, row_count);
         if (!s.rtnopt) write_link(out, kind_rtn, f);
         write_link(out, kind_library, f);
@@ -226,4 +231,5 @@ void write_sub_menus(int log_kind, const char* title, const char* header, const 
         write_link(out, kind_conference, f);
         if (!s.rtnopt) write_link(out, kind_rtn, f);
     }
+    return true;
 }

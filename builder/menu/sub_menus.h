@@ -14,8 +14,10 @@ struct TableRow {
 };
 
 // Writes the sub-menus for one log (kind -1 message log, 2 library log).
-// For a message log the forum's pad files are searched first.
-void write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
+// For a message log the forum's pad files are searched first; when that
+// search breaks off with an error, nothing is written, the run state's
+// unreadable_input names the search pattern and false comes back.
+[[nodiscard]] bool write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
                      const char* pad_base, const ForumEntry& entry);
 
 // Whether the last pad file search found the pad file of `room` (0 to 20)

@@ -24,10 +24,12 @@ void add_slot_pair(ForumEntry* entry, const char* name) {
     }
 }
 
-void close_menu_stream() {
+bool close_menu_stream() {
     state.menu.flush();
-    if (state.menu_to_file) (void)dos::close_file(state.menu.handle());
+    bool whole = !state.menu.failed();
+    if (state.menu_to_file && !dos::close_file(state.menu.handle()).ok()) whole = false;
     state.menu_to_file = false;
     mem::release(state.menu_buffer);
     state.menu_buffer = nullptr;
+    return whole;
 }

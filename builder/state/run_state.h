@@ -33,6 +33,9 @@ inline constexpr uint16_t key_bar_size = 2900;
 inline constexpr uint16_t scan_text_part = 4000;
 inline constexpr uint16_t log_buffer_size = 1 + scan_text_part + scan_text_part + 1;
 inline constexpr uint16_t menu_buffer_size = 4000;
+// The longest name of an input that can fail to be read: the pad file
+// search pattern of a forum.
+inline constexpr size_t input_name_room = 160;
 
 struct RunState {
     bool launch;
@@ -56,6 +59,10 @@ struct RunState {
 
     // Argument 0, the program's own path.
     const char* program_path;
+
+    // The file or search pattern whose reading broke off, for the message
+    // that ends the run.
+    FixedText<input_name_room> unreadable_input;
 };
 
 RunState& run_state();
@@ -67,5 +74,8 @@ void reset_run_state();
 // formed from @LOGDIR and `name`.
 void add_slot_pair(ForumEntry* entry, const char* name);
 
-// Flushes and closes the menu stream and gives its buffer back.
-void close_menu_stream();
+// Flushes and closes the menu stream and gives its buffer back. True when
+// every byte of the menu reached the menu file or standard output; false
+// when a write failed or came back short (a full disk) or the file could
+// not be closed.
+[[nodiscard]] bool close_menu_stream();

@@ -174,6 +174,29 @@ TEST_F(GlobalLogMenu, SizesInKilobytes) {
     }
 }
 
+// Near 4 GB the half added for rounding must not carry the size past 32
+// bits; sizes above 4 GB reach the writer as FFFFFFFFh. The files are
+// sparse, so the disk holds none of it.
+TEST_F(GlobalLogMenu, SizesNearFourGigabytes) {
+    struct Case {
+        uintmax_t size;
+        const char* shown;
+    } cases[] = {
+        {4294966783u, "4194303 K"}, {4294966784u, "4194304 K"}, {4294967295u, "4194304 K"}, {5000000000u, "4194304 K"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(fs::path(drive_.root()) / "LOGS", ec);
+        put_file("LOGS/S.LOG", 0, {1994, 3, 5, 12, 34, 56});
+        fs::resize_file(fs::path(drive_.root()) / "LOGS/S.LOG", c.size);
+        set_mtime(drive_.root() + "/LOGS/S.LOG", {1994, 3, 5, 12, 34, 56});
+        ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
+        std::vector<std::string> lines = support::lines_of(menu());
+        ASSERT_EQ(lines.size(), 10u) << c.size;
+        EXPECT_EQ(lines.back(), std::string("0| S.LOG |") + c.shown + " 94/03/05 12:34:56 \t@v @gS.LOG") << c.size;
+    }
+}
+
 TEST_F(GlobalLogMenu, DateAndTimeText) {
     struct Case {
         Stamp stamp;

@@ -305,6 +305,27 @@ TEST(KeywordFile, LongLinesAreReadIn89BytePieces) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "err menugen.dat(8)\r\n\r\n");
 }
 
+// The line number is 16 bits: 65535 lines are read, one more refuses the
+// file rather than number a line 0 and read on without end.
+TEST(KeywordFile, AtMost65535Lines) {
+    Drive drive;
+    Env env;
+    clear_fallbacks(env);
+    std::string lines(65534, '\n');
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(read_with(drive, lines + "@OUTFILE C:\\X\n"), KeywordFileOutcome::read);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "err menugen.dat(65535)\r\n\r\n");
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_with(drive, lines + "\n@OUTFILE C:\\X\n"), KeywordFileOutcome::too_long);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "C:\\TOOLS\\MENUGEN.DAT has more than 65535 lines!!\r\n");
+    // Line 65536 is not looked at.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(KeywordFile, BinaryJunkIsReadSafely) {
     Drive drive;
     Env env;

@@ -91,6 +91,7 @@ std::string Drive::install_menugen() const {
 
 void exec_child(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                 const std::map<std::string, std::string>& env, int out_fd, int err_fd) {
+    alarm(180);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     int null_fd = open("/dev/null", O_RDONLY);
@@ -115,13 +116,20 @@ size_t count_of(const std::string& text, const std::string& piece) {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-              const std::map<std::string, std::string>& env, int stderr_fd) {
+              const std::map<std::string, std::string>& env, const std::string& stdout_to, int stderr_fd) {
     char out_name[] = "/tmp/menugen-out-XXXXXX";
     char err_name[] = "/tmp/menugen-err-XXXXXX";
     int out_fd = mkstemp(out_name);
     int err_fd = mkstemp(err_name);
     pid_t pid = fork();
-    if (pid == 0) exec_child(program, args, cwd, env, out_fd, stderr_fd >= 0 ? stderr_fd : err_fd);
+    if (pid == 0) {
+        if (!stdout_to.empty()) {
+            int to = open(stdout_to.c_str(), O_WRONLY);
+            if (to < 0) _exit(126);
+            dup2(to, out_fd);
+        }
+        exec_child(program, args, cwd, env, out_fd, stderr_fd >= 0 ? stderr_fd : err_fd);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     RunResult r;

@@ -36,7 +36,7 @@ support::RunResult run(const std::string& program, const std::vector<std::string
             else break;
         }
     });
-    support::RunResult r = support::run(program, args, cwd, all, slave);
+    support::RunResult r = support::run(program, args, cwd, all, "", slave);
     close(slave);
     reader.join();
     close(master);

@@ -2,6 +2,9 @@
 // and the image laid out from the running processes.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -113,6 +116,75 @@ TEST_F(ImageFile, ReportsWhatIsWrong) {
     // The smallest image that holds the word at 0080:0024.
     std::string path = write("just_enough", std::vector<uint8_t>(0x0826, 0));
     EXPECT_EQ(dos::host::load_memory_image(path.c_str(), "0080:0026").error, dos::Error::none);
+}
+
+// The message names the file's own size, not the megabyte and a bit of it
+// that real mode can reach, and the address of the word.
+TEST_F(ImageFile, WordOutsideTheImageIsQuotedWithTheFileSize) {
+    struct Case {
+        size_t bytes;
+        const char* address;
+        const char* message;  // after "the memory image PATH holds " or with PATH in it
+    } cases[] = {
+        {0x1000, "FFFF:FFFF",
+         "@ holds 4096 bytes, too few for the first control block's word at FFFF:FFFD (linear 10FFEDh)"},
+        {0x200000, "FFFF:0001",
+         "the first control block's word at FFFF:FFFF (linear 10FFEFh) runs past FFFF:FFFF, the end of real-mode "
+         "memory (the memory image @ holds 2097152 bytes)"},
+    };
+    for (const Case& c : cases) {
+        std::string path = write("big", std::vector<uint8_t>(c.bytes, 0));
+        dos::host::LoadedImage loaded = dos::host::load_memory_image(path.c_str(), c.address);
+        EXPECT_EQ(loaded.error, dos::Error::bad_format);
+        std::string expected = c.message;
+        if (expected[0] == '@') expected = "the memory image " + path + expected.substr(1);
+        else expected.replace(expected.find('@'), 1, path);
+        EXPECT_EQ(loaded.message, expected);
+    }
+}
+
+// A program whose file was deleted or replaced after it started is shown by
+// the path it was started from: Linux's " (deleted)" is not part of it. A
+// file whose name really ends so keeps its whole name.
+TEST(LiveMemory, DeletedExecutableShownByItsPath) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tsrgate-del-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{dir};
+    struct Case {
+        const char* file;
+        bool delete_it;
+        std::string shown;
+    } cases[] = {
+        {"gone", true, (dir / "gone").string()},
+        {"kept (deleted)", false, (dir / "kept (deleted)").string()},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path copy = dir / c.file;
+        std::filesystem::copy_file("/bin/sleep", copy);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::execl(copy.c_str(), copy.c_str(), "600", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        std::filesystem::path exe = std::filesystem::path("/proc") / std::to_string(child) / "exe";
+        std::error_code ec;
+        while (std::filesystem::read_symlink(exe, ec) != copy) ::usleep(1000);
+        if (c.delete_it) std::filesystem::remove(copy);
+
+        dos::host::MemoryImage image = dos::host::build_live_memory_image(static_cast<int>(::getpid()));
+        std::string bytes(image.bytes.begin(), image.bytes.end());
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_NE(bytes.find(c.shown + '\0'), std::string::npos) << c.file;
+        if (c.delete_it) {
+            EXPECT_EQ(bytes.find(c.shown + " (deleted)"), std::string::npos) << c.file;
+        }
+    }
 }
 
 // The image of the running processes always holds this process, so its own

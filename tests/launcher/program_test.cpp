@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,9 @@ protected:
             int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(126);
+            // A run that hangs ends by SIGALRM and fails its test (code -1)
+            // instead of holding up the suite.
+            ::alarm(180);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
@@ -202,7 +206,7 @@ TEST_F(Program, CommandOver129CharactersRefused) {
 
 struct ImageErrorCase {
     const char* name;
-    int image_bytes;  // -1: no file
+    int image_bytes;  // -1: no file, -2: a folder, -3: a FIFO
     const char* address;  // nullptr: TSRGATE_LOL unset
     int exit_code;
 };
@@ -211,6 +215,7 @@ void PrintTo(const ImageErrorCase& c, std::ostream* os) { *os << c.name; }
 const ImageErrorCase image_error_cases[] = {
     {"missing_image", -1, "0080:0026", 3},
     {"image_is_a_folder", -2, "0080:0026", 3},
+    {"image_is_a_fifo", -3, "0080:0026", 3},
     {"image_shorter_than_the_list_of_lists", 0x0824, "0080:0026", 4},
     {"empty_image", 0, "0080:0026", 4},
     {"list_of_lists_far_beyond_the_image", 0x1000, "FFFF:FFFF", 4},
@@ -224,6 +229,9 @@ TEST_P(ProgramImageError, ClearErrorAndDistinctExitCode) {
     const ImageErrorCase& c = GetParam();
     fs::path image = dir_ / "memory.bin";
     if (c.image_bytes == -2) fs::create_directories(image);
+    if (c.image_bytes == -3) {
+        ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
+    }
     if (c.image_bytes >= 0) std::ofstream(image, std::ios::binary) << std::string(static_cast<size_t>(c.image_bytes), '\0');
     std::map<std::string, std::string> env{{"TSRGATE_MEMORY", image.string()}};
     if (c.address) env["TSRGATE_LOL"] = c.address;

@@ -1,14 +1,14 @@
 // The reads of platform/memory.h over a host memory image, and the loading
 // of an image file.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "memory_host.h"
 
@@ -102,31 +102,56 @@ LoadedImage load_memory_image(const char* path, const char* address) {
                                 "as SSSS:OOOO in hexadecimal, is not";
         return out;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Opened without blocking, so that a FIFO cannot hold the open up
+    // waiting for a writer; only a regular file is an image.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         int e = errno;
         out.error = (e == EACCES) ? Error::access_denied : Error::file_not_found;
         out.message = std::string("cannot open the memory image ") + path + ": " + std::strerror(e);
         return out;
     }
-    // Real mode reaches 10FFEFh at most (FFFF:FFFF); anything after is not memory.
-    constexpr std::streamsize most = 0x10FFF0;
-    out.image.bytes.resize(static_cast<size_t>(most));
-    file.read(reinterpret_cast<char*>(out.image.bytes.data()), most);
-    if (file.bad()) {
-        out.error = Error::file_not_found;
-        out.message = std::string("cannot read the memory image ") + path;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        out.error = Error::access_denied;
+        out.message = std::string("cannot read the memory image ") + path + ": not a regular file";
         return out;
     }
-    out.image.bytes.resize(static_cast<size_t>(file.gcount()));
+    // Real mode reaches 10FFEFh at most (FFFF:FFFF); anything after is not memory.
+    constexpr size_t most = 0x10FFF0;
+    out.image.bytes.resize(most);
+    size_t got = 0;
+    while (got < most) {
+        ssize_t n = ::read(fd, out.image.bytes.data() + got, most - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int e = errno;
+            ::close(fd);
+            out.error = Error::file_not_found;
+            out.message = std::string("cannot read the memory image ") + path + ": " + std::strerror(e);
+            return out;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.image.bytes.resize(got);
     out.image.list_of_lists = *lol;
-    uint32_t word = linear(lol->segment, static_cast<uint16_t>(lol->offset - 2));
+    uint16_t word_offset = static_cast<uint16_t>(lol->offset - 2);
+    uint32_t word = linear(lol->segment, word_offset);
     if (uint64_t{word} + 2 > out.image.bytes.size()) {
+        // The file's own size, not the part of it that was read.
+        std::string where = hex4(lol->segment) + ":" + hex4(word_offset) + " (linear " + hex4(word) + "h)";
+        std::string size = std::to_string(static_cast<long long>(st.st_size)) + " bytes";
         out.error = Error::bad_format;
-        out.message = std::string("the memory image ") + path + " holds " +
-                      std::to_string(out.image.bytes.size()) + " bytes, too few for the first control block's word at " +
-                      hex4(lol->segment) + ":" + hex4(static_cast<uint16_t>(lol->offset - 2)) + " (linear " +
-                      hex4(word) + "h)";
+        if (uint64_t{word} + 2 > most)
+            out.message = std::string("the first control block's word at ") + where +
+                          " runs past FFFF:FFFF, the end of real-mode memory (the memory image " + path + " holds " +
+                          size + ")";
+        else
+            out.message = std::string("the memory image ") + path + " holds " + size +
+                          ", too few for the first control block's word at " + where;
         return out;
     }
     return out;

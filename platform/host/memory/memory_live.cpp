@@ -17,6 +17,7 @@
 // kept first so it is always there.
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,6 +106,22 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// Linux shows the path of an executable that has been deleted or replaced
+// since the process started it with " (deleted)" behind it. The process
+// started it under the path alone, so that is what the chain shows, unless
+// a file of the whole name is the process's own executable.
+std::string started_path(const std::string& link, std::string path) {
+    static const std::string deleted = " (deleted)";
+    if (path.size() <= deleted.size() || path.compare(path.size() - deleted.size(), deleted.size(), deleted) != 0)
+        return path;
+    struct stat running, named;
+    if (::stat(link.c_str(), &running) == 0 && ::stat(path.c_str(), &named) == 0 && running.st_dev == named.st_dev &&
+        running.st_ino == named.st_ino)
+        return path;
+    path.resize(path.size() - deleted.size());
+    return path;
+}
+
 std::vector<Process> running_processes() {
     std::vector<Process> out;
     DIR* dir = ::opendir("/proc");
@@ -116,7 +133,7 @@ std::vector<Process> running_processes() {
         char buf[4096];
         ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
         if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) continue;  // kernel threads, others' processes
-        out.push_back({std::atoi(name), std::string(buf, static_cast<size_t>(n))});
+        out.push_back({std::atoi(name), started_path(link, std::string(buf, static_cast<size_t>(n)))});
     }
     ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const Process& a, const Process& b) { return a.pid < b.pid; });

@@ -1,0 +1,55 @@
+# libFuzzer targets. They are built only in a clang build configured with
+# -DFUZZ=ON (run-tests.sh makes one in build-fuzz); every object of that
+# build is instrumented for the fuzzer and checked by AddressSanitizer and
+# UndefinedBehaviorSanitizer, and only the fuzz targets link libFuzzer.
+option(FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# fuzz_target(NAME SOURCE LIBRARIES...): one target over the in-memory
+# platform backend.
+function(fuzz_target name source)
+  if(NOT FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN} dos_inmemory)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+if(FUZZ)
+  add_executable(literal_escape ${CMAKE_CURRENT_LIST_DIR}/literal_escape.cpp)
+endif()
+
+# shift_jis_literals(TARGET): the target's string literals are Shift-JIS.
+# The plain build has GCC translate them (-fexec-charset=CP932); the
+# fuzzing build compiles copies of the sources whose non-ASCII characters
+# literal_escape has turned into escapes of their Shift-JIS bytes.
+function(shift_jis_literals target)
+  if(NOT FUZZ)
+    target_compile_options(${target} PRIVATE -fexec-charset=CP932)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(copies)
+  foreach(src ${sources})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${source_dir})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    string(REPLACE "/" "_" flat ${rel})
+    set(copy ${CMAKE_BINARY_DIR}/shift_jis/${flat})
+    add_custom_command(
+      OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/shift_jis
+      COMMAND literal_escape < ${abs} > ${copy}
+      DEPENDS ${abs} literal_escape
+      VERBATIM)
+    list(APPEND copies ${copy})
+  endforeach()
+  set_target_properties(${target} PROPERTIES SOURCES "${copies}")
+  target_include_directories(${target} PRIVATE ${source_dir} ${CMAKE_SOURCE_DIR}/builder/state
+                             ${CMAKE_SOURCE_DIR}/builder/core ${CMAKE_SOURCE_DIR}/builder/menu)
+endfunction()

@@ -1,0 +1,485 @@
+// The DOS services of dos.h on the in-memory world.
+#include <stdlib.h>
+
+#include <array>
+#include <set>
+
+#include "inmemory.h"
+
+namespace dos::inmemory {
+
+namespace {
+
+struct File {
+    std::string bytes;
+    FileStamp stamp;
+    bool write_lost;
+};
+
+struct OpenFile {
+    bool in_use;
+    std::string key;
+    uint32_t position;
+    Access access;
+};
+
+constexpr size_t handle_room = 20;
+constexpr Handle first_free_handle = 5;
+
+struct World {
+    std::map<std::string, File> files;  // keys as normalise() makes them
+    std::set<std::string> folders;
+    std::map<std::string, std::string> environment;
+    std::optional<std::vector<FindData>> listing;
+    std::vector<std::vector<FindData>> searches;
+    std::array<OpenFile, handle_room> handles;
+    std::string console[3];
+    std::vector<std::string> started;
+    std::set<void*> blocks;
+    std::array<unsigned, kind_count> calls;
+    Kind fault_kind;
+    Fault fault;
+    unsigned fault_nth;
+    bool struck;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::string upper(const std::string& s) {
+    std::string out = s;
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (is_lead_byte(c)) {
+            ++i;
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
+        if (c == '/') out[i] = '\\';
+    }
+    return out;
+}
+
+// "X:\A\B" with the root as "X:\"; false when ".." leaves the root. The
+// current folder is the root of C:, so a path without a drive or a leading
+// backslash starts there too.
+bool normalise(const std::string& path, std::string& key) {
+    std::string p = upper(path);
+    char drive = 'C';
+    size_t at = 0;
+    if (p.size() >= 2 && p[1] == ':' && p[0] >= 'A' && p[0] <= 'Z') {
+        drive = p[0];
+        at = 2;
+    }
+    std::vector<std::string> parts;
+    while (at <= p.size()) {
+        size_t end = p.find('\\', at);
+        if (end == std::string::npos) end = p.size();
+        std::string part = p.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+            continue;
+        }
+        if (part.back() == '.') part.pop_back();  // NAME. is NAME
+        parts.push_back(part);
+    }
+    key = std::string(1, drive) + ":\\";
+    for (size_t i = 0; i < parts.size(); ++i) key += (i ? "\\" : "") + parts[i];
+    return true;
+}
+
+std::string parent_of(const std::string& key) {
+    size_t slash = key.rfind('\\');
+    if (slash == 2) return key.substr(0, 3);
+    return key.substr(0, slash);
+}
+
+bool is_root(const std::string& key) { return key.size() == 3; }
+
+// Counts the call and tells whether the injected fault strikes it.
+bool strikes(Kind kind, Fault* how = nullptr) {
+    World& w = world();
+    unsigned n = ++w.calls[static_cast<size_t>(kind)];
+    if (w.fault_nth == 0 || w.fault_kind != kind || n != w.fault_nth) return false;
+    w.struck = true;
+    if (how) *how = w.fault;
+    return true;
+}
+
+void add_folders_to(const std::string& key) {
+    World& w = world();
+    std::string folder = key;
+    for (;;) {
+        w.folders.insert(folder);
+        if (is_root(folder)) break;
+        folder = parent_of(folder);
+    }
+}
+
+Result<Handle> give_handle(const std::string& key, Access access) {
+    World& w = world();
+    for (size_t h = first_free_handle; h < handle_room; ++h) {
+        if (!w.handles[h].in_use) {
+            w.handles[h] = OpenFile{true, key, 0, access};
+            return {static_cast<Handle>(h), Error::none};
+        }
+    }
+    return {0, Error::too_many_open_files};
+}
+
+OpenFile* open_file_of(Handle handle) {
+    World& w = world();
+    if (handle < first_free_handle || handle >= handle_room || !w.handles[handle].in_use) return nullptr;
+    return &w.handles[handle];
+}
+
+bool has_wildcard(const char* path) {
+    for (const char* p = path; *p; ++p)
+        if (*p == '*' || *p == '?') return true;
+    return false;
+}
+
+// The 11 bytes of an 8.3 name as an FCB holds it, blank-padded; false when
+// the name is no 8.3 name.
+bool name_fields(const std::string& name, char out[11]) {
+    for (int i = 0; i < 11; ++i) out[i] = ' ';
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return false;
+    for (size_t i = 0; i < base.size(); ++i) out[i] = base[i];
+    for (size_t i = 0; i < ext.size(); ++i) out[8 + i] = ext[i];
+    return true;
+}
+
+// A pattern's fields by the FCB rule: '*' fills the rest of its field with
+// '?', long parts are cut, a trailing dot means no extension.
+void pattern_fields(const std::string& pattern, char out[11]) {
+    for (int i = 0; i < 11; ++i) out[i] = ' ';
+    size_t dot = pattern.find('.');
+    std::string parts[2] = {pattern.substr(0, dot), dot == std::string::npos ? "" : pattern.substr(dot + 1)};
+    const int start[2] = {0, 8};
+    const int width[2] = {8, 3};
+    for (int f = 0; f < 2; ++f) {
+        for (int i = 0; i < width[f] && i < static_cast<int>(parts[f].size()); ++i) {
+            if (parts[f][static_cast<size_t>(i)] == '*') {
+                for (int j = i; j < width[f]; ++j) out[start[f] + j] = '?';
+                break;
+            }
+            out[start[f] + i] = parts[f][static_cast<size_t>(i)];
+        }
+    }
+}
+
+void fill_dta(FindData& dta, const FindData& entry, uint32_t search, uint32_t next) {
+    for (int i = 0; i < 4; ++i) dta.reserved[i] = static_cast<uint8_t>(search >> (8 * i));
+    for (int i = 0; i < 4; ++i) dta.reserved[4 + i] = static_cast<uint8_t>(next >> (8 * i));
+    dta.attribute = entry.attribute;
+    dta.time = entry.time;
+    dta.date = entry.date;
+    dta.size = entry.size;
+    for (size_t i = 0; i < sizeof dta.name; ++i) dta.name[i] = entry.name[i];
+    dta.name[sizeof dta.name - 1] = '\0';
+}
+
+uint32_t dta_word(const FindData& dta, int at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | dta.reserved[at + i];
+    return v;
+}
+
+}  // namespace
+
+const char* kind_name(Kind kind) {
+    static const char* const names[kind_count] = {"open",       "create",    "read",    "write",
+                                                  "find first", "find next", "allocate"};
+    return names[static_cast<size_t>(kind)];
+}
+
+void reset() {
+    World& w = world();
+    w.files.clear();
+    w.folders.clear();
+    w.folders.insert("C:\\");
+    w.environment.clear();
+    w.listing.reset();
+    w.searches.clear();
+    for (OpenFile& h : w.handles) h = OpenFile{false, {}, 0, Access::read};
+    for (std::string& c : w.console) c.clear();
+    w.started.clear();
+    w.calls.fill(0);
+    w.fault_nth = 0;
+    w.struck = false;
+}
+
+void add_file(const std::string& path, const std::string& bytes, FileStamp stamp) {
+    std::string key;
+    if (!normalise(path, key) || is_root(key)) return;
+    add_folders_to(parent_of(key));
+    world().files[key] = File{bytes, stamp, false};
+}
+
+void add_folder(const std::string& path) {
+    std::string key;
+    if (normalise(path, key)) add_folders_to(key);
+}
+
+void set_environment(const std::string& name, const std::string& value) { world().environment[name] = value; }
+
+std::optional<std::string> file(const std::string& path) {
+    std::string key;
+    if (!normalise(path, key)) return std::nullopt;
+    auto it = world().files.find(key);
+    if (it == world().files.end()) return std::nullopt;
+    return it->second.bytes;
+}
+
+std::optional<FileStamp> stamp_of(const std::string& path) {
+    std::string key;
+    if (!normalise(path, key)) return std::nullopt;
+    auto it = world().files.find(key);
+    if (it == world().files.end()) return std::nullopt;
+    return it->second.stamp;
+}
+
+bool write_lost(const std::string& path) {
+    std::string key;
+    if (!normalise(path, key)) return false;
+    auto it = world().files.find(key);
+    return it != world().files.end() && it->second.write_lost;
+}
+
+void set_listing(std::optional<std::vector<FindData>> entries) { world().listing = std::move(entries); }
+
+const std::string& console_output(Handle handle) { return world().console[handle == stderr_handle ? 2 : 1]; }
+
+const std::vector<std::string>& started() { return world().started; }
+
+void inject(Kind kind, Fault fault, unsigned nth) {
+    World& w = world();
+    w.fault_kind = kind;
+    w.fault = fault;
+    w.fault_nth = nth;
+    w.struck = false;
+}
+
+unsigned calls(Kind kind) { return world().calls[static_cast<size_t>(kind)]; }
+
+bool fault_struck() { return world().struck; }
+
+size_t blocks_held() { return world().blocks.size(); }
+
+int run(int (*entry)(int, char**), const std::vector<std::string>& arguments) {
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return entry(static_cast<int>(copies.size()), argv.data());
+}
+
+}  // namespace dos::inmemory
+
+namespace dos {
+
+using namespace inmemory;
+
+Result<Handle> create_file(const char* path) {
+    if (strikes(Kind::create)) return {0, Error::access_denied};
+    if (!path || !*path || has_wildcard(path)) return {0, Error::path_not_found};
+    std::string key;
+    if (!normalise(path, key) || is_root(key)) return {0, Error::path_not_found};
+    World& w = world();
+    if (!w.folders.count(parent_of(key))) return {0, Error::path_not_found};
+    if (w.folders.count(key)) return {0, Error::access_denied};
+    File& f = w.files[key];
+    f.bytes.clear();
+    f.write_lost = false;
+    f.stamp = FileStamp{0, 0x21};
+    return give_handle(key, Access::read_write);
+}
+
+Result<Handle> open_file(const char* path, Access access) {
+    if (strikes(Kind::open)) return {0, Error::access_denied};
+    if (!path || !*path || has_wildcard(path)) return {0, Error::file_not_found};
+    std::string key;
+    if (!normalise(path, key)) return {0, Error::path_not_found};
+    World& w = world();
+    if (w.folders.count(key)) return {0, Error::access_denied};
+    if (!w.folders.count(parent_of(key))) return {0, Error::path_not_found};
+    if (!w.files.count(key)) return {0, Error::file_not_found};
+    return give_handle(key, access);
+}
+
+Status close_file(Handle handle) {
+    if (handle <= stderr_handle) return {Error::none};
+    OpenFile* f = open_file_of(handle);
+    if (!f) return {Error::invalid_handle};
+    f->in_use = false;
+    return {Error::none};
+}
+
+Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
+    Fault how = Fault::fail;
+    bool struck = strikes(Kind::read, &how);
+    if (struck && how == Fault::fail) return {0, Error::access_denied};
+    if (handle == stdin_handle) return {0, Error::none};
+    OpenFile* f = open_file_of(handle);
+    if (!f) return {0, Error::invalid_handle};
+    if (f->access == Access::write) return {0, Error::access_denied};
+    const std::string& bytes = world().files[f->key].bytes;
+    size_t left = f->position < bytes.size() ? bytes.size() - f->position : 0;
+    size_t n = left < count ? left : count;
+    if (struck) n /= 2;
+    for (size_t i = 0; i < n; ++i) static_cast<char*>(buffer)[i] = bytes[f->position + i];
+    f->position += static_cast<uint32_t>(n);
+    return {static_cast<uint16_t>(n), Error::none};
+}
+
+Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
+    Fault how = Fault::fail;
+    bool struck = strikes(Kind::write, &how);
+    World& w = world();
+    const char* data = static_cast<const char*>(buffer);
+    uint16_t n = struck ? static_cast<uint16_t>(count / 2) : count;
+    if (handle == stdout_handle || handle == stderr_handle) {
+        if (struck && how == Fault::fail) return {0, Error::access_denied};
+        w.console[handle].append(data, n);
+        return {n, Error::none};
+    }
+    OpenFile* f = open_file_of(handle);
+    if (!f) return {0, Error::invalid_handle};
+    if (f->access == Access::read) return {0, Error::access_denied};
+    File& file = w.files[f->key];
+    if (struck) file.write_lost = true;
+    if (struck && how == Fault::fail) return {0, Error::access_denied};
+    if (count == 0) {
+        file.bytes.resize(f->position);
+        return {0, Error::none};
+    }
+    if (file.bytes.size() < f->position + n) file.bytes.resize(f->position + n);
+    for (uint16_t i = 0; i < n; ++i) file.bytes[f->position + i] = data[i];
+    f->position += n;
+    return {n, Error::none};
+}
+
+Result<FileStamp> get_file_stamp(Handle handle) {
+    OpenFile* f = open_file_of(handle);
+    if (!f) return {FileStamp{0, 0}, Error::invalid_handle};
+    return {world().files[f->key].stamp, Error::none};
+}
+
+Status set_file_stamp(Handle handle, FileStamp stamp) {
+    OpenFile* f = open_file_of(handle);
+    if (!f) return {Error::invalid_handle};
+    world().files[f->key].stamp = stamp;
+    return {Error::none};
+}
+
+Result<uint16_t> get_file_attributes(const char* path) {
+    if (!path || !*path || has_wildcard(path)) return {0, Error::file_not_found};
+    std::string key;
+    if (!normalise(path, key)) return {0, Error::file_not_found};
+    World& w = world();
+    if (w.folders.count(key)) return {attr_directory, Error::none};
+    if (w.files.count(key)) return {attr_archive, Error::none};
+    return {0, Error::file_not_found};
+}
+
+// Every field is filled whatever the caller asks for, as DOS fills them.
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields) {
+    (void)attributes;  // ordinary files only, as every caller asks
+    if (strikes(Kind::find_first)) return {Error::access_denied};
+    World& w = world();
+    std::vector<FindData> found;
+    if (w.listing) {
+        found = *w.listing;
+    } else {
+        std::string p = pattern ? pattern : "";
+        size_t cut = p.find_last_of("\\/:");
+        std::string folder_path = cut == std::string::npos ? "" : p.substr(0, cut + 1);
+        if (folder_path.size() == 2 && folder_path[1] == ':') folder_path += "\\";
+        std::string folder;
+        if (!normalise(folder_path, folder) || !w.folders.count(folder)) return {Error::path_not_found};
+        char want[11];
+        pattern_fields(upper(cut == std::string::npos ? p : p.substr(cut + 1)), want);
+        for (const auto& [key, f] : w.files) {
+            if (parent_of(key) != folder) continue;
+            std::string name = key.substr(key.rfind('\\') + 1);
+            char have[11];
+            if (!name_fields(name, have)) continue;
+            bool match = true;
+            for (int i = 0; i < 11 && match; ++i) match = want[i] == '?' || want[i] == have[i];
+            if (!match) continue;
+            FindData d{};
+            d.attribute = attr_archive;
+            d.date = f.stamp.date;
+            d.time = f.stamp.time;
+            d.size = static_cast<uint32_t>(f.bytes.size());
+            for (size_t i = 0; i < name.size() && i < 12; ++i) d.name[i] = name[i];
+            found.push_back(d);
+        }
+    }
+    if (found.empty()) return {Error::no_more_files};
+    w.searches.push_back(found);
+    fill_dta(dta, found[0], static_cast<uint32_t>(w.searches.size() - 1), 1);
+    return {Error::none};
+}
+
+Status find_next(FindData& dta) {
+    if (strikes(Kind::find_next)) return {Error::access_denied};
+    World& w = world();
+    uint32_t search = dta_word(dta, 0);
+    uint32_t next = dta_word(dta, 4);
+    if (search >= w.searches.size() || next >= w.searches[search].size()) return {Error::no_more_files};
+    fill_dta(dta, w.searches[search][next], search, next + 1);
+    return {Error::none};
+}
+
+Result<uint16_t> get_environment(const char* name, char* buffer, uint16_t room) {
+    buffer[0] = '\0';
+    auto it = world().environment.find(name);
+    if (it == world().environment.end()) return {0, Error::file_not_found};
+    const std::string& v = it->second;
+    size_t n = v.size() < room ? v.size() : room;
+    for (size_t i = 0; i < n; ++i) buffer[i] = v[i];
+    buffer[n] = '\0';
+    return {static_cast<uint16_t>(v.size()), Error::none};
+}
+
+void* allocate_memory(uint16_t bytes) {
+    if (strikes(Kind::allocate)) return nullptr;
+    void* block = malloc(bytes ? bytes : 1);
+    if (block) world().blocks.insert(block);
+    return block;
+}
+
+void free_memory(void* block) {
+    if (!block) return;
+    world().blocks.erase(block);
+    free(block);
+}
+
+Result<uint8_t> spawn_program(const char* name, const char* const* arguments) {
+    std::string line = name;
+    for (const char* const* a = arguments + 1; *a; ++a) line += std::string(" ") + *a;
+    world().started.push_back(line);
+    return {0, Error::none};
+}
+
+Result<uint8_t> run_command_line(const char* command_line) {
+    world().started.push_back(std::string("/c ") + command_line);
+    return {0, Error::none};
+}
+
+// The hint of empty keywords that a host terminal shows has no one to go to
+// here; a run in memory stays as a DOS run is.
+void note_unset_keywords(const char* keywords) { (void)keywords; }
+
+}  // namespace dos

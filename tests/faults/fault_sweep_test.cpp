@@ -1,0 +1,214 @@
+// Fault injection over whole MENUGEN runs: a full build of the example
+// drive, a single-forum rebuild after a stale up-to-date test, and a global
+// log menu of two pages. For every kind of service and every N up to the
+// number of such calls a clean run makes, the Nth call fails (or, for reads
+// and writes, moves half of its bytes), and the run must end in one of the
+// outcomes listed for that kind, with its message, giving back every heap
+// block, and never with exit code 0 when part of a menu was lost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inmemory.h"
+#include "run.h"
+#include "settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace w = dos::inmemory;
+using w::Fault;
+using w::Kind;
+
+constexpr dos::FileStamp log_stamp{0x6000, 0x1C65};
+constexpr dos::FileStamp old_stamp{0x5000, 0x1C64};
+
+void load_example_drive() {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(EXAMPLE_DRIVE)) {
+        if (!e.is_regular_file()) continue;
+        std::string relative = fs::relative(e.path(), EXAMPLE_DRIVE).string();
+        for (char& c : relative)
+            if (c == '/') c = '\\';
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        w::add_file("C:\\" + relative, bytes.str(), log_stamp);
+    }
+    w::add_folder("C:\\NAV");
+    w::add_folder("C:\\TMP");
+    w::set_environment("TMP", "C:\\TMP\\");
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void()> lay_out;
+    std::vector<std::string> args;
+    const char* output;  // the menu file the run writes
+    bool full_build;     // prints the end message when it succeeds
+};
+
+const Scenario scenarios[] = {
+    {"full build", load_example_drive, {}, "C:\\NAV\\MENU.CFG", true},
+    {"rebuild",
+     [] {
+         load_example_drive();
+         w::add_file("C:\\TMP\\FABC.CFG", "old menu", old_stamp);
+     },
+     {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"},
+     "C:\\TMP\\FABC.CFG",
+     false},
+    {"global log",
+     [] {
+         load_example_drive();
+         std::string keywords = "@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\n@GLOGDIR0 = C:\\GLOGS\n@GLOGPTN0 = *.LOG\n";
+         w::add_file("C:\\TOOLS\\MENUGEN.DAT", keywords);
+         for (int i = 0; i < 25; ++i) {
+             dos::FileStamp stamp{static_cast<uint16_t>(0x6000 + i), 0x1C65};
+             w::add_file("C:\\GLOGS\\F" + std::to_string(i) + ".LOG", std::string(100u * static_cast<size_t>(i), 'x'),
+                         stamp);
+         }
+     },
+     {"/GLOG0"},
+     "C:\\NAV\\GLOG0.CFG",
+     false},
+};
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+    std::optional<std::string> file;
+    bool lost;
+    std::optional<dos::FileStamp> stamp;
+};
+
+Outcome run(const Scenario& s, Kind kind, Fault fault, unsigned nth) {
+    w::reset();
+    s.lay_out();
+    w::inject(kind, fault, nth);
+    std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
+    argv.insert(argv.end(), s.args.begin(), s.args.end());
+    int code = w::run(run_menugen, argv);
+    Outcome r{code,        w::console_output(dos::stdout_handle), w::console_output(dos::stderr_handle), w::file(s.output),
+          w::write_lost(s.output), w::stamp_of(s.output)};
+    release_settings_records();
+    return r;
+}
+
+bool ends_with_line(const std::string& text, const std::string& line) {
+    std::string want = line + "\r\n";
+    return text.size() >= want.size() && text.compare(text.size() - want.size(), want.size(), want) == 0;
+}
+
+// What a fault of one kind may lead to: the exit codes allowed, and the
+// message each of them comes with.
+void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fault, unsigned nth, const Outcome& r) {
+    SCOPED_TRACE(std::string(s.name) + ": " + w::kind_name(kind) + (fault == Fault::fail ? " fails" : " short") +
+                 " at call " + std::to_string(nth));
+    EXPECT_EQ(w::blocks_held(), 0u) << "a heap block was not given back";
+    std::set<int> allowed;
+    switch (kind) {
+    case Kind::allocate: allowed = {255}; break;
+    case Kind::open: allowed = {0, 1}; break;       // a missing log goes on; the keyword or companion file ends it
+    case Kind::create: allowed = {0, 255}; break;   // the menu goes to standard output; a global log file ends it
+    case Kind::read: allowed = fault == Fault::fail ? std::set<int>{3} : std::set<int>{0}; break;
+    case Kind::write: allowed = {0, 2}; break;      // a console message is lost; a menu file is not whole
+    case Kind::find_first:
+    case Kind::find_next: allowed = {3}; break;
+    }
+    EXPECT_TRUE(allowed.count(r.code)) << "exit code " << r.code << "\nstderr: " << r.err;
+
+    switch (r.code) {
+    case 0:
+        // Nothing of the menu is lost, and the run came to its end.
+        EXPECT_FALSE(r.lost);
+        if (s.full_build && kind != Kind::write) {
+            EXPECT_NE(r.err.find(" End!!\r\n"), std::string::npos) << r.err;
+        }
+        if (kind == Kind::create) {
+            // The whole menu went to standard output instead.
+            EXPECT_EQ(r.out, *clean.file);
+        } else if (kind == Kind::write || kind == Kind::allocate) {
+            EXPECT_EQ(r.file, clean.file);
+        }
+        // Only a file written whole carries the log's stamp.
+        if (r.stamp && r.stamp->date == log_stamp.date && r.stamp->time == log_stamp.time) {
+            EXPECT_FALSE(r.lost);
+        }
+        break;
+    case 1:
+        // The keyword file cannot be opened, and says so; a companion file
+        // that exists but cannot be opened ends the run without a word.
+        EXPECT_TRUE(r.err == "can't open C:\\TOOLS\\MENUGEN.DAT!!\r\n" || r.err.find("can't") == std::string::npos)
+            << r.err;
+        break;
+    case 2:
+        EXPECT_TRUE(ends_with_line(r.err, std::string("can't write ") + s.output + "!!") ||
+                    ends_with_line(r.err, "can't write the menu to standard output!!"))
+            << r.err;
+        EXPECT_EQ(r.err.find(" End!!"), std::string::npos) << r.err;
+        break;
+    case 3: {
+        size_t at = r.err.rfind("can't read ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_TRUE(ends_with_line(r.err, r.err.substr(at, r.err.size() - at - 2))) << r.err;
+        EXPECT_EQ(r.err.find(" End!!"), std::string::npos) << r.err;
+        break;
+    }
+    case 255:
+        if (kind == Kind::allocate) {
+            EXPECT_EQ(r.out.substr(r.out.size() < 15 ? 0 : r.out.size() - 15), "Fail malloc!!\r\n");
+        }
+        break;
+    }
+    // A stamp is given only by a rebuild that ended well.
+    if (r.code != 0 && r.stamp) {
+        EXPECT_FALSE(r.stamp->date == log_stamp.date && r.stamp->time == log_stamp.time);
+    }
+}
+
+TEST(FaultSweep, EveryCallOfEveryKindInEveryScenario) {
+    unsigned points = 0;
+    for (const Scenario& s : scenarios) {
+        Outcome clean = run(s, Kind::open, Fault::fail, 0);
+        ASSERT_EQ(clean.code, 0) << s.name << "\n" << clean.err;
+        ASSERT_TRUE(clean.file) << s.name;
+        ASSERT_FALSE(clean.file->empty()) << s.name;
+        unsigned counts[w::kind_count];
+        std::cout << s.name << ":";
+        for (int k = 0; k < w::kind_count; ++k) {
+            counts[k] = w::calls(static_cast<Kind>(k));
+            std::cout << " " << w::kind_name(static_cast<Kind>(k)) << " " << counts[k];
+        }
+        std::cout << "\n";
+        if (std::string(s.name) == "rebuild") {
+            ASSERT_TRUE(clean.stamp);
+            EXPECT_EQ(clean.stamp->date, log_stamp.date);
+            EXPECT_EQ(clean.stamp->time, log_stamp.time);
+        }
+        for (int k = 0; k < w::kind_count; ++k) {
+            Kind kind = static_cast<Kind>(k);
+            bool has_short = kind == Kind::read || kind == Kind::write;
+            for (Fault fault : {Fault::fail, Fault::short_count}) {
+                if (fault == Fault::short_count && !has_short) continue;
+                for (unsigned nth = 1; nth <= counts[k]; ++nth) {
+                    Outcome r = run(s, kind, fault, nth);
+                    ASSERT_TRUE(w::fault_struck());
+                    check_outcome(s, clean, kind, fault, nth, r);
+                    ++points;
+                }
+            }
+        }
+    }
+    // Every kind was reached somewhere: the sweep is not empty.
+    EXPECT_GT(points, 100u);
+    std::cout << "fault points: " << points << "\n";
+}
+
+}  // namespace
