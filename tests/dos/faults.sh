@@ -15,7 +15,8 @@
 #         build ends with "Fail malloc!!" on standard output and exit code
 #         255 (the native build has the memory and writes the menu)
 #   FULL  @OUTFILE on a floppy image with 5 KB free (IMGMOUNT): the writes
-#         come back short; the run ends, the file holds what fit, and the
+#         come back short; the run says "can't write A:\MENU.CFG!!", prints
+#         no end line and ends with 2, the file holds what fit, and the
 #         image's other file and its FAT are intact
 #   SCARCE conventional memory taken by DOSBox's LOADFIX down to 65 KB: the
 #         program loads (57 KB) but its heap cannot grow for the run's blocks
@@ -131,7 +132,11 @@ full=$(mdir -b -i "$img" ::MENU.CFG >/dev/null 2>&1 && mtype -i "$img" ::MENU.CF
 whole=$(wc -c <"$d/QLOG.CFG" 2>/dev/null || echo 0)
 if [ -n "$full" ] && (( full >= 11000 )); then say "FULL: A:\\MENU.CFG holds $full bytes, more than the disk had free"; fi
 mtype -i "$img" ::FILL.BIN | cmp -s - "$work/fill.bin" || say "FULL: the floppy's other file was damaged"
-[ "$(dosbox_rc "$d/FULL.RC")" != none ] || say "FULL: no exit code"
+[ "$(dosbox_rc "$d/FULL.RC")" = 2 ] || say "FULL: exit code $(dosbox_rc "$d/FULL.RC"), expected 2"
+printf "can't write A:\\MENU.CFG!!\r\n" >"$work/cantwrite"
+tail -c "$(wc -c <"$work/cantwrite")" "$d/FULL.ERR" | cmp -s - "$work/cantwrite" ||
+  say "FULL: standard error does not end with \"can't write A:\\MENU.CFG!!\": $(cat -A "$d/FULL.ERR" 2>&1)"
+grep -q 'End!!' "$d/FULL.ERR" && say "FULL: the end line was printed for a menu file that was cut"
 
 [ $fail = 0 ] && echo "dos.faults: ok (full disk: ${full:-?} bytes of the menu file fit; exit code $(dosbox_rc "$d/FULL.RC"))"
 exit $fail
