@@ -14,6 +14,7 @@
 #include "fixed_text.h"
 #include "format.h"
 #include "allocator.h"
+#include "run_state.h"
 #include "settings.h"
 #include "streams.h"
 #include "text.h"
@@ -46,11 +47,13 @@ const char file_key_table[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr size_t directory_text_room = 80;
 inline constexpr size_t search_path_room = directory_text_room + 15;
 
-// The output goes out in buffers of this size. The buffer is static rather
-// than taken from the heap, so that the record table stays the writer's
-// only heap block and its failure the only out-of-memory case.
-inline constexpr uint16_t output_buffer_size = 512;
-char output_buffer[output_buffer_size];
+// The output goes out through a block of the menu stream's size when the
+// heap has one to spare, and through this small static buffer when it has
+// not: the block only saves writes (a page of twenty entries is some 1400
+// bytes), so going without it is no failure, and the record table stays the
+// one block whose absence ends the run.
+inline constexpr uint16_t small_buffer_size = 512;
+char small_buffer[small_buffer_size];
 
 FixedText<directory_text_room> directory_text;
 FixedText<search_path_room> search_path;
@@ -150,8 +153,10 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
         mem::release(records);
         return GlobalLogOutcome::cannot_create;
     }
+    char* block = static_cast<char*>(mem::allocate(menu_buffer_size));
     TextOutput out;
-    out.open(created.value, output_buffer, output_buffer_size);
+    if (block) out.open(created.value, block, menu_buffer_size);
+    else out.open(created.value, small_buffer, small_buffer_size);
 
     // An empty directory becomes "\", the root of the current drive.
     directory_text.assign(directory);
@@ -162,6 +167,7 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     uint16_t count = 0;
     if (!search_directory(records, count)) {
         (void)dos::close_file(created.value);
+        mem::release(block);
         mem::release(records);
         return GlobalLogOutcome::cannot_search;
     }
@@ -183,6 +189,7 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     out.flush();
     bool whole = !out.failed();
     if (!dos::close_file(created.value).ok()) whole = false;
+    mem::release(block);
     mem::release(records);
     return whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write;
 }

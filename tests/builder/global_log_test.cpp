@@ -415,16 +415,18 @@ TEST_F(GlobalLogMenu, LongestSettingsAreNotCut) {
     EXPECT_EQ(menu(), "Can't find GLOBAL LOG!!\t-\r\n          " + folder + "\\NOMATCH12345678\t-\r\n");
 }
 
-// Counts the blocks handed out and given back; can refuse every request.
+// Counts the blocks handed out and given back; can refuse every request,
+// or every one after the first `grant`.
 struct TestAllocator : mem::Allocator {
     bool refuse = false;
+    int grant = 1000;
     int taken = 0;
     int given_back = 0;
 
     TestAllocator() {
         allocate = [](mem::Allocator* self, uint16_t bytes) -> void* {
             auto* me = static_cast<TestAllocator*>(self);
-            if (me->refuse) return nullptr;
+            if (me->refuse || me->taken >= me->grant) return nullptr;
             ++me->taken;
             return std::malloc(bytes);
         };
@@ -442,24 +444,41 @@ struct Installed {
     ~Installed() { mem::install(before); }
 };
 
-TEST_F(GlobalLogMenu, TableIsTakenOnceAndGivenBack) {
+TEST_F(GlobalLogMenu, BlocksAreTakenOnceAndGivenBack) {
     put_numbered_files(30);
+    // The record table first; once the file is made, the output block.
     struct Case {
         const char* out_path;
         const char* folder;
         GlobalLogOutcome outcome;
+        int blocks;
     } cases[] = {
-        {"C:\\OUT.CFG", "C:\\LOGS", GlobalLogOutcome::written},
-        {"C:\\OUT.CFG", "C:\\NOWHERE", GlobalLogOutcome::written},
-        {"", "C:\\LOGS", GlobalLogOutcome::cannot_create},
+        {"C:\\OUT.CFG", "C:\\LOGS", GlobalLogOutcome::written, 2},
+        {"C:\\OUT.CFG", "C:\\NOWHERE", GlobalLogOutcome::written, 2},
+        {"", "C:\\LOGS", GlobalLogOutcome::cannot_create, 1},
     };
     for (const Case& c : cases) {
         TestAllocator allocator;
         Installed installed(&allocator);
         EXPECT_EQ(write_global_log_menu(c.out_path, c.folder, "*.LOG", "PGVW", "footer"), c.outcome) << c.folder;
-        EXPECT_EQ(allocator.taken, 1) << c.out_path << c.folder;
-        EXPECT_EQ(allocator.given_back, 1) << c.out_path << c.folder;
+        EXPECT_EQ(allocator.taken, c.blocks) << c.out_path << c.folder;
+        EXPECT_EQ(allocator.given_back, c.blocks) << c.out_path << c.folder;
     }
+}
+
+TEST_F(GlobalLogMenu, WithoutItsOutputBlockTheMenuIsTheSame) {
+    // Two pages: the small 512-byte buffer is written out several times.
+    put_numbered_files(30);
+    ASSERT_EQ(write_global_log_menu("C:\\OUT.CFG", "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::written);
+    const std::string with_block = menu();
+    ASSERT_GT(with_block.size(), 3 * 512u);
+    TestAllocator allocator;
+    allocator.grant = 1;  // the record table, and nothing more
+    Installed installed(&allocator);
+    EXPECT_EQ(write_global_log_menu("C:\\OUT.CFG", "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::written);
+    EXPECT_EQ(allocator.taken, 1);
+    EXPECT_EQ(allocator.given_back, 1);
+    EXPECT_EQ(menu(), with_block);
 }
 
 TEST_F(GlobalLogMenu, OutputThatCannotBeCreated) {

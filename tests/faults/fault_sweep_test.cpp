@@ -114,7 +114,9 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
     EXPECT_EQ(w::blocks_held(), 0u) << "a heap block was not given back";
     std::set<int> allowed;
     switch (kind) {
-    case Kind::allocate: allowed = {255}; break;
+    // The global log's output block only saves writes: without it the menu
+    // is the same (checked below).
+    case Kind::allocate: allowed = {0, 255}; break;
     case Kind::open: allowed = {0, 1}; break;       // a missing log goes on; the keyword or companion file ends it
     case Kind::create: allowed = {0, 255}; break;   // the menu goes to standard output; a global log file ends it
     case Kind::read: allowed = fault == Fault::fail ? std::set<int>{3} : std::set<int>{0}; break;
