@@ -179,6 +179,10 @@ int run_menugen(int argc, char** argv) {
     release_blocks();
 
     if (state.launch) {
+        // Nothing reads the keyword file's records once the menu is
+        // written, so NAV gets their memory too; on DOS they are the top of
+        // the heap, which is cut back before NAV is loaded.
+        release_settings_records();
         const char* arguments[] = {"NAV", s.outfile.c_str(), nullptr};
         (void)dos::spawn_program("NAV", arguments);
     }

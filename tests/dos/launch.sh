@@ -5,8 +5,8 @@
 # for it. That is compared with what MEM reports under a COMMAND /C started
 # from the shell: the difference is what MENUGEN holds while NAV runs. It
 # must be no more than the program's own block (PSP, code, data, stack) and
-# its environment with a little room for the keyword file's records: the
-# blocks of the run, some 16 KB, have been given back.
+# its environment: the blocks of the run, some 16 KB, and the keyword file's
+# records have been given back.
 # Then the same without any NAV: the build is done and the exit code is 0.
 #
 #   launch.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN, not used]
@@ -57,12 +57,12 @@ if [ -z "$base" ] || [ -z "$nav" ]; then
 else
   held=$((base - nav))
   # The program's block as its header asks for it: the PSP, the load image
-  # and the extra paragraphs (.bss and stack); then 2 KB for the environment
-  # and the example's records, and 1 KB for MEM's rounding.
+  # and the extra paragraphs (.bss and stack); then 1 KB for the environment
+  # and 1 KB for MEM's rounding.
   read -r last pages extra < <(od -An -tu2 -j2 -N10 "$exe" | awk '{print $1, $2, $5}')
   image=$(( (pages - (last ? 1 : 0)) * 512 + last - 32 ))
   program=$(( 256 + image + extra * 16 ))
-  allowed=$(( (program + 1023) / 1024 + 3 ))
+  allowed=$(( (program + 1023) / 1024 + 2 ))
   echo "dos.launch: free memory ${base} KB under COMMAND /C, ${nav} KB inside NAV: MENUGEN holds ${held} KB" \
     "(its block without heap: $(( (program + 1023) / 1024 )) KB)"
   (( held <= allowed )) || say "MENUGEN holds ${held} KB while NAV runs, more than ${allowed} KB: its blocks were not given back"
