@@ -98,7 +98,7 @@ int run_menugen(int argc, char** argv) {
 
     switch (read_keyword_file(argc, argv)) {
     case KeywordFileOutcome::read: break;
-    case KeywordFileOutcome::cannot_open: return finish(exit_cannot_open);
+    case KeywordFileOutcome::cannot_open:
     case KeywordFileOutcome::too_long: return finish(exit_cannot_open);
     case KeywordFileOutcome::cannot_read: return finish(exit_unreadable);
     case KeywordFileOutcome::out_of_memory: return finish(fail_malloc());
@@ -126,7 +126,7 @@ int run_menugen(int argc, char** argv) {
             case GlobalLogOutcome::written: return finish(exit_done);
             case GlobalLogOutcome::out_of_memory: return finish(fail_malloc());
             case GlobalLogOutcome::cannot_create: return finish(exit_no_memory);
-            case GlobalLogOutcome::cannot_search: return finish(cannot_read(global_log_search_path()));
+            case GlobalLogOutcome::cannot_search: return finish(cannot_read(state.unreadable_input.c_str()));
             case GlobalLogOutcome::cannot_write: return finish(cannot_write(set.cfg.c_str()));
             }
         }

@@ -94,7 +94,9 @@ bool search_directory(LogFileRecord* records, uint16_t& count) {
         r.size = static_cast<int32_t>(found.size);
         if (count == record_capacity) return true;
     }
-    return dos::search_ended(st.error);
+    if (dos::search_ended(st.error)) return true;
+    run_state().unreadable_input.assign(search_path.c_str());
+    return false;
 }
 
 // Kilobytes rounded to the nearest, a half up; an empty or tiny file shows
@@ -137,8 +139,6 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
 }
 
 }  // namespace
-
-const char* global_log_search_path() { return search_path.c_str(); }
 
 GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
                                        const char* viewer, const char* footer) {

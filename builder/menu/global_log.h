@@ -9,13 +9,10 @@ enum class GlobalLogOutcome {
     out_of_memory,  // the record table could not be had
     cannot_create,  // the output file could not be created
     cannot_search,  // the directory search broke off with an error; the
-                    // output file is left empty
+                    // output file is left empty, and the run state's
+                    // unreadable_input names the search path
     cannot_write,   // the output file could not be written whole
 };
-
-// The search path of the last run of the writer: the directory text and
-// the pattern, for the message when the search broke off.
-const char* global_log_search_path();
 
 [[nodiscard]] GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory,
                                                      const char* pattern, const char* viewer,

@@ -34,13 +34,12 @@ void read_program_path() {
     const uint16_t env = environment_segment();
     uint16_t at = 0;
     // The strings end with an empty one: two NULs in a row.
-    while (peek_byte(env, at) != 0 || peek_byte(env, static_cast<uint16_t>(at + 1)) != 0) {
+    while (peek_word(env, at) != 0) {
         ++at;
         if (at == 0xFFFE) return;
     }
     at = static_cast<uint16_t>(at + 2);
-    const uint16_t count = peek_byte(env, at) | (peek_byte(env, static_cast<uint16_t>(at + 1)) << 8);
-    if (count == 0) return;
+    if (peek_word(env, at) == 0) return;
     at = static_cast<uint16_t>(at + 2);
     for (uint8_t i = 0; i < program_path_room; ++i) {
         program_path[i] = static_cast<char>(peek_byte(env, static_cast<uint16_t>(at + i)));
@@ -125,7 +124,7 @@ void say_stack_overflow() {
 
 uint16_t environment_segment() {
     const uint16_t psp = dos_psp_segment;
-    return peek_byte(psp, 0x2C) | (peek_byte(psp, 0x2D) << 8);
+    return peek_word(psp, 0x2C);
 }
 
 uint16_t stack_low_water() {

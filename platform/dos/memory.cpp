@@ -14,6 +14,16 @@ uint8_t dos::real::peek_byte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+uint16_t dos::real::peek_word(uint16_t segment, uint16_t offset) {
+    // Two byte reads: a word read at offset FFFFh would run past the
+    // segment's end, which the 386 faults on. The second byte is the one
+    // that follows in memory, 64 KB further in the segment's terms.
+    const uint8_t low = peek_byte(segment, offset);
+    const uint8_t high = offset == 0xFFFF ? peek_byte(static_cast<uint16_t>(segment + 0x1000), 0)
+                                          : peek_byte(segment, static_cast<uint16_t>(offset + 1));
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
 namespace dos {
 
 Result<FarPointer> get_list_of_lists() {
@@ -28,13 +38,7 @@ Result<uint8_t> read_memory_byte(uint16_t segment, uint16_t offset) {
 }
 
 Result<uint16_t> read_memory_word(uint16_t segment, uint16_t offset) {
-    // Two byte reads: a word read at offset FFFFh would run past the
-    // segment's end, which the 386 faults on. The second byte is the one
-    // that follows in memory, 64 KB further in the segment's terms.
-    const uint8_t low = real::peek_byte(segment, offset);
-    const uint8_t high = offset == 0xFFFF ? real::peek_byte(static_cast<uint16_t>(segment + 0x1000), 0)
-                                          : real::peek_byte(segment, static_cast<uint16_t>(offset + 1));
-    return {static_cast<uint16_t>(low | (high << 8)), Error::none};
+    return {real::peek_word(segment, offset), Error::none};
 }
 
 }  // namespace dos

@@ -15,6 +15,10 @@ extern "C" uint16_t dos_psp_segment;
 // touches FS).
 uint8_t peek_byte(uint16_t segment, uint16_t offset);
 
+// One word, low byte first, at segment:offset and the byte after it in
+// memory (at offset FFFFh, the first byte of the next 64 KB).
+uint16_t peek_word(uint16_t segment, uint16_t offset);
+
 // The environment segment (PSP:2Ch).
 uint16_t environment_segment();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <set>
 
+#include "host/host_names.h"
 #include "inmemory.h"
 
 namespace dos::inmemory {
@@ -48,13 +49,11 @@ World& world() {
     return w;
 }
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 std::string upper(const std::string& s) {
     std::string out = s;
     for (size_t i = 0; i < out.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(out[i]);
-        if (is_lead_byte(c)) {
+        if (host::is_lead_byte(c)) {
             ++i;
             continue;
         }
@@ -144,38 +143,6 @@ bool has_wildcard(const char* path) {
     for (const char* p = path; *p; ++p)
         if (*p == '*' || *p == '?') return true;
     return false;
-}
-
-// The 11 bytes of an 8.3 name as an FCB holds it, blank-padded; false when
-// the name is no 8.3 name.
-bool name_fields(const std::string& name, char out[11]) {
-    for (int i = 0; i < 11; ++i) out[i] = ' ';
-    size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return false;
-    for (size_t i = 0; i < base.size(); ++i) out[i] = base[i];
-    for (size_t i = 0; i < ext.size(); ++i) out[8 + i] = ext[i];
-    return true;
-}
-
-// A pattern's fields by the FCB rule: '*' fills the rest of its field with
-// '?', long parts are cut, a trailing dot means no extension.
-void pattern_fields(const std::string& pattern, char out[11]) {
-    for (int i = 0; i < 11; ++i) out[i] = ' ';
-    size_t dot = pattern.find('.');
-    std::string parts[2] = {pattern.substr(0, dot), dot == std::string::npos ? "" : pattern.substr(dot + 1)};
-    const int start[2] = {0, 8};
-    const int width[2] = {8, 3};
-    for (int f = 0; f < 2; ++f) {
-        for (int i = 0; i < width[f] && i < static_cast<int>(parts[f].size()); ++i) {
-            if (parts[f][static_cast<size_t>(i)] == '*') {
-                for (int j = i; j < width[f]; ++j) out[start[f] + j] = '?';
-                break;
-            }
-            out[start[f] + i] = parts[f][static_cast<size_t>(i)];
-        }
-    }
 }
 
 void fill_dta(FindData& dta, const FindData& entry, uint32_t search, uint32_t next) {
@@ -407,16 +374,12 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
         if (folder_path.size() == 2 && folder_path[1] == ':') folder_path += "\\";
         std::string folder;
         if (!normalise(folder_path, folder) || !w.folders.count(folder)) return {Error::path_not_found};
-        char want[11];
-        pattern_fields(upper(cut == std::string::npos ? p : p.substr(cut + 1)), want);
+        // The same 8.3 names and FCB-style match as the host backend's.
+        const host::NameTemplate want = host::pattern_template(cut == std::string::npos ? p : p.substr(cut + 1));
         for (const auto& [key, f] : w.files) {
             if (parent_of(key) != folder) continue;
             std::string name = key.substr(key.rfind('\\') + 1);
-            char have[11];
-            if (!name_fields(name, have)) continue;
-            bool match = true;
-            for (int i = 0; i < 11 && match; ++i) match = want[i] == '?' || want[i] == have[i];
-            if (!match) continue;
+            if (!host::dos_name_of(name) || !host::template_matches(want, host::name_template(name))) continue;
             FindData d{};
             d.attribute = attr_archive;
             d.date = f.stamp.date;
