@@ -105,7 +105,7 @@ function(dos_program name)
   endif()
   dos_compile(core ${name} SOURCES ${ARG_SOURCES} INCLUDES ${ARG_INCLUDES})
   dos_compile(runtime ${name} SOURCES ${DOS_BACKEND_SOURCES}
-              INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
+              INCLUDES ${CMAKE_SOURCE_DIR})
 
   set(stamp ${CMAKE_BINARY_DIR}/dos16/${name}.checked)
   add_custom_command(
@@ -117,9 +117,9 @@ function(dos_program name)
     VERBATIM)
 
   dos_compile(quiet ${name} SOURCES ${DOS_BACKEND_DIR}/usage_none.cpp
-              INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
+              INCLUDES ${CMAKE_SOURCE_DIR})
   dos_compile(probe ${name} SOURCES ${DOS_BACKEND_DIR}/usage_file.cpp
-              INCLUDES ${DOS_BACKEND_DIR} ${CMAKE_SOURCE_DIR}/platform)
+              INCLUDES ${CMAKE_SOURCE_DIR})
   dos_link(exe ${ARG_OUTPUT} ${ARG_FOLDER} ${ARG_STACK} ${runtime} ${quiet} ${core})
   dos_link(probe_exe ${ARG_OUTPUT} ${ARG_FOLDER}/probe ${ARG_STACK} ${runtime} ${probe} ${core})
   add_custom_target(${name}_dos ALL DEPENDS ${exe} ${probe_exe} ${stamp})

@@ -49,7 +49,7 @@ function(shift_jis_literals target)
       VERBATIM)
     list(APPEND copies ${copy})
   endforeach()
+  # The copies include their headers by path from the project root, as the
+  # sources do, so they need no include folder of their own.
   set_target_properties(${target} PROPERTIES SOURCES "${copies}")
-  target_include_directories(${target} PRIVATE ${source_dir} ${CMAKE_SOURCE_DIR}/builder/state
-                             ${CMAKE_SOURCE_DIR}/builder/core ${CMAKE_SOURCE_DIR}/builder/menu)
 endfunction()

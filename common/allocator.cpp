@@ -1,6 +1,6 @@
-#include "allocator.h"
+#include "common/allocator.h"
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace mem {
 

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "text.h"
+#include "common/text.h"
 
 // A view of some fixed text buffer: its bytes and its room.
 struct TextRef {

@@ -1,4 +1,4 @@
-#include "format.h"
+#include "common/format.h"
 
 namespace fmt {
 

@@ -1,4 +1,4 @@
-#include "streams.h"
+#include "common/streams.h"
 
 void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
     sink_.put = &TextOutput::put;

@@ -6,8 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "dos.h"
-#include "format.h"
+#include "platform/dos.h"
+#include "common/format.h"
 
 // A buffered text-mode output stream. The buffer holds the bytes as they go
 // to disk (CR LF already made) and is written out whenever it is full, so a

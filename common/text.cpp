@@ -1,6 +1,6 @@
-#include "text.h"
+#include "common/text.h"
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace text {
 

@@ -1,8 +1,8 @@
-#include "chain.h"
+#include "launcher/chain.h"
 
 #include <stddef.h>
 
-#include "text.h"
+#include "common/text.h"
 
 namespace tsrgate {
 

@@ -1,13 +1,13 @@
 // The search of DOS's memory-control-block chain for a resident program,
 // judged by the program path at the end of each block owner's environment.
 //
-// All memory is read through platform/memory.h, one byte or word at a time,
+// All memory is read through platform/real_memory.h, one byte or word at a time,
 // so the same code runs on real memory and on a host memory image.
 #pragma once
 
 #include <stdint.h>
 
-#include "memory.h"
+#include "platform/real_memory.h"
 
 namespace tsrgate {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "inmemory.h"
-#include "run.h"
+#include "platform/inmemory/inmemory.h"
+#include "launcher/tsrgate.h"
 
 int dos_main(int argc, char** argv) { return tsrgate::run(argc, argv); }
 

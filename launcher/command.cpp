@@ -1,4 +1,4 @@
-#include "command.h"
+#include "launcher/command.h"
 
 namespace tsrgate {
 

@@ -1,9 +1,9 @@
-#include "console.h"
+#include "launcher/console.h"
 
 #include <stdarg.h>
 #include <stddef.h>
 
-#include "format.h"
+#include "common/format.h"
 
 namespace tsrgate {
 

@@ -3,7 +3,7 @@
 // moves bytes only, so the conversion is done here.
 #pragma once
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace tsrgate {
 

@@ -1,8 +1,8 @@
-#include "keyword_file.h"
+#include "builder/core/keyword_file.h"
 
-#include "dos.h"
-#include "streams.h"
-#include "text.h"
+#include "platform/dos.h"
+#include "common/streams.h"
+#include "common/text.h"
 
 namespace keyword_file {
 

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "settings.h"
+#include "builder/state/settings.h"
 
 enum class KeywordFileOutcome {
     read,           // the store is filled

@@ -4,9 +4,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "fuzz_run.h"
-#include "keyword_file.h"
-#include "settings.h"
+#include "builder/fuzz_run.h"
+#include "builder/core/keyword_file.h"
+#include "builder/state/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using menugen_fuzz::check;

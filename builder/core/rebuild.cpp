@@ -1,8 +1,8 @@
-#include "rebuild.h"
+#include "builder/core/rebuild.h"
 
-#include "format.h"
-#include "run_state.h"
-#include "text.h"
+#include "common/format.h"
+#include "builder/state/run_state.h"
+#include "common/text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // own menu file unless its stamp shows the message log has not changed.
 #pragma once
 
-#include "dos.h"
-#include "settings.h"
+#include "platform/dos.h"
+#include "builder/state/settings.h"
 
 // 1 up to date, 0 stale, -1 when one of the three files cannot be opened.
 // `forum`, `menu_dir` and `log_dir` are the texts of the /F, /G and /L

@@ -6,18 +6,18 @@
 // "@v" (viewer) and "@g" (directory) lines, because NAV only sees the
 // variables of the block it is showing, and the entries' command
 // "@v @gNAME" joins them to a full path.
-#include "global_log.h"
+#include "builder/menu/global_log.h"
 
 #include <stdint.h>
 
-#include "dos.h"
-#include "fixed_text.h"
-#include "format.h"
-#include "allocator.h"
-#include "run_state.h"
-#include "settings.h"
-#include "streams.h"
-#include "text.h"
+#include "platform/dos.h"
+#include "common/fixed_text.h"
+#include "common/format.h"
+#include "common/allocator.h"
+#include "builder/state/run_state.h"
+#include "builder/state/settings.h"
+#include "common/streams.h"
+#include "common/text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "log_scanner.h"
+#include "builder/menu/log_scanner.h"
 
-#include "format.h"
-#include "sub_menus.h"
-#include "text.h"
+#include "common/format.h"
+#include "builder/menu/sub_menus.h"
+#include "common/text.h"
 
 namespace {
 

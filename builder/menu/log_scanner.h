@@ -5,8 +5,8 @@
 
 #include <stddef.h>
 
-#include "dos.h"
-#include "run_state.h"
+#include "platform/dos.h"
+#include "builder/state/run_state.h"
 
 // Log kinds as the run driver hands them over.
 inline constexpr int message_log = -1;

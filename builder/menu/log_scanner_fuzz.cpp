@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "fuzz_run.h"
+#include "builder/fuzz_run.h"
 
 namespace {
 

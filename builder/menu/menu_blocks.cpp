@@ -1,8 +1,8 @@
-#include "menu_blocks.h"
+#include "builder/menu/menu_blocks.h"
 
-#include "format.h"
-#include "run_state.h"
-#include "text.h"
+#include "common/format.h"
+#include "builder/state/run_state.h"
+#include "common/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // block, the function-key bars, the group menus and the main menu.
 #pragma once
 
-#include "settings.h"
+#include "builder/state/settings.h"
 
 // Fills the run's tool block text from the settings and the program's own
 // path (argument 0).

@@ -1,10 +1,10 @@
-#include "sub_menus.h"
+#include "builder/menu/sub_menus.h"
 
-#include "dos.h"
-#include "format.h"
-#include "log_scanner.h"
-#include "run_state.h"
-#include "text.h"
+#include "platform/dos.h"
+#include "common/format.h"
+#include "builder/menu/log_scanner.h"
+#include "builder/state/run_state.h"
+#include "common/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // @FEXEC entries.
 #pragma once
 
-#include "settings.h"
+#include "builder/state/settings.h"
 
 // The room table holds the header line and at most this many rows.
 inline constexpr int table_row_capacity = 29;

@@ -1,7 +1,7 @@
-#include "run_state.h"
+#include "builder/state/run_state.h"
 
-#include "allocator.h"
-#include "format.h"
+#include "common/allocator.h"
+#include "common/format.h"
 
 namespace {
 RunState state;

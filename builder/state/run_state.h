@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "dos.h"
-#include "fixed_text.h"
-#include "settings.h"
-#include "streams.h"
+#include "platform/dos.h"
+#include "common/fixed_text.h"
+#include "builder/state/settings.h"
+#include "common/streams.h"
 
 inline constexpr int log_slot_count = 128;
 inline constexpr size_t log_slot_room = 79;

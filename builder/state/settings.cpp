@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "builder/state/settings.h"
 
-#include "allocator.h"
+#include "common/allocator.h"
 
 // Each keyword padded to 11 characters; a line's token is looked up in this
 // text as a plain substring, which is what lets "forum", "@LOG" or even "OR"

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "fixed_text.h"
+#include "common/fixed_text.h"
 
 // A configured forum, or a member of a group.
 struct ForumEntry {

@@ -1,4 +1,4 @@
-# The DOS backend of dos.h and memory.h: the sources every DOS program links
+# The DOS backend of dos.h and real_memory.h: the sources every DOS program links
 # (see cmake/Freestanding.cmake). start.S holds the entry point and mz.ld
 # lays out the .EXE.
 set(DOS_BACKEND_DIR ${CMAKE_CURRENT_LIST_DIR})

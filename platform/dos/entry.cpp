@@ -4,9 +4,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "dos.h"
-#include "int21.h"
-#include "runtime.h"
+#include "platform/dos.h"
+#include "platform/dos/int21.h"
+#include "platform/dos/runtime.h"
 
 uint16_t dos::real::dos_psp_segment = 0;
 

@@ -1,6 +1,6 @@
 // The environment block (PSP:2Ch), read where DOS keeps it.
-#include "dos.h"
-#include "runtime.h"
+#include "platform/dos.h"
+#include "platform/dos/runtime.h"
 
 namespace dos {
 

@@ -1,7 +1,7 @@
 // The file services of dos.h, each one INT 21h function.
-#include "dos.h"
-#include "int21.h"
-#include "runtime.h"
+#include "platform/dos.h"
+#include "platform/dos/int21.h"
+#include "platform/dos/runtime.h"
 
 namespace dos {
 

@@ -1,7 +1,7 @@
 // Directory search: 1Ah points DOS at the caller's own record, which 4Eh
 // and 4Fh fill and in which DOS keeps its search state between the calls.
-#include "dos.h"
-#include "int21.h"
+#include "platform/dos.h"
+#include "platform/dos/int21.h"
 
 namespace dos {
 

@@ -11,9 +11,9 @@
 // lowering the break.
 #include <stdint.h>
 
-#include "dos.h"
-#include "int21.h"
-#include "runtime.h"
+#include "platform/dos.h"
+#include "platform/dos/int21.h"
+#include "platform/dos/runtime.h"
 
 extern "C" char heap_base[];
 extern "C" char data_paragraph[];

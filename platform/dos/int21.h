@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace dos::real {
 

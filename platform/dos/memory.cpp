@@ -1,8 +1,8 @@
-// platform/memory.h on real memory: function 52h, and reads through FS.
-#include "memory.h"
+// platform/real_memory.h on real memory: function 52h, and reads through FS.
+#include "platform/real_memory.h"
 
-#include "int21.h"
-#include "runtime.h"
+#include "platform/dos/int21.h"
+#include "platform/dos/runtime.h"
 
 uint8_t dos::real::peek_byte(uint16_t segment, uint16_t offset) {
     uint8_t value;

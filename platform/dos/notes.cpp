@@ -1,6 +1,6 @@
 // Notes the host backend turns into hints for a user at a terminal. On DOS
 // the programs' own console texts are all a user gets, so they are dropped.
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace dos {
 

@@ -4,9 +4,9 @@
 // interpreter.
 #include <stdint.h>
 
-#include "dos.h"
-#include "int21.h"
-#include "runtime.h"
+#include "platform/dos.h"
+#include "platform/dos/int21.h"
+#include "platform/dos/runtime.h"
 
 // In start.S: EXEC with SS:SP kept across it. AX in the low word, the carry
 // flag in bit 16.

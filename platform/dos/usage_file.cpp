@@ -7,8 +7,8 @@
 // O: files opened or created; R: reads of a file and B the bytes they gave.
 #include <stdint.h>
 
-#include "dos.h"
-#include "runtime.h"
+#include "platform/dos.h"
+#include "platform/dos/runtime.h"
 
 extern "C" char bss_end[];
 extern "C" char stack_top[];

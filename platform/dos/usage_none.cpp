@@ -1,5 +1,5 @@
 // The programs as shipped report nothing about their memory use.
-#include "runtime.h"
+#include "platform/dos/runtime.h"
 
 void dos::real::report_usage() {}
 void dos::real::count_open() {}

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host/host_about.h"
+#include "platform/host/host_about.h"
 
 namespace dos::host {
 

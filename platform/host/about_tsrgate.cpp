@@ -1,5 +1,5 @@
 // TSRGATE's --help and --version on the host.
-#include "host/host_about.h"
+#include "platform/host/host_about.h"
 
 namespace dos::host {
 

@@ -5,8 +5,8 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "host/host_console.h"
-#include "host/host_names.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_names.h"
 
 namespace dos::host {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "host/host_about.h"
-#include "host/host_hints.h"
-#include "host/host_paths.h"
+#include "platform/dos.h"
+#include "platform/host/host_about.h"
+#include "platform/host/host_hints.h"
+#include "platform/host/host_paths.h"
 
 int main(int argc, char** argv) {
     int answered = 0;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace dos {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "dos.h"
-#include "host/host_console.h"
-#include "host/host_files.h"
-#include "host/host_hints.h"
-#include "host/host_paths.h"
+#include "platform/dos.h"
+#include "platform/host/host_console.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_hints.h"
+#include "platform/host/host_paths.h"
 
 namespace dos {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "host/host_files.h"
-#include "host/host_names.h"
-#include "host/host_paths.h"
+#include "platform/dos.h"
+#include "platform/host/host_files.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
 
 namespace dos {
 

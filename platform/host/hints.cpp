@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "host/host_hints.h"
+#include "platform/dos.h"
+#include "platform/host/host_hints.h"
 
 namespace dos::host {
 

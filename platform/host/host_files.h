@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace dos::host {
 

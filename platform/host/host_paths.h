@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace dos::host {
 

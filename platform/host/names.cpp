@@ -1,6 +1,6 @@
 // 8.3 names and the FCB-style wildcard match, kept free of file access so
 // the rules can be checked on their own.
-#include "host/host_names.h"
+#include "platform/host/host_names.h"
 
 namespace dos::host {
 

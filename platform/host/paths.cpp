@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_hints.h"
-#include "host/host_names.h"
-#include "host/host_paths.h"
+#include "platform/host/host_hints.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
 
 namespace dos::host {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "host/host_names.h"
-#include "host/host_paths.h"
-#include "host/host_process.h"
+#include "platform/dos.h"
+#include "platform/host/host_names.h"
+#include "platform/host/host_paths.h"
+#include "platform/host/host_process.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-// An in-memory backend of platform/dos.h and platform/memory.h, for tests
+// An in-memory backend of platform/dos.h and platform/real_memory.h, for tests
 // and fuzz targets that drive the programs' cores in-process: files and
 // folders held in memory, a directory listing that can be given outright,
 // an environment of its own, the console captured, real-mode memory from a
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "memory.h"
+#include "platform/dos.h"
+#include "platform/real_memory.h"
 
 namespace dos::inmemory {
 

@@ -1,6 +1,6 @@
-// The real-mode memory of memory.h on the in-memory world: a byte array from
+// The real-mode memory of real_memory.h on the in-memory world: a byte array from
 // linear address 0.
-#include "inmemory.h"
+#include "platform/inmemory/inmemory.h"
 
 namespace dos::inmemory {
 

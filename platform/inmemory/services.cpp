@@ -4,8 +4,8 @@
 #include <array>
 #include <set>
 
-#include "host/host_names.h"
-#include "inmemory.h"
+#include "platform/host/host_names.h"
+#include "platform/inmemory/inmemory.h"
 
 namespace dos::inmemory {
 

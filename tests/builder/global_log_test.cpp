@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "global_log.h"
-#include "allocator.h"
-#include "settings.h"
-#include "support.h"
+#include "builder/menu/global_log.h"
+#include "common/allocator.h"
+#include "builder/state/settings.h"
+#include "tests/builder/builder_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_files.h"
-#include "run.h"
-#include "support.h"
+#include "platform/host/host_files.h"
+#include "builder/core/driver.h"
+#include "tests/builder/builder_support.h"
 
 namespace {
 

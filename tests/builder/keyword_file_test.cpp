@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "keyword_file.h"
-#include "settings.h"
-#include "support.h"
+#include "builder/core/keyword_file.h"
+#include "builder/state/settings.h"
+#include "tests/builder/builder_support.h"
 
 namespace {
 

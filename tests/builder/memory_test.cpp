@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "allocator.h"
-#include "run.h"
-#include "support.h"
+#include "common/allocator.h"
+#include "builder/core/driver.h"
+#include "tests/builder/builder_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "fixed_text.h"
-#include "format.h"
-#include "log_scanner.h"
-#include "settings.h"
-#include "text.h"
+#include "common/fixed_text.h"
+#include "common/format.h"
+#include "builder/menu/log_scanner.h"
+#include "builder/state/settings.h"
+#include "common/text.h"
 
 namespace {
 

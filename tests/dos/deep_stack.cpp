@@ -5,7 +5,7 @@
 // stack lands there and not in the runtime's data.
 #include <stdint.h>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace {
 

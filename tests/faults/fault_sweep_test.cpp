@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "inmemory.h"
-#include "run.h"
-#include "settings.h"
+#include "platform/inmemory/inmemory.h"
+#include "builder/core/driver.h"
+#include "builder/state/settings.h"
 
 namespace {
 

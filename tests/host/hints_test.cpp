@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_hints.h"
-#include "support.h"
-#include "terminal.h"
+#include "platform/host/host_hints.h"
+#include "tests/builder/builder_support.h"
+#include "tests/host/terminal.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
-#include "terminal.h"
+#include "tests/builder/builder_support.h"
+#include "tests/host/terminal.h"
 
 namespace {
 

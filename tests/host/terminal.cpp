@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "tests/host/terminal.h"
 
 #include <errno.h>
 #include <pty.h>

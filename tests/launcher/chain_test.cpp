@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "chain.h"
-#include "memory_builder.h"
+#include "launcher/chain.h"
+#include "tests/launcher/memory_builder.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "chain.h"
-#include "memory_builder.h"
-#include "memory_host.h"
+#include "launcher/chain.h"
+#include "tests/launcher/memory_builder.h"
+#include "platform/host/memory/memory_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_host.h"
+#include "platform/host/memory/memory_host.h"
 
 namespace tsrgate_test {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_builder.h"
+#include "tests/launcher/memory_builder.h"
 
 extern char** environ;
 

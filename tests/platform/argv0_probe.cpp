@@ -1,8 +1,8 @@
 // Reports argument 0 as the host entry hands it to a program.
 #include <string.h>
 
-#include "dos.h"
-#include "host/host_about.h"
+#include "platform/dos.h"
+#include "platform/host/host_about.h"
 
 const dos::host::ProgramAbout dos::host::program_about = {"argv0_probe", "0", "Usage: argv0_probe FILE\n"};
 

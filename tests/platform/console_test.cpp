@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "host/host_console.h"
+#include "platform/dos.h"
+#include "platform/host/host_console.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "host/host_paths.h"
-#include "support.h"
+#include "platform/host/host_paths.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

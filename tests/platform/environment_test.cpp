@@ -1,7 +1,7 @@
 // The environment by exact name, and the plain heap service.
 #include <cstring>
 
-#include "support.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/host_files.h"
-#include "support.h"
+#include "platform/host/host_files.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

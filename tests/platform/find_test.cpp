@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host_files.h"
-#include "support.h"
+#include "platform/host/host_files.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "host/host_paths.h"
-#include "support.h"
+#include "platform/host/host_paths.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

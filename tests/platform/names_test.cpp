@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/host_names.h"
+#include "platform/host/host_names.h"
 
 namespace {
 

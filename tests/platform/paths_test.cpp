@@ -1,8 +1,8 @@
 // DOS paths onto host folders: drives, case, separators, the current drive.
 #include <unistd.h>
 
-#include "host/host_paths.h"
-#include "support.h"
+#include "platform/host/host_paths.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // lines handed to the interpreter.
 #include <sys/stat.h>
 
-#include "host/host_process.h"
-#include "support.h"
+#include "platform/host/host_process.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include "host/host_files.h"
-#include "support.h"
+#include "platform/host/host_files.h"
+#include "tests/platform/platform_support.h"
 
 namespace {
 

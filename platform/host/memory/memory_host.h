@@ -1,7 +1,7 @@
 // The host's stand-in for real-mode memory: a byte array from linear address
 // 0 and the address that function 52h gives for it.
 //
-// Which array serves the reads of platform/memory.h is settled on first use:
+// Which array serves the reads of platform/real_memory.h is settled on first use:
 //   TSRGATE_MEMORY names a file: that file is the image (memory_image.cpp),
 //     TSRGATE_LOL gives the list of lists' address as SSSS:OOOO in hex;
 //   otherwise: an image laid out from the running processes (memory_live.cpp).
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
-#include "memory.h"
+#include "platform/dos.h"
+#include "platform/real_memory.h"
 
 namespace dos::host {
 

@@ -1,4 +1,4 @@
-// The reads of platform/memory.h over a host memory image, and the loading
+// The reads of platform/real_memory.h over a host memory image, and the loading
 // of an image file.
 
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "memory_host.h"
+#include "platform/host/memory/memory_host.h"
 
 namespace dos::host {
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <utility>
 
-#include "memory_host.h"
+#include "platform/host/memory/memory_host.h"
 
 namespace dos::host {
 

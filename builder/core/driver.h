@@ -2,7 +2,7 @@
 // owns lives in run_state.h.
 #pragma once
 
-#include "run_state.h"
+#include "builder/state/run_state.h"
 
 // MENUGEN's exit codes.
 enum MenugenExit : int {

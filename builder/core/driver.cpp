@@ -1,13 +1,13 @@
-#include "run.h"
+#include "builder/core/driver.h"
 
-#include "format.h"
-#include "global_log.h"
-#include "keyword_file.h"
-#include "log_scanner.h"
-#include "allocator.h"
-#include "menu_blocks.h"
-#include "rebuild.h"
-#include "text.h"
+#include "common/format.h"
+#include "builder/menu/global_log.h"
+#include "builder/core/keyword_file.h"
+#include "builder/menu/log_scanner.h"
+#include "common/allocator.h"
+#include "builder/menu/menu_blocks.h"
+#include "builder/core/rebuild.h"
+#include "common/text.h"
 
 namespace {
 

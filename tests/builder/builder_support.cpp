@@ -1,4 +1,4 @@
-#include "support.h"
+#include "tests/builder/builder_support.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -18,7 +18,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace dos {
 

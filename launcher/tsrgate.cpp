@@ -1,9 +1,9 @@
-#include "run.h"
+#include "launcher/tsrgate.h"
 
-#include "chain.h"
-#include "command.h"
-#include "console.h"
-#include "dos.h"
+#include "launcher/chain.h"
+#include "launcher/command.h"
+#include "launcher/console.h"
+#include "platform/dos.h"
 
 namespace tsrgate {
 

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "tests/platform/platform_support.h"
 
 #include <stdlib.h>
 #include <time.h>

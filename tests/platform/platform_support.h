@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
+#include "platform/dos.h"
 
 namespace platform_test {
 
