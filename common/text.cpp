@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include "platform/dos.h"
+#include "platform/names/dos_names.h"
 
 namespace text {
 
@@ -27,13 +28,9 @@ char* append(char* dst, size_t room, const char* src) {
     return copy(dst + used, room - used, src);
 }
 
-static bool is_lead_byte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 void upper_case(char* s) {
     for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p; ++p) {
-        if (is_lead_byte(*p)) {
+        if (dos::names::is_lead_byte(*p)) {
             if (p[1] == '\0') return;
             ++p;
         } else if (*p >= 'a' && *p <= 'z') {

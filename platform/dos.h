@@ -118,20 +118,11 @@ static_assert(offsetof(FindData, date) == 0x18, "DTA layout");
 static_assert(offsetof(FindData, size) == 0x1A, "DTA layout");
 static_assert(offsetof(FindData, name) == 0x1E, "DTA layout");
 
-// What a directory search fills in each record it finds. DOS reads every
-// field from the directory entry at no cost; the host backend has to look
-// each entry up apart from the folder listing for its stamp and size, so a
-// caller that reads only the names says so.
-enum class FindFields : uint8_t {
-    all,    // attribute, time, date, size and name
-    names,  // attribute and name; time, date and size may be left 0
-};
-
 // 1Ah + 4Eh: the first entry that matches a wildcard pattern (drive and
-// directory allowed) and the attribute mask, into `dta`. With mask 0 only
-// ordinary files are found. Any error means "no file"; see search_ended.
-// `fields` holds for the find_next calls of the same search too.
-Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields fields = FindFields::all);
+// directory allowed) and the attribute mask, into `dta`, every field
+// filled. With mask 0 only ordinary files are found. Any error means "no
+// file"; see search_ended.
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta);
 
 // 1Ah + 4Fh: the next entry of the search that `dta` holds; it must not be
 // changed between the calls. Any error means "no more files"; see
@@ -173,12 +164,6 @@ Result<uint8_t> spawn_program(const char* name, const char* const* arguments);
 // COMMAND.COM in the current directory and then along PATH. Gives back the
 // interpreter's exit code; an error when no interpreter could be run.
 Result<uint8_t> run_command_line(const char* command_line);
-
-// Not a DOS service: keywords that the run needs and found empty in the
-// keyword file, as a blank-separated list ("@GLOGCFG0 @GLOGPTN0"). A DOS
-// program has no one to tell beyond its own console texts, so the DOS
-// backend does nothing; the host backend gives a user at a terminal a hint.
-void note_unset_keywords(const char* keywords);
 
 }  // namespace dos
 

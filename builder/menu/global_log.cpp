@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include "platform/dos.h"
+#include "platform/hints.h"
 #include "common/fixed_text.h"
 #include "common/format.h"
 #include "common/allocator.h"

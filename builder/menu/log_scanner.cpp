@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "builder/menu/sub_menus.h"
 #include "common/text.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ TableRow rows[table_row_capacity];
 
 // "＞" is one double-byte character.
 inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
-
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The log path's file-name part: after the last backslash, slash or colon.
 const char* file_name_part(const char* path) {
@@ -214,7 +213,7 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
     fmt::format_to(label, sizeof label - 1, "%-10s %s", forum_title.c_str(), forum_header.c_str());
     size_t keep = 0;
     for (size_t n = text::length(label); keep < n;) {
-        size_t size = (is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;
+        size_t size = (dos::names::is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;
         if (keep + size > log_slot_room) break;
         keep += size;
     }

@@ -1,6 +1,7 @@
 #include "builder/menu/sub_menus.h"
 
 #include "platform/dos.h"
+#include "platform/hints.h"
 #include "common/format.h"
 #include "builder/menu/log_scanner.h"
 #include "builder/state/run_state.h"

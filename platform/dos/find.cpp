@@ -21,9 +21,7 @@ void set_transfer_area(FindData& dta) {
 
 }  // namespace
 
-// DOS fills every field of the record from the directory entry, so the
-// fields asked for change nothing here.
-Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields) {
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
     set_transfer_area(dta);
     Registers r{};
     r.ax = 0x4E00;

@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/dos/int21.h"
 #include "platform/dos/runtime.h"
+#include "platform/names/dos_names.h"
 
 // In start.S: EXEC with SS:SP kept across it. AX in the low word, the carry
 // flag in bit 16.
@@ -46,8 +47,6 @@ static_assert(sizeof(ParameterBlock) == 14, "EXEC parameter block is 14 bytes");
 static_assert(__builtin_offsetof(ParameterBlock, tail_offset) == 0x02, "EXEC parameter block layout");
 static_assert(__builtin_offsetof(ParameterBlock, fcb1_offset) == 0x06, "EXEC parameter block layout");
 static_assert(__builtin_offsetof(ParameterBlock, fcb2_offset) == 0x0A, "EXEC parameter block layout");
-
-bool lead_byte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Appends `s` to the text of `length` bytes in `dst` of room `room`; false
 // when it does not fit, and the text is then not to be used.
@@ -108,22 +107,6 @@ bool is_file(const char* path) {
     return attributes.ok() && !(attributes.value & (attr_directory | attr_volume));
 }
 
-// True when the text ends in '\\', '/' or ':' as a character of its own,
-// not as the second byte of a double-byte character.
-bool ends_with_separator(const char* s, uint16_t length) {
-    bool separator = false;
-    for (uint16_t i = 0; i < length; ++i) {
-        const uint8_t c = static_cast<uint8_t>(s[i]);
-        if (lead_byte(c) && i + 1 < length) {
-            ++i;
-            separator = false;
-        } else {
-            separator = c == '\\' || c == '/' || c == ':';
-        }
-    }
-    return separator;
-}
-
 // `place` (a directory, empty for the current one) joined with `name` and
 // `extension` into `out`; false when it does not fit.
 bool join(char* out, const char* place, uint16_t place_length, const char* name, const char* extension) {
@@ -134,7 +117,8 @@ bool join(char* out, const char* place, uint16_t place_length, const char* name,
         out[length++] = place[i];
     }
     out[length] = '\0';
-    if (length > 0 && !ends_with_separator(out, length) && !append(out, length, path_room, "\\")) return false;
+    // C:\BIN and C: are joined as C:\BIN\NAME and C:NAME.
+    if (names::name_start(names::Text(out, length)) < length && !append(out, length, path_room, "\\")) return false;
     return append(out, length, path_room, name) && append(out, length, path_room, extension);
 }
 
@@ -146,20 +130,12 @@ bool join(char* out, const char* place, uint16_t place_length, const char* name,
 const char* search(const char* name, char* found) {
     static const char* const extensions[] = {".COM", ".EXE", ".BAT"};
     static const char* const as_given[] = {""};
-    bool directory = false;
+    const uint16_t name_length = static_cast<uint16_t>(__builtin_strlen(name));
+    const uint16_t start = static_cast<uint16_t>(names::name_start(names::Text(name, name_length)));
+    const bool directory = start > 0;
     bool extension = false;
-    for (const char* p = name; *p; ++p) {
-        if (lead_byte(static_cast<uint8_t>(*p)) && p[1]) {
-            ++p;
-            continue;
-        }
-        if (*p == '\\' || *p == '/' || *p == ':') {
-            directory = true;
-            extension = false;
-        } else if (*p == '.') {
-            extension = true;
-        }
-    }
+    for (uint16_t i = start; i < name_length; ++i)
+        if (name[i] == '.') extension = true;
     const char* const* tries = extension ? as_given : extensions;
     const uint8_t try_count = extension ? 1 : 3;
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host/host_console.h"
-#include "platform/host/host_names.h"
+#include "platform/names/dos_names.h"
 
 namespace dos::host {
 
@@ -63,7 +63,7 @@ std::string ConsoleConverter::convert(const void* bytes, size_t count) {
         unsigned char c = data[i];
         if (c < 0x80) {
             out += static_cast<char>(c);
-        } else if (is_lead_byte(c)) {
+        } else if (names::is_lead_byte(c)) {
             if (i + 1 == count) {
                 pending_lead_ = c;
             } else if (valid_trail(data[i + 1])) {

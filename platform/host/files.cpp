@@ -174,7 +174,7 @@ Result<Handle> create_file(const char* path) {
         int fd = open_descriptor(spelled, O_RDWR | O_TRUNC);
         if (fd >= 0) return take_descriptor(fd);
     }
-    host::MappedPath mapped = host::map_dos_path(path);
+    host::MappedPath mapped = host::map_for_service(path);
     if (mapped.error != Error::none) return {0, file_error(mapped.error)};
     // An existing name in another case is reused; a new file gets the name
     // as written.
@@ -202,7 +202,7 @@ Result<Handle> open_file(const char* path, Access access) {
         opened = take_descriptor(fd);
         host_path = spelled;
     } else {
-        host::MappedPath mapped = host::map_dos_path(path);
+        host::MappedPath mapped = host::map_for_service(path);
         if (mapped.error != Error::none) return {0, file_error(mapped.error)};
         if (!mapped.exists) return {0, Error::file_not_found};
         if (is_directory(mapped.host)) return {0, Error::access_denied};
@@ -299,7 +299,7 @@ Result<uint16_t> get_file_attributes(const char* path) {
     const std::string spelled = host::spelled_host_path(path);
     if (!spelled.empty() && stat(spelled.c_str(), &st) == 0)
         return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};
-    host::MappedPath mapped = host::map_dos_path(path);
+    host::MappedPath mapped = host::map_for_service(path);
     if (mapped.error == Error::invalid_drive) return {0, Error::path_not_found};
     // A missing directory on the way is "file not found" here, as in DOSBox.
     if (mapped.error != Error::none || !mapped.exists) return {0, Error::file_not_found};

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/hints.h"
 #include "platform/host/host_files.h"
-#include "platform/host/host_names.h"
+#include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
+#include "platform/names/dos_names.h"
 
 namespace dos {
 
@@ -109,22 +111,6 @@ void release(Listing& listing) {
     listing.folder_fd = -1;
 }
 
-// Where the pattern's last component begins: after the last '\' or '/', or
-// after "X:", with Shift-JIS in mind.
-size_t name_start(std::string_view pattern) {
-    size_t start = 0;
-    if (pattern.size() >= 2 && pattern[1] == ':') start = 2;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(pattern[i]);
-        if (host::is_lead_byte(c) && i + 1 < pattern.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/') start = i + 1;
-    }
-    return start;
-}
-
 // What a folder listing says of one entry: a file, a folder, or neither
 // (a device, a FIFO, a socket, a dangling link), which a search never shows.
 enum class Kind : uint8_t { file, folder, other };
@@ -168,7 +154,7 @@ void fill_stamp_and_size(Entry& entry, const struct stat& st) {
 // host names that show as the same 8.3 name give one entry. An entry is
 // looked up here only when the listing cannot tell its kind; its stamp and
 // size wait until it is handed out (hand_out).
-std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& pattern, bool directories) {
+std::vector<Entry> list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories) {
     // One getdents64 takes a folder of about two thousand 8.3 names.
     alignas(struct dirent64) static char buffer[64 * 1024];
     std::vector<Entry> out;
@@ -183,10 +169,10 @@ std::vector<Entry> list_directory(int folder_fd, const host::NameTemplate& patte
             if (host_name == "." || host_name == "..") {
                 if (!directories) continue;
                 std::memcpy(entry.name, host_name.data(), host_name.size() + 1);
-            } else if (host::dos_name_into(host_name, entry.name) == 0) {
+            } else if (names::dos_name_into(host_name, entry.name) == 0) {
                 continue;
             }
-            if (!host::template_matches(pattern, host::name_template(entry.name))) continue;
+            if (!names::template_matches(pattern, names::name_template(entry.name))) continue;
             struct stat st;
             bool looked_up = false;
             const Kind kind = kind_of(folder_fd, item->d_name, item->d_type, st, looked_up);
@@ -240,7 +226,7 @@ int open_folder(std::string_view folder_part) {
         int fd = open(spelled.c_str(), flags);
         if (fd >= 0) return fd;
     }
-    host::MappedPath mapped = host::map_dos_path(folder_part);
+    host::MappedPath mapped = host::map_for_service(folder_part);
     struct stat st;
     if (mapped.error != Error::none || !mapped.exists || stat(mapped.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return -1;
@@ -255,12 +241,15 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     forget_search(dta);
     if (pattern == nullptr) return {Error::no_more_files};
     const std::string_view text = pattern;
-    const size_t start = name_start(text);
+    const size_t start = names::name_start(text);
     const int folder_fd = open_folder(start > 0 ? text.substr(0, start) : std::string_view("."));
     if (folder_fd == -1) return {Error::path_not_found};
     if (folder_fd < 0) return {Error::no_more_files};
-    std::vector<Entry> entries =
-        list_directory(folder_fd, host::pattern_template(text.substr(start)), (attributes & attr_directory) != 0);
+    // A last component DOS cannot read as a name matches nothing.
+    const std::string_view last = text.substr(start);
+    std::vector<Entry> entries;
+    if (names::read_component(last).form != names::Form::invalid)
+        entries = list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0);
     size_t next = 0;
     if (!hand_out(folder_fd, fields, entries, next, dta)) {
         close(folder_fd);
@@ -283,6 +272,10 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     listing.busy = true;
     store_state(dta, SearchState{static_cast<uint8_t>(slot), listing.generation, static_cast<uint16_t>(next)});
     return {Error::none};
+}
+
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+    return find_first(pattern, attributes, dta, FindFields::all);
 }
 
 Status find_next(FindData& dta) {

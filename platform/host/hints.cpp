@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/hints.h"
 #include "platform/host/host_hints.h"
 
 namespace dos::host {
@@ -105,6 +105,12 @@ void hint_unmapped_drive(std::string_view dos_path) {
     h.paragraphs.push_back("drive " + drive + " is not mapped to a folder, so " + std::string(dos_path) +
                            " could not be reached.\nSet " + variable + " to the folder that stands for " + drive +
                            ", for example: export " + variable + "=/path/to/folder");
+}
+
+MappedPath map_for_service(std::string_view dos_path) {
+    MappedPath mapped = map_dos_path(dos_path);
+    if (mapped.error == Error::invalid_drive) hint_unmapped_drive(dos_path);
+    return mapped;
 }
 
 void hint_if_utf8_file(int fd, std::string_view dos_path, const std::string& host_path) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/host_paths.h"
+
 namespace dos::host {
 
 // Standard error is a terminal: hints are gathered and shown. Decided once
@@ -19,6 +21,10 @@ bool hints_wanted();
 
 // A DOS path named a drive that no DOSDRIVE_X maps. One hint per drive.
 void hint_unmapped_drive(std::string_view dos_path);
+
+// map_dos_path for a service, with the hint above when the path names a
+// drive that is not mapped. The mapping itself gives no hints.
+MappedPath map_for_service(std::string_view dos_path);
 
 // A file was opened for reading as descriptor `fd`: when its first bytes
 // are UTF-8 text rather than Shift-JIS, a hint with the conversion. The

@@ -29,8 +29,12 @@ struct MappedPath {
     // DOSDRIVE_ mapping, and for a path without a drive when the current
     // folder lies in no drive (the file services report both as
     // path_not_found, as DOS does for a bad drive); file_not_found for an
-    // empty path.
+    // empty path. A component that DOS cannot read as a name
+    // (names::read_component) gives file_not_found when it is the last one,
+    // path_not_found on the way.
     Error error = Error::none;
+    // The error comes from such a component, not from a missing entry.
+    bool invalid_name = false;
 };
 
 MappedPath map_dos_path(std::string_view dos_path);

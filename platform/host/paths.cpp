@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_hints.h"
-#include "platform/host/host_names.h"
 #include "platform/host/host_paths.h"
+#include "platform/names/dos_names.h"
 
 namespace dos::host {
 
-namespace {
+using names::Component;
+using names::Form;
+using names::is_separator;
+using names::Span;
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+namespace {
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -54,35 +56,17 @@ bool lies_in(const std::string& path, const std::string& root) {
            (path.size() == root.size() || path[root.size()] == '/');
 }
 
+// ASCII letters upper-cased; see names::upper_case.
+std::string upper_copy(std::string_view text, bool dbcs) {
+    std::string out(text);
+    names::upper_case(out.data(), out.size(), dbcs);
+    return out;
+}
+
 std::string parent_of(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == 0 || slash == std::string::npos) return "/";
     return path.substr(0, slash);
-}
-
-// The next component of a DOS path from `at` on, empty at its end; `at`
-// moves past it. Shift-JIS is minded, so that a trail byte 5Ch does not
-// split a character.
-std::string_view next_component(std::string_view path, size_t& at) {
-    while (at < path.size() && is_separator(path[at])) ++at;
-    const size_t begin = at;
-    while (at < path.size() && !is_separator(path[at]))
-        at += is_lead_byte(static_cast<unsigned char>(path[at])) && at + 1 < path.size() ? 2 : 1;
-    return path.substr(begin, at - begin);
-}
-
-bool ends_with_separator(std::string_view text) {
-    bool last_was_separator = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (is_lead_byte(c) && i + 1 < text.size()) {
-            ++i;
-            last_was_separator = false;
-            continue;
-        }
-        last_was_separator = is_separator(text[i]);
-    }
-    return last_was_separator;
 }
 
 // What the host backend knows of a drive's folder. DOSDRIVE_X is looked up
@@ -165,7 +149,6 @@ PathStart start_of(std::string_view dos_path) {
     if (dos_path.size() >= 2 && dos_path[1] == ':') {
         DriveFolder* folder = drive_folder(dos_path[0]);
         if (folder == nullptr) {
-            hint_unmapped_drive(dos_path);
             out.error = Error::invalid_drive;
             return out;
         }
@@ -195,13 +178,6 @@ PathStart start_of(std::string_view dos_path) {
     out.base = is_separator(dos_path[0]) ? drive.real_root : std::move(cwd);
     out.floor = std::move(drive.real_root);
     return out;
-}
-
-// DOS reads "NAME." as "NAME"; a name of dots alone stays as it is.
-std::string_view without_trailing_dots(std::string_view part) {
-    while (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string_view::npos)
-        part.remove_suffix(1);
-    return part;
 }
 
 }  // namespace
@@ -258,13 +234,13 @@ std::optional<std::string> find_entry(const std::string& dir, std::string_view n
     if (lstat(join_path(dir, name).c_str(), &st) == 0) return std::string(name);
     DIR* listing = opendir(dir.c_str());
     if (listing == nullptr) return std::nullopt;
-    const std::string wanted = upper_case(name, dbcs);
+    const std::string wanted = upper_copy(name, dbcs);
     std::optional<std::string> best;
     while (const dirent* entry = readdir(listing)) {
         std::string_view candidate = entry->d_name;
         if (candidate == "." || candidate == "..") continue;
         if (candidate.size() != wanted.size()) continue;
-        if (upper_case(candidate, dbcs) != wanted) continue;
+        if (upper_copy(candidate, dbcs) != wanted) continue;
         if (!best || candidate < *best) best = std::string(candidate);
     }
     closedir(listing);
@@ -278,17 +254,17 @@ std::string spelled_host_path(std::string_view dos_path) {
     const std::string_view rest = start.rest;
     std::string host = std::move(start.base);
     host.reserve(host.size() + rest.size() + 1);
-    size_t at = 0;
-    for (std::string_view part = next_component(rest, at); !part.empty(); part = next_component(rest, at)) {
-        if (part == ".") continue;
+    for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
+        const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
+        if (read.form == Form::current) continue;
         // ".." is worked out on the folders the mapping finds, which may be
-        // spelled otherwise than here.
-        if (part == "..") return std::string();
-        part = without_trailing_dots(part);
+        // spelled otherwise than here; an invalid name is the mapping's to
+        // refuse.
+        if (read.form != Form::name) return std::string();
         if (host.back() != '/') host += '/';
-        host.append(part);
+        host.append(rest.substr(span.begin, read.size));
     }
-    if (ends_with_separator(rest) && host.back() != '/') host += '/';
+    if (names::ends_with_separator(rest) && host.back() != '/') host += '/';
     return host;
 }
 
@@ -309,14 +285,18 @@ MappedPath map_dos_path(std::string_view dos_path) {
     }
 
     const std::string_view rest = start.rest;
-    const bool names_directory = ends_with_separator(rest);
+    const bool names_directory = names::ends_with_separator(rest);
     std::string folder = std::move(start.base);
-    size_t at = 0;
-    for (std::string_view part = next_component(rest, at); !part.empty(); part = next_component(rest, at)) {
-        size_t after = at;
-        const bool last = next_component(rest, after).empty();
-        if (part == ".") continue;
-        if (part == "..") {
+    for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
+        const bool last = names::next_component(rest, span.end).empty();
+        const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
+        if (read.form == Form::current) continue;
+        if (read.form == Form::invalid) {
+            out.error = last && !names_directory ? Error::file_not_found : Error::path_not_found;
+            out.invalid_name = true;
+            return out;
+        }
+        if (read.form == Form::parent) {
             if (folder == start.floor) {
                 out.error = Error::path_not_found;
                 return out;
@@ -324,7 +304,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
             folder = parent_of(folder);
             continue;
         }
-        part = without_trailing_dots(part);
+        const std::string_view part = rest.substr(span.begin, read.size);
         std::optional<std::string> found = find_entry(folder, part);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {

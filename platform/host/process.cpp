@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/host/host_names.h"
+#include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/host_process.h"
+#include "platform/names/dos_names.h"
 
 extern char** environ;
 
@@ -98,7 +99,7 @@ Outcome run_and_wait(const std::string& host, const std::vector<std::string>& ar
 // else is a DOS path on the mapped drives. Empty when there is nothing.
 std::string host_place(const std::string& place) {
     if (!place.empty() && place[0] == '/') return host::tidy_host_path(place);
-    host::MappedPath mapped = host::map_dos_path(place);
+    host::MappedPath mapped = host::map_for_service(place);
     if (mapped.error != Error::none || !mapped.exists) return std::string();
     return mapped.host;
 }
@@ -122,7 +123,11 @@ std::vector<std::string> search_places() {
 }
 
 bool ends_with_bat(std::string_view name) {
-    return name.size() >= 4 && host::upper_case(name.substr(name.size() - 4)) == ".BAT";
+    if (name.size() < 4) return false;
+    char end[4];
+    name.copy(end, 4, name.size() - 4);
+    names::upper_case(end, 4);
+    return std::string_view(end, 4) == ".BAT";
 }
 
 // The interpreter COMSPEC names, when it can be run on the host.
@@ -160,16 +165,9 @@ std::vector<std::string> split_path_list(std::string_view value) {
 std::optional<FoundProgram> find_program(std::string_view name) {
     if (name.empty()) return std::nullopt;
     // Split off a directory part: after the last separator, or after "X:".
-    size_t start = (name.size() >= 2 && name[1] == ':') ? 2 : 0;
+    // A host path is no Shift-JIS text, so its bytes are taken one by one.
     const bool dbcs = name[0] != '/';
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (dbcs && is_lead_byte(c) && i + 1 < name.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/') start = i + 1;
-    }
+    const size_t start = dbcs ? names::name_start(name) : name.find_last_of("\\/") + 1;
     const std::string base(name.substr(start));
     if (base.empty() || base == "." || base == "..") return std::nullopt;
     std::vector<std::string> places;

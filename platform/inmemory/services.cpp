@@ -4,8 +4,9 @@
 #include <array>
 #include <set>
 
-#include "platform/host/host_names.h"
+#include "platform/hints.h"
 #include "platform/inmemory/inmemory.h"
+#include "platform/names/dos_names.h"
 
 namespace dos::inmemory {
 
@@ -28,7 +29,7 @@ constexpr size_t handle_room = 20;
 constexpr Handle first_free_handle = 5;
 
 struct World {
-    std::map<std::string, File> files;  // keys as normalise() makes them
+    std::map<std::string, File> files;  // keys as place_of() makes them
     std::set<std::string> folders;
     std::map<std::string, std::string> environment;
     std::optional<std::vector<FindData>> listing;
@@ -49,56 +50,70 @@ World& world() {
     return w;
 }
 
-std::string upper(const std::string& s) {
-    std::string out = s;
-    for (size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (host::is_lead_byte(c)) {
-            ++i;
-            continue;
-        }
-        if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
-        if (c == '/') out[i] = '\\';
-    }
-    return out;
-}
+// Where a path leads in the world: its key, "X:\A\B" upper-cased with the
+// root as "X:\", or the error DOS gives for it. The components are read by
+// DOS's rules (platform/names), as the host backend reads them.
+struct Place {
+    std::string key;
+    // none; path_not_found for ".." above the root or a component DOS
+    // cannot read as a name on the way; file_not_found for such a
+    // component at the end.
+    Error error = Error::none;
+    bool invalid_name = false;
+    // The path ends in a separator: only a folder will do.
+    bool folder_wanted = false;
+};
 
-// "X:\A\B" with the root as "X:\"; false when ".." leaves the root. The
-// current folder is the root of C:, so a path without a drive or a leading
-// backslash starts there too.
-bool normalise(const std::string& path, std::string& key) {
-    std::string p = upper(path);
+// The current folder is the root of C:, so a path without a drive or a
+// leading backslash starts there too.
+Place place_of(const std::string& path) {
+    Place out;
+    std::string p = path;
+    names::upper_case(p.data(), p.size());
     char drive = 'C';
     size_t at = 0;
-    if (p.size() >= 2 && p[1] == ':' && p[0] >= 'A' && p[0] <= 'Z') {
+    if (names::drive_length(p) == 2 && p[0] >= 'A' && p[0] <= 'Z') {
         drive = p[0];
         at = 2;
     }
+    const names::Text rest = names::Text(p).from(at);
+    const bool names_folder = names::ends_with_separator(rest);
+    out.folder_wanted = names_folder;
     std::vector<std::string> parts;
-    while (at <= p.size()) {
-        size_t end = p.find('\\', at);
-        if (end == std::string::npos) end = p.size();
-        std::string part = p.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (parts.empty()) return false;
+    for (names::Span span = names::next_component(rest, 0); !span.empty();
+         span = names::next_component(rest, span.end)) {
+        const names::Component read = names::read_component(rest.part(span.begin, span.end));
+        if (read.form == names::Form::current) continue;
+        if (read.form == names::Form::invalid) {
+            const bool last = names::next_component(rest, span.end).empty() && !names_folder;
+            out.error = last ? Error::file_not_found : Error::path_not_found;
+            out.invalid_name = true;
+            return out;
+        }
+        if (read.form == names::Form::parent) {
+            if (parts.empty()) {
+                out.error = Error::path_not_found;
+                return out;
+            }
             parts.pop_back();
             continue;
         }
-        if (part.back() == '.') part.pop_back();  // NAME. is NAME
-        parts.push_back(part);
+        parts.emplace_back(rest.data + span.begin, read.size);
     }
-    key = std::string(1, drive) + ":\\";
-    for (size_t i = 0; i < parts.size(); ++i) key += (i ? "\\" : "") + parts[i];
-    return true;
+    out.key = std::string(1, drive) + ":\\";
+    for (size_t i = 0; i < parts.size(); ++i) out.key += (i ? "\\" : "") + parts[i];
+    return out;
 }
 
+// The last separator of a key is found by DOS's rules: a trail byte 5Ch is
+// none.
 std::string parent_of(const std::string& key) {
-    size_t slash = key.rfind('\\');
-    if (slash == 2) return key.substr(0, 3);
-    return key.substr(0, slash);
+    const size_t start = names::name_start(key);
+    if (start == 3) return key.substr(0, 3);
+    return key.substr(0, start - 1);
 }
+
+std::string name_in(const std::string& key) { return key.substr(names::name_start(key)); }
 
 bool is_root(const std::string& key) { return key.size() == 3; }
 
@@ -187,40 +202,46 @@ void reset() {
 }
 
 void add_file(const std::string& path, const std::string& bytes, FileStamp stamp) {
-    std::string key;
-    if (!normalise(path, key) || is_root(key)) return;
-    add_folders_to(parent_of(key));
-    world().files[key] = File{bytes, stamp, false};
+    const Place place = place_of(path);
+    if (place.error != Error::none || is_root(place.key)) return;
+    add_folders_to(parent_of(place.key));
+    world().files[place.key] = File{bytes, stamp, false};
 }
 
 void add_folder(const std::string& path) {
-    std::string key;
-    if (normalise(path, key)) add_folders_to(key);
+    const Place place = place_of(path);
+    if (place.error == Error::none) add_folders_to(place.key);
 }
+
+namespace {
+
+// The file a path names, or null.
+File* file_at(const std::string& path) {
+    const Place place = place_of(path);
+    if (place.error != Error::none) return nullptr;
+    auto it = world().files.find(place.key);
+    return it == world().files.end() ? nullptr : &it->second;
+}
+
+}  // namespace
 
 void set_environment(const std::string& name, const std::string& value) { world().environment[name] = value; }
 
 std::optional<std::string> file(const std::string& path) {
-    std::string key;
-    if (!normalise(path, key)) return std::nullopt;
-    auto it = world().files.find(key);
-    if (it == world().files.end()) return std::nullopt;
-    return it->second.bytes;
+    const File* f = file_at(path);
+    if (!f) return std::nullopt;
+    return f->bytes;
 }
 
 std::optional<FileStamp> stamp_of(const std::string& path) {
-    std::string key;
-    if (!normalise(path, key)) return std::nullopt;
-    auto it = world().files.find(key);
-    if (it == world().files.end()) return std::nullopt;
-    return it->second.stamp;
+    const File* f = file_at(path);
+    if (!f) return std::nullopt;
+    return f->stamp;
 }
 
 bool write_lost(const std::string& path) {
-    std::string key;
-    if (!normalise(path, key)) return false;
-    auto it = world().files.find(key);
-    return it != world().files.end() && it->second.write_lost;
+    const File* f = file_at(path);
+    return f && f->write_lost;
 }
 
 void set_listing(std::optional<std::vector<FindData>> entries) { world().listing = std::move(entries); }
@@ -260,11 +281,12 @@ using namespace inmemory;
 Result<Handle> create_file(const char* path) {
     if (strikes(Kind::create)) return {0, Error::access_denied};
     if (!path || !*path || has_wildcard(path)) return {0, Error::path_not_found};
-    std::string key;
-    if (!normalise(path, key) || is_root(key)) return {0, Error::path_not_found};
+    const Place place = place_of(path);
+    if (place.error != Error::none) return {0, place.error};
+    const std::string& key = place.key;
     World& w = world();
-    if (!w.folders.count(parent_of(key))) return {0, Error::path_not_found};
     if (w.folders.count(key)) return {0, Error::access_denied};
+    if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
     File& f = w.files[key];
     f.bytes.clear();
     f.write_lost = false;
@@ -275,11 +297,12 @@ Result<Handle> create_file(const char* path) {
 Result<Handle> open_file(const char* path, Access access) {
     if (strikes(Kind::open)) return {0, Error::access_denied};
     if (!path || !*path || has_wildcard(path)) return {0, Error::file_not_found};
-    std::string key;
-    if (!normalise(path, key)) return {0, Error::path_not_found};
+    const Place place = place_of(path);
+    if (place.error != Error::none) return {0, place.error};
+    const std::string& key = place.key;
     World& w = world();
     if (w.folders.count(key)) return {0, Error::access_denied};
-    if (!w.folders.count(parent_of(key))) return {0, Error::path_not_found};
+    if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
     if (!w.files.count(key)) return {0, Error::file_not_found};
     return give_handle(key, access);
 }
@@ -351,43 +374,62 @@ Status set_file_stamp(Handle handle, FileStamp stamp) {
 
 Result<uint16_t> get_file_attributes(const char* path) {
     if (!path || !*path || has_wildcard(path)) return {0, Error::file_not_found};
-    std::string key;
-    if (!normalise(path, key)) return {0, Error::file_not_found};
+    // A missing folder on the way is "file not found" here, as in DOSBox;
+    // a name DOS cannot read gives its own error.
+    const Place place = place_of(path);
+    if (place.invalid_name) return {0, place.error};
+    if (place.error != Error::none) return {0, Error::file_not_found};
     World& w = world();
-    if (w.folders.count(key)) return {attr_directory, Error::none};
-    if (w.files.count(key)) return {attr_archive, Error::none};
+    if (w.folders.count(place.key)) return {attr_directory, Error::none};
+    if (w.files.count(place.key) && !place.folder_wanted) return {attr_archive, Error::none};
     return {0, Error::file_not_found};
 }
 
 // Every field is filled whatever the caller asks for, as DOS fills them.
 Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields) {
-    (void)attributes;  // ordinary files only, as every caller asks
+    return find_first(pattern, attributes, dta);
+}
+
+// Files only with mask 0; with 10h the folders as well, "." and ".."
+// included, before the files, as the host lists them.
+Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
     if (strikes(Kind::find_first)) return {Error::access_denied};
     World& w = world();
     std::vector<FindData> found;
     if (w.listing) {
         found = *w.listing;
     } else {
-        std::string p = pattern ? pattern : "";
-        size_t cut = p.find_last_of("\\/:");
-        std::string folder_path = cut == std::string::npos ? "" : p.substr(0, cut + 1);
+        const std::string p = pattern ? pattern : "";
+        const size_t start = names::name_start(p);
+        std::string folder_path = p.substr(0, start);
         if (folder_path.size() == 2 && folder_path[1] == ':') folder_path += "\\";
-        std::string folder;
-        if (!normalise(folder_path, folder) || !w.folders.count(folder)) return {Error::path_not_found};
-        // The same 8.3 names and FCB-style match as the host backend's.
-        const host::NameTemplate want = host::pattern_template(cut == std::string::npos ? p : p.substr(cut + 1));
-        for (const auto& [key, f] : w.files) {
-            if (parent_of(key) != folder) continue;
-            std::string name = key.substr(key.rfind('\\') + 1);
-            if (!host::dos_name_of(name) || !host::template_matches(want, host::name_template(name))) continue;
+        const Place folder = place_of(folder_path);
+        if (folder.error != Error::none || !w.folders.count(folder.key)) return {Error::path_not_found};
+        const std::string last = p.substr(start);
+        if (names::read_component(last).form == names::Form::invalid) return {Error::no_more_files};
+        const names::NameTemplate want = names::pattern_template(last);
+        auto take = [&](const std::string& name, uint8_t attribute, const File* f) {
+            char shown[13] = {};
+            if (name != "." && name != ".." && names::dos_name_into(name, shown) == 0) return;
+            if (!names::template_matches(want, names::name_template(name))) return;
             FindData d{};
-            d.attribute = attr_archive;
-            d.date = f.stamp.date;
-            d.time = f.stamp.time;
-            d.size = static_cast<uint32_t>(f.bytes.size());
+            d.attribute = attribute;
+            if (f) {
+                d.date = f->stamp.date;
+                d.time = f->stamp.time;
+                d.size = static_cast<uint32_t>(f->bytes.size());
+            }
             for (size_t i = 0; i < name.size() && i < 12; ++i) d.name[i] = name[i];
             found.push_back(d);
+        };
+        if (attributes & attr_directory) {
+            take(".", attr_directory, nullptr);
+            take("..", attr_directory, nullptr);
+            for (const std::string& key : w.folders)
+                if (!is_root(key) && parent_of(key) == folder.key) take(name_in(key), attr_directory, nullptr);
         }
+        for (const auto& [key, f] : w.files)
+            if (parent_of(key) == folder.key) take(name_in(key), attr_archive, &f);
     }
     if (found.empty()) return {Error::no_more_files};
     w.searches.push_back(found);

@@ -70,8 +70,11 @@ TEST_F(Lookup, AsSpelledOrMappedTheSameFile) {
         {"c", "C:\\Log\\abc", "lower", Error::none},
         {"c", "C:\\LOG\\ONLY.TXT", "only", Error::none},
         {"c", "c:\\log\\ONLY.TXT", "", Error::file_not_found},  // "log" as spelled
-        {"c", "C:\\LOG\\Only.Txt.", "only", Error::none},
-        {"c", "C:\\LOG\\ONLY.TXT.", "only", Error::none},
+        {"c", "C:\\LOG\\Abc.", "mixed", Error::none},
+        {"c", "C:\\LOG.\\Abc", "mixed", Error::none},
+        {"c", "C:\\LOG\\Only.Txt.", "", Error::file_not_found},
+        {"c", "C:\\LOG\\Abc..", "", Error::file_not_found},
+        {"c", "C:\\LOG..\\Abc", "", Error::path_not_found},
         {"c", "C:/LOG/Abc", "mixed", Error::none},
         {"c/LOG", "Abc", "mixed", Error::none},
         {"c/LOG", ".\\Abc", "mixed", Error::none},

@@ -1,17 +1,87 @@
-// 8.3 names and the FCB-style template, without any file.
+// DOS's name rules without any file: components and separators, how a
+// component's dots are read, 8.3 names and the FCB-style template.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/host/host_names.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
-using dos::host::dos_name_of;
-using dos::host::pattern_template;
-using dos::host::wildcard_matches;
+using dos::names::pattern_template;
+using dos::names::wildcard_matches;
 
-std::string text_of(const dos::host::NameTemplate& t) { return std::string(t.begin(), t.end()); }
+std::string text_of(const dos::names::NameTemplate& t) { return std::string(t.at, sizeof t.at); }
+
+std::optional<std::string> dos_name_of(std::string_view host) {
+    char shown[13];
+    const size_t length = dos::names::dos_name_into(host, shown);
+    if (length == 0) return std::nullopt;
+    return std::string(shown, length);
+}
+
+// The components of a path, each as written.
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> out;
+    for (dos::names::Span s = dos::names::next_component(path, 0); !s.empty();
+         s = dos::names::next_component(path, s.end))
+        out.emplace_back(path.substr(s.begin, s.end - s.begin));
+    return out;
+}
+
+struct SplitCase {
+    const char* path;
+    std::vector<std::string> components;
+    size_t name_start;
+    bool ends_with_separator;
+};
+
+TEST(PathSplit, KeepsDoubleByteCharactersWhole) {
+    // 95 5C is one character whose trail byte looks like '\'.
+    const SplitCase cases[] = {
+        {"C:\\LOG\\FABC_", {"C:", "LOG", "FABC_"}, 7, false},
+        {"C:\\\x95\\\\A.TXT", {"C:", "\x95\\", "A.TXT"}, 6, false},
+        {"\x95\\", {"\x95\\"}, 0, false},
+        {"\x95\\\\", {"\x95\\"}, 3, true},
+        {"A/B\\\\C", {"A", "B", "C"}, 5, false},
+        {"C:", {"C:"}, 2, false},
+        {"C:\\", {"C:"}, 3, true},
+        {"C:NAME", {"C:NAME"}, 2, false},
+        {"\\", {}, 1, true},
+        {"", {}, 0, false},
+        {"ABC\x95", {"ABC\x95"}, 0, false},  // a lead byte at the end stands alone
+    };
+    for (const SplitCase& c : cases) {
+        EXPECT_EQ(components(c.path), c.components) << c.path;
+        EXPECT_EQ(dos::names::name_start(c.path), c.name_start) << c.path;
+        EXPECT_EQ(dos::names::ends_with_separator(c.path), c.ends_with_separator) << c.path;
+    }
+}
+
+TEST(ReadComponent, DropsOneTrailingDotAndRefusesTheRest) {
+    using dos::names::Form;
+    struct Case {
+        const char* part;
+        Form form;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"NAME", Form::name, 4},          {"NAME.", Form::name, 4},        {"NAME.TXT", Form::name, 8},
+        {"NAME..", Form::invalid, 0},     {"NAME...", Form::invalid, 0},   {".NAME", Form::invalid, 0},
+        {"NAME.EX.T", Form::invalid, 0},  {"A.B.", Form::invalid, 0},      {"...", Form::invalid, 0},
+        {".", Form::current, 1},          {"..", Form::parent, 2},         {"*.*", Form::name, 3},
+        {"*..", Form::invalid, 0},        {"\x95\\.", Form::name, 2},     {"LONGERNAME.TEXT", Form::name, 15},
+    };
+    for (const Case& c : cases) {
+        const dos::names::Component read = dos::names::read_component(c.part);
+        EXPECT_EQ(read.form, c.form) << c.part;
+        if (read.form != Form::invalid) {
+            EXPECT_EQ(read.size, c.size) << c.part;
+        }
+    }
+}
 
 struct NameCase {
     const char* host;

@@ -1,0 +1,165 @@
+// DOS's name and path rules; see dos_names.h.
+#include "platform/names/dos_names.h"
+
+namespace dos::names {
+
+namespace {
+
+constexpr char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Fills positions [first, first + room) of `out` from `field`, the way DOS
+// parses a name part into an FCB: '*' turns the rest of the field into '?'
+// and ends the part; what does not fit is dropped.
+void fill_field(Text field, NameTemplate& out, size_t first, size_t room) {
+    size_t pos = 0;
+    for (size_t i = 0; i < field.size && pos < room; ++i) {
+        const unsigned char c = field[i];
+        if (c == '*') {
+            while (pos < room) out.at[first + pos++] = '?';
+            return;
+        }
+        if (is_lead_byte(c)) {
+            out.at[first + pos++] = static_cast<char>(c);
+            if (i + 1 < field.size && pos < room) out.at[first + pos++] = field.data[++i];
+            else ++i;
+            continue;
+        }
+        out.at[first + pos++] = upper_letter(static_cast<char>(c));
+    }
+}
+
+// The first '.' of `text`, or its size. 2Eh is no trail byte, so a byte
+// search finds only real dots.
+size_t first_dot(Text text) {
+    for (size_t i = 0; i < text.size; ++i)
+        if (text.data[i] == '.') return i;
+    return text.size;
+}
+
+NameTemplate blank_template() {
+    NameTemplate out;
+    for (char& c : out.at) c = ' ';
+    return out;
+}
+
+// The characters DOS refuses in a file name, besides control characters
+// and the blank. The dot only separates the extension.
+bool forbidden(unsigned char c) {
+    if (c <= 0x20 || c == 0x7F) return true;
+    switch (c) {
+        case '"': case '*': case '+': case ',': case '.': case '/': case ':':
+        case ';': case '<': case '=': case '>': case '?': case '[': case '\\':
+        case ']': case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A name part of 1 to `room` bytes made only of allowed characters; a
+// double-byte character counts two bytes and its trail byte may be any
+// byte DOS accepts as one.
+bool valid_part(Text part, size_t room) {
+    if (part.size == 0 || part.size > room) return false;
+    for (size_t i = 0; i < part.size; ++i) {
+        const unsigned char c = part[i];
+        if (is_lead_byte(c)) {
+            if (i + 1 >= part.size) return false;
+            const unsigned char trail = part[++i];
+            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+            continue;
+        }
+        if (forbidden(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Span next_component(Text path, size_t from) {
+    size_t at = from;
+    while (at < path.size && is_separator(path.data[at])) ++at;
+    const size_t begin = at;
+    while (at < path.size && !is_separator(path.data[at])) at += character_size(path, at);
+    return Span{begin, at};
+}
+
+size_t name_start(Text path) {
+    size_t start = drive_length(path);
+    for (size_t i = start; i < path.size; i += character_size(path, i))
+        if (is_separator(path.data[i])) start = i + 1;
+    return start;
+}
+
+bool ends_with_separator(Text path) {
+    const size_t start = name_start(path);
+    return start == path.size && start > drive_length(path);
+}
+
+Component read_component(Text part) {
+    if (part.size == 1 && part.data[0] == '.') return Component{Form::current, 1};
+    if (part.size == 2 && part.data[0] == '.' && part.data[1] == '.') return Component{Form::parent, 2};
+    const size_t dot = first_dot(part);
+    if (dot == part.size) return Component{Form::name, part.size};
+    // One dot, with a name before it; a dot that ends the component is
+    // dropped, so "NAME." is NAME.
+    if (dot == 0 || first_dot(part.from(dot + 1)) != part.size - dot - 1) return Component{Form::invalid, 0};
+    return Component{Form::name, dot + 1 == part.size ? dot : part.size};
+}
+
+NameTemplate pattern_template(Text pattern) {
+    NameTemplate out = blank_template();
+    const size_t dot = first_dot(pattern);
+    fill_field(pattern.part(0, dot), out, 0, 8);
+    if (dot < pattern.size) fill_field(pattern.from(dot + 1), out, 8, 3);
+    return out;
+}
+
+NameTemplate name_template(Text dos_name) {
+    NameTemplate out = blank_template();
+    const Component read = read_component(dos_name);
+    if (read.form == Form::current || read.form == Form::parent) {
+        for (size_t i = 0; i < read.size; ++i) out.at[i] = '.';
+        return out;
+    }
+    const size_t dot = first_dot(dos_name);
+    for (size_t i = 0; i < dot && i < 8; ++i) out.at[i] = dos_name.data[i];
+    for (size_t i = dot + 1; i < dos_name.size && i < dot + 4; ++i) out.at[8 + i - dot - 1] = dos_name.data[i];
+    return out;
+}
+
+bool template_matches(const NameTemplate& pattern, const NameTemplate& name) {
+    for (size_t i = 0; i < sizeof pattern.at; ++i)
+        if (pattern.at[i] != '?' && pattern.at[i] != name.at[i]) return false;
+    return true;
+}
+
+bool wildcard_matches(Text pattern, Text dos_name) {
+    return template_matches(pattern_template(pattern), name_template(dos_name));
+}
+
+size_t dos_name_into(Text host_name, char* out) {
+    if (host_name.size == 0 || host_name.size > 12) return 0;
+    const size_t dot = first_dot(host_name);
+    if (dot == host_name.size) {
+        if (!valid_part(host_name, 8)) return 0;
+    } else if (!valid_part(host_name.part(0, dot), 8) || !valid_part(host_name.from(dot + 1), 3)) {
+        return 0;
+    }
+    for (size_t i = 0; i < host_name.size; ++i) out[i] = host_name.data[i];
+    out[host_name.size] = '\0';
+    upper_case(out, host_name.size);
+    return host_name.size;
+}
+
+void upper_case(char* text, size_t size, bool dbcs) {
+    for (size_t i = 0; i < size; ++i) {
+        if (dbcs && is_lead_byte(static_cast<unsigned char>(text[i]))) {
+            ++i;  // the trail byte is not a letter, whatever it looks like
+            continue;
+        }
+        text[i] = upper_letter(text[i]);
+    }
+}
+
+}  // namespace dos::names

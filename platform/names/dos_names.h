@@ -1,0 +1,131 @@
+// DOS's rules for names and paths, apart from any file: how a path splits
+// into components with Shift-JIS double-byte characters kept whole, which
+// component is a valid name and how DOS reads its dots, the 8.3 form of a
+// host name, and the FCB-style wildcard match of a directory search.
+//
+// The host and in-memory backends resolve paths by these rules, the DOS
+// backend uses them where it builds paths itself, and the core takes the
+// lead-byte test from here. Only GCC's freestanding headers are used, so
+// the unit compiles for real-mode DOS as well.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace dos::names {
+
+// A Shift-JIS lead byte: the byte after it belongs to the same character,
+// even when it looks like '\' or a letter.
+constexpr bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// '\' and '/' both separate the components of a DOS path.
+constexpr bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Some bytes of a name or path, not NUL-terminated. Host strings and views
+// convert to it as they are.
+struct Text {
+    const char* data;
+    size_t size;
+
+    constexpr Text(const char* bytes, size_t count) : data(bytes), size(count) {}
+    // A NUL-terminated string, without its NUL.
+    constexpr Text(const char* s) : data(s), size(__builtin_strlen(s)) {}
+    template <typename S>
+        requires requires(const S& s) {
+            s.data();
+            s.size();
+        }
+    constexpr Text(const S& s) : data(s.data()), size(s.size()) {}
+
+    constexpr unsigned char operator[](size_t i) const { return static_cast<unsigned char>(data[i]); }
+    constexpr Text from(size_t begin) const { return Text(data + begin, size - begin); }
+    constexpr Text part(size_t begin, size_t end) const { return Text(data + begin, end - begin); }
+};
+
+// The bytes of the character at `at`: 2 for a lead byte with a byte after
+// it, else 1. A lead byte that ends the text stands alone.
+constexpr size_t character_size(Text text, size_t at) {
+    return is_lead_byte(text[at]) && at + 1 < text.size ? 2 : 1;
+}
+
+// Where the drive part ends: 2 after "X:", else 0.
+constexpr size_t drive_length(Text path) { return path.size >= 2 && path.data[1] == ':' ? 2 : 0; }
+
+// The bytes [begin, end) of one component.
+struct Span {
+    size_t begin;
+    size_t end;
+    constexpr bool empty() const { return begin == end; }
+};
+
+// The next component of `path` from `from` on, separators before it passed
+// over; an empty span (at the path's end) when there is none. A trail byte
+// 5Ch never separates. Walk a path with
+//   for (Span c = next_component(p, 0); !c.empty(); c = next_component(p, c.end))
+Span next_component(Text path, size_t from);
+
+// Where the last component begins: after the last separator, or after the
+// drive; the path's length when it ends in either (the last component is
+// then empty).
+size_t name_start(Text path);
+
+// The path ends in '\' or '/' as a character of its own, not as the trail
+// byte of a double-byte character.
+bool ends_with_separator(Text path);
+
+// What a component stands for when DOS reads it.
+enum class Form : uint8_t {
+    name,     // a file or folder name
+    current,  // "."
+    parent,   // ".."
+    invalid,  // no name DOS can hold (see read_component)
+};
+
+struct Component {
+    Form form;
+    size_t size;  // the bytes of the name as DOS reads it
+};
+
+// How DOS reads one component of a path (no separator in it). One trailing
+// dot is dropped ("NAME." is NAME); a component that ends in two or more
+// dots ("NAME..", "..."), holds a second dot ("NAME.EX.T", "A.B."), or has
+// nothing before its dot (".NAME") is invalid: the kernel refuses it, with
+// "file not found" for the last component and "path not found" for a
+// folder on the way. Only the dots count here, so the last component of a
+// search pattern is read the same way, its wildcards and all.
+Component read_component(Text part);
+
+// The eleven positions of the FCB rule: eight for the name, three for the
+// extension, blank-padded, '?' standing for any character.
+struct NameTemplate {
+    char at[11];
+};
+
+// The template of a search pattern's last component: letters upper-cased,
+// '*' filling the rest of its field with '?', characters past eight (name)
+// or three (extension) dropped, no '.' or a trailing '.' meaning no
+// extension.
+NameTemplate pattern_template(Text pattern);
+
+// The template of an 8.3 name as DOS shows it ("NAME.EXT", "." or "..").
+NameTemplate name_template(Text dos_name);
+
+// '?' in the pattern matches any character and the padding blank too.
+bool template_matches(const NameTemplate& pattern, const NameTemplate& name);
+
+// Whether a directory search with `pattern` (its last component) finds
+// `dos_name`.
+bool wildcard_matches(Text pattern, Text dos_name);
+
+// The upper-case 8.3 name a host entry is shown by, into `out`, which has
+// room for 12 bytes and a NUL: the length of the name, or 0 when the host
+// name is no valid DOS name (longer than 8.3, more than one dot, a leading
+// or trailing dot, a blank or another character DOS forbids). Such entries
+// stay out of directory searches altogether.
+size_t dos_name_into(Text host_name, char* out);
+
+// ASCII letters upper-cased in place; the trail byte of a double-byte
+// character is left alone when `dbcs` is set.
+void upper_case(char* text, size_t size, bool dbcs = true);
+
+}  // namespace dos::names
