@@ -19,7 +19,7 @@ set(DOS_CXX_FLAGS
   -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
   -fno-threadsafe-statics -nostdlib -fexec-charset=CP932
-  -mpreferred-stack-boundary=2 -mregparm=3 -ffunction-sections -fdata-sections -Wall -Werror)
+  -mpreferred-stack-boundary=2 -mregparm=3 -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
 
 include(${CMAKE_SOURCE_DIR}/platform/dos/backend.cmake)
 
@@ -72,6 +72,9 @@ endfunction()
 # the .EXE's path.
 function(dos_link var output folder stack)
   get_filename_component(base ${output} NAME_WE)
+  # The linker's options among the inputs are no files to wait for.
+  set(inputs ${ARGN})
+  list(FILTER inputs EXCLUDE REGEX "^-")
   set(exe ${folder}/${output})
   set(elf ${folder}/${base}.elf)
   add_custom_command(
@@ -82,11 +85,31 @@ function(dos_link var output folder stack)
             -Map=${folder}/${base}.map -o ${elf} ${ARGN}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${exe}
     COMMAND sh -c "nm -n \"$0\" > \"$1\"" ${elf} ${folder}/${base}.sym
-    DEPENDS ${ARGN} ${DOS_BACKEND_DIR}/mz.ld
+    DEPENDS ${inputs} ${DOS_BACKEND_DIR}/mz.ld
     COMMENT "Linking ${folder}/${output} for DOS"
     VERBATIM)
   set(${var} ${exe} PARENT_SCOPE)
 endfunction()
+
+# The DOS backend, compiled once into build/dos16/libdos_backend.a, which
+# every DOS program links whole (the link's --gc-sections drops what it does
+# not use), and the two reports of memory use at exit, of which a program
+# links one. The fuzzing build is clang's, which has no CP932 execution
+# character set; the plain build makes the DOS programs.
+if(NOT FUZZ)
+  dos_compile(backend_objects backend SOURCES ${DOS_BACKEND_SOURCES} INCLUDES ${CMAKE_SOURCE_DIR})
+  set(DOS_BACKEND_LIBRARY ${CMAKE_BINARY_DIR}/dos16/libdos_backend.a)
+  add_custom_command(
+    OUTPUT ${DOS_BACKEND_LIBRARY}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${DOS_BACKEND_LIBRARY}
+    COMMAND ${CMAKE_AR} qcs ${DOS_BACKEND_LIBRARY} ${backend_objects}
+    DEPENDS ${backend_objects}
+    COMMENT "Archiving the DOS backend"
+    VERBATIM)
+  dos_compile(DOS_USAGE_NONE backend SOURCES ${DOS_BACKEND_DIR}/usage_none.cpp INCLUDES ${CMAKE_SOURCE_DIR})
+  dos_compile(DOS_USAGE_FILE backend SOURCES ${DOS_BACKEND_DIR}/usage_file.cpp INCLUDES ${CMAKE_SOURCE_DIR})
+  add_custom_target(dos_backend ALL DEPENDS ${DOS_BACKEND_LIBRARY} ${DOS_USAGE_NONE} ${DOS_USAGE_FILE})
+endif()
 
 # dos_program(NAME OUTPUT FILE.EXE STACK bytes SOURCES... INCLUDES dirs...
 #             [FOLDER folder])
@@ -94,8 +117,6 @@ endfunction()
 # a second time into build/dos/probe/FILE.EXE, which reports its memory use
 # at exit (platform/dos/usage_file.cpp).
 function(dos_program name)
-  # The fuzzing build is clang's, which has no CP932 execution character
-  # set; the plain build makes the DOS programs.
   if(FUZZ)
     return()
   endif()
@@ -104,8 +125,7 @@ function(dos_program name)
     set(ARG_FOLDER ${DOS_OUTPUT_DIR})
   endif()
   dos_compile(core ${name} SOURCES ${ARG_SOURCES} INCLUDES ${ARG_INCLUDES})
-  dos_compile(runtime ${name} SOURCES ${DOS_BACKEND_SOURCES}
-              INCLUDES ${CMAKE_SOURCE_DIR})
+  set(runtime --whole-archive ${DOS_BACKEND_LIBRARY} --no-whole-archive)
 
   set(stamp ${CMAKE_BINARY_DIR}/dos16/${name}.checked)
   add_custom_command(
@@ -116,11 +136,8 @@ function(dos_program name)
     COMMENT "Checking that the ${name} core owes no hosted-library symbol"
     VERBATIM)
 
-  dos_compile(quiet ${name} SOURCES ${DOS_BACKEND_DIR}/usage_none.cpp
-              INCLUDES ${CMAKE_SOURCE_DIR})
-  dos_compile(probe ${name} SOURCES ${DOS_BACKEND_DIR}/usage_file.cpp
-              INCLUDES ${CMAKE_SOURCE_DIR})
-  dos_link(exe ${ARG_OUTPUT} ${ARG_FOLDER} ${ARG_STACK} ${runtime} ${quiet} ${core})
-  dos_link(probe_exe ${ARG_OUTPUT} ${ARG_FOLDER}/probe ${ARG_STACK} ${runtime} ${probe} ${core})
+  dos_link(exe ${ARG_OUTPUT} ${ARG_FOLDER} ${ARG_STACK} ${runtime} ${DOS_USAGE_NONE} ${core})
+  dos_link(probe_exe ${ARG_OUTPUT} ${ARG_FOLDER}/probe ${ARG_STACK} ${runtime} ${DOS_USAGE_FILE} ${core})
   add_custom_target(${name}_dos ALL DEPENDS ${exe} ${probe_exe} ${stamp})
+  add_dependencies(${name}_dos dos_backend)
 endfunction()

@@ -4,13 +4,14 @@
 #include "launcher/command.h"
 #include "launcher/console.h"
 #include "platform/dos.h"
+#include "platform/programs.h"
 
 namespace tsrgate {
 
 namespace {
 
 constexpr const char usage[] =
-    " TSRGATE.EXE Ver 0.10\n"
+    " " TSRGATE_NAME ".EXE Ver " TSRGATE_VERSION "\n"
     " usage  :TSRGATE.EXE \"string\" \"cmd\" \n"
     " example:TSRGATE.EXE \"KITE.OVL\" \"KITE CRAFT\" \n";
 

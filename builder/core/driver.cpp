@@ -8,6 +8,7 @@
 #include "builder/menu/menu_blocks.h"
 #include "builder/core/rebuild.h"
 #include "common/text.h"
+#include "platform/programs.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ int run_menugen(int argc, char** argv) {
             }
         }
         build_slot_list();
-        console::print(dos::stderr_handle, "MENUGEN Ver %s\n", "1.00");
+        console::print(dos::stderr_handle, MENUGEN_NAME " Ver %s\n", MENUGEN_VERSION);
     }
 
     // The menu stream: the menu file, or standard output when it cannot be

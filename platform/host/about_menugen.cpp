@@ -1,11 +1,12 @@
 // MENUGEN's --help and --version on the host.
 #include "platform/host/host_about.h"
+#include "platform/programs.h"
 
 namespace dos::host {
 
 const ProgramAbout program_about = {
-    "menugen",
-    "1.00",
+    MENUGEN_COMMAND,
+    MENUGEN_VERSION,
     "Usage: menugen [SWITCH...]\n"
     "Builds menu files for the menu program NAV from the forum logs and pad\n"
     "files of a bulletin-board terminal program.\n"

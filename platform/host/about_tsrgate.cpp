@@ -1,11 +1,12 @@
 // TSRGATE's --help and --version on the host.
 #include "platform/host/host_about.h"
+#include "platform/programs.h"
 
 namespace dos::host {
 
 const ProgramAbout program_about = {
-    "tsrgate",
-    "0.10",
+    TSRGATE_COMMAND,
+    TSRGATE_VERSION,
     "Usage: tsrgate TEXT [COMMAND...]\n"
     "Tells whether a program whose path contains TEXT is resident, by walking\n"
     "the DOS chain of memory control blocks, and runs COMMAND only when none is.\n"
