@@ -191,7 +191,9 @@ Result<Handle> open_file(const char* path, Access access) {
         case Access::read_write: flags = O_RDWR; break;
         default: return {0, Error::invalid_access};
     }
-    if (path == nullptr || *path == '\0' || has_wildcard(path)) return {0, Error::file_not_found};
+    if (path == nullptr || *path == '\0') return {0, Error::file_not_found};
+    // A DOS kernel refuses a wildcard in a path to open as a bad path.
+    if (has_wildcard(path)) return {0, Error::path_not_found};
     // What the host opens as spelled is what the mapping would find.
     const std::string spelled = host::spelled_host_path(path);
     Result<Handle> opened{0, Error::file_not_found};
@@ -301,7 +303,9 @@ Result<uint16_t> get_file_attributes(const char* path) {
         return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};
     host::MappedPath mapped = host::map_for_service(path);
     if (mapped.error == Error::invalid_drive) return {0, Error::path_not_found};
-    // A missing directory on the way is "file not found" here, as in DOSBox.
+    // A name DOS cannot read gives its own error; a missing directory on
+    // the way is "file not found" here, as in DOSBox.
+    if (mapped.invalid_name) return {0, mapped.error};
     if (mapped.error != Error::none || !mapped.exists) return {0, Error::file_not_found};
     if (stat(mapped.host.c_str(), &st) != 0) return {0, Error::file_not_found};
     return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};

@@ -245,11 +245,15 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     const int folder_fd = open_folder(start > 0 ? text.substr(0, start) : std::string_view("."));
     if (folder_fd == -1) return {Error::path_not_found};
     if (folder_fd < 0) return {Error::no_more_files};
-    // A last component DOS cannot read as a name matches nothing.
+    // A last component DOS cannot read as a name finds nothing, with the
+    // error DOS gives for such a name.
     const std::string_view last = text.substr(start);
-    std::vector<Entry> entries;
-    if (names::read_component(last).form != names::Form::invalid)
-        entries = list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0);
+    if (names::read_component(last).form == names::Form::invalid) {
+        close(folder_fd);
+        return {Error::file_not_found};
+    }
+    std::vector<Entry> entries =
+        list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0);
     size_t next = 0;
     if (!hand_out(folder_fd, fields, entries, next, dta)) {
         close(folder_fd);

@@ -105,6 +105,9 @@ Place place_of(const std::string& path) {
     return out;
 }
 
+// A drive exists once something was added on it; C: always does.
+bool drive_exists(const std::string& key) { return world().folders.count(key.substr(0, 3)) != 0; }
+
 // The last separator of a key is found by DOS's rules: a trail byte 5Ch is
 // none.
 std::string parent_of(const std::string& key) {
@@ -283,6 +286,8 @@ Result<Handle> create_file(const char* path) {
     if (!path || !*path || has_wildcard(path)) return {0, Error::path_not_found};
     const Place place = place_of(path);
     if (place.error != Error::none) return {0, place.error};
+    // A drive that does not exist is "path not found" to the file services.
+    if (!drive_exists(place.key)) return {0, Error::path_not_found};
     const std::string& key = place.key;
     World& w = world();
     if (w.folders.count(key)) return {0, Error::access_denied};
@@ -296,9 +301,12 @@ Result<Handle> create_file(const char* path) {
 
 Result<Handle> open_file(const char* path, Access access) {
     if (strikes(Kind::open)) return {0, Error::access_denied};
-    if (!path || !*path || has_wildcard(path)) return {0, Error::file_not_found};
+    if (!path || !*path) return {0, Error::file_not_found};
+    if (has_wildcard(path)) return {0, Error::path_not_found};
     const Place place = place_of(path);
     if (place.error != Error::none) return {0, place.error};
+    // A drive that does not exist is "path not found" to the file services.
+    if (!drive_exists(place.key)) return {0, Error::path_not_found};
     const std::string& key = place.key;
     World& w = world();
     if (w.folders.count(key)) return {0, Error::access_denied};
@@ -379,6 +387,7 @@ Result<uint16_t> get_file_attributes(const char* path) {
     const Place place = place_of(path);
     if (place.invalid_name) return {0, place.error};
     if (place.error != Error::none) return {0, Error::file_not_found};
+    if (!drive_exists(place.key)) return {0, Error::path_not_found};
     World& w = world();
     if (w.folders.count(place.key)) return {attr_directory, Error::none};
     if (w.files.count(place.key) && !place.folder_wanted) return {attr_archive, Error::none};
@@ -405,8 +414,9 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
         if (folder_path.size() == 2 && folder_path[1] == ':') folder_path += "\\";
         const Place folder = place_of(folder_path);
         if (folder.error != Error::none || !w.folders.count(folder.key)) return {Error::path_not_found};
+        // A last component DOS cannot read as a name: "file not found".
         const std::string last = p.substr(start);
-        if (names::read_component(last).form == names::Form::invalid) return {Error::no_more_files};
+        if (names::read_component(last).form == names::Form::invalid) return {Error::file_not_found};
         const names::NameTemplate want = names::pattern_template(last);
         auto take = [&](const std::string& name, uint8_t attribute, const File* f) {
             char shown[13] = {};

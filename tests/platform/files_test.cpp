@@ -88,7 +88,7 @@ TEST_F(Files, ErrorCodes) {
         {"Q:\\X.TXT", false, Error::path_not_found},
         {"Q:\\X.TXT", true, Error::path_not_found},
         {"C:\\DATA.TXT\\X", false, Error::path_not_found},
-        {"*.TXT", false, Error::file_not_found},
+        {"*.TXT", false, Error::path_not_found},
         {"A?.TXT", true, Error::path_not_found},
         {"", false, Error::file_not_found},
     };

@@ -96,8 +96,12 @@ TEST_F(Search, EveryRowOfTheWildcardTable) {
             Error first = Error::none;
             Names found = search(pattern, 0, &first);
             EXPECT_EQ(found, row.found) << "pattern " << pattern;
+            // Nothing found ends the search with "no more files", unless the
+            // pattern is no name a DOS kernel reads (".LOG": nothing before
+            // the dot), which is "file not found" as for any such name.
             if (row.found.empty()) {
-                EXPECT_EQ(first, Error::no_more_files) << "pattern " << pattern;
+                EXPECT_EQ(first, pattern[0] == '.' ? Error::file_not_found : Error::no_more_files)
+                    << "pattern " << pattern;
             }
         }
     }

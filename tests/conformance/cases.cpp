@@ -1,0 +1,187 @@
+// The conformance cases; see cases.h. The outcomes are written from DOS's
+// rules (dos-level facts: error codes, the FCB match, the date and time
+// words), not from what a backend happens to give.
+#include "tests/conformance/cases.h"
+
+namespace conformance {
+
+// "表" (95 5C) has a trail byte that looks like '\'; "ア" (83 41) one that
+// looks like 'A'.
+#define HYO "\x95\x5C"
+#define KANA "\x83\x41"
+
+const FixtureFile fixture_files[] = {
+    {"DATA.TXT", "0123456789", 2025, 1, 2, 3, 4, 6},
+    {"ODD.TXT", "odd", 2025, 1, 2, 3, 4, 7},
+    {"OLD1980.TXT", "1980", 1980, 1, 1, 0, 0, 0},
+    {"STAMP.TXT", "stamp", 2025, 1, 2, 3, 4, 6},
+    {"NAME", "name", 2025, 1, 2, 3, 4, 6},
+    {"SUB\\FILE.TXT", "in sub", 2025, 1, 2, 3, 4, 6},
+    {"SUB\\ABC", "abc", 2025, 1, 2, 3, 4, 6},
+    {"SUB\\ABC.LOG", "log", 2025, 1, 2, 3, 4, 6},
+    {"LOG\\FABC#", "#", 2025, 1, 2, 3, 4, 6},
+    {"LOG\\FABCDEF", "d", 2025, 1, 2, 3, 4, 6},
+    {"LOG\\FABC_", "_", 2025, 1, 2, 3, 4, 6},
+    {"LOG\\FABC_1", "1", 2025, 1, 2, 3, 4, 6},
+    {"LOG\\FABC_1.TXT", "t", 2025, 1, 2, 3, 4, 6},
+    {"LOG\\FDEF_", "f", 2025, 1, 2, 3, 4, 6},
+    {"DIR\\F.TXT", "in dir", 2025, 1, 2, 3, 4, 6},
+    {"OUT\\OLD.TXT", "old content", 2025, 1, 2, 3, 4, 6},
+    {"JIS\\" KANA "\\A.TXT", "kana", 2025, 1, 2, 3, 4, 6},
+    {"JIS\\" HYO "\\B.TXT", "hyo", 2025, 1, 2, 3, 4, 6},
+};
+const size_t fixture_file_count = sizeof fixture_files / sizeof fixture_files[0];
+
+const char* const fixture_folders[] = {"EMPTY"};
+const size_t fixture_folder_count = sizeof fixture_folders / sizeof fixture_folders[0];
+
+const FixtureVariable fixture_variables[] = {{"CONFTEST", "Kite Craft"}};
+const size_t fixture_variable_count = sizeof fixture_variables / sizeof fixture_variables[0];
+
+namespace {
+
+using enum Op;
+constexpr Quirk none = Quirk::none;
+
+// The 2025-01-02 03:04:06 of most fixture files.
+#define STAMP_2025 "stamp 1883 5A22"
+
+}  // namespace
+
+const Case cases[] = {
+    // Handles 0-4 are open at start; the first one a program gets is 5.
+    {"first_handle", first_handle, "C:\\DATA.TXT", nullptr, nullptr, 0, "handle 5", nullptr, nullptr, none},
+
+    // The existence test.
+    {"attr_file", attributes, "C:\\DATA.TXT", nullptr, nullptr, 0, "attr 20", nullptr, nullptr, none},
+    {"attr_lower_case", attributes, "c:\\data.txt", nullptr, nullptr, 0, "attr 20", nullptr, nullptr, none},
+    {"attr_slashes", attributes, "C:/SUB/FILE.TXT", nullptr, nullptr, 0, "attr 20", nullptr, nullptr, none},
+    {"attr_folder", attributes, "C:\\SUB", nullptr, nullptr, 0, "attr 10", "attr 30", nullptr, Quirk::attributes},
+    {"attr_folder_separator", attributes, "C:\\SUB\\", nullptr, nullptr, 0, "attr 10", "attr 30", "error 3",
+     Quirk::attributes},
+    {"attr_root", attributes, "C:\\", nullptr, nullptr, 0, "attr 10", "attr 30", nullptr, Quirk::attributes},
+    {"attr_parent", attributes, "C:\\SUB\\..", nullptr, nullptr, 0, "attr 10", "attr 30", nullptr,
+     Quirk::attributes},
+    {"attr_missing", attributes, "C:\\NOPE.TXT", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"attr_missing_folder", attributes, "C:\\NOPE\\X.TXT", nullptr, nullptr, 0, "error 2", nullptr, "error 3",
+     Quirk::attributes},
+    {"attr_wildcard", attributes, "C:\\DATA.*", nullptr, nullptr, 0, "error 2", nullptr, "error 3", Quirk::attributes},
+    {"attr_above_root", attributes, "C:\\..\\DATA.TXT", nullptr, nullptr, 0, "error 2", "attr 20", "error 3",
+     Quirk::root_parent},
+    {"attr_no_drive", attributes, "Q:\\X.TXT", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+
+    // Opening and reading.
+    {"read_file", read, "C:\\DATA.TXT", nullptr, nullptr, 0, "read 0123456789", nullptr, nullptr, none},
+    {"read_lower_case_slashes", read, "c:/sub/file.txt", nullptr, nullptr, 0, "read in sub", nullptr, nullptr, none},
+    {"read_relative", read, "SUB\\FILE.TXT", nullptr, nullptr, 0, "read in sub", nullptr, nullptr, none},
+    {"read_rooted", read, "\\SUB\\FILE.TXT", nullptr, nullptr, 0, "read in sub", nullptr, nullptr, none},
+    {"read_drive_relative", read, "C:SUB\\FILE.TXT", nullptr, nullptr, 0, "read in sub", nullptr, nullptr, none},
+    {"read_dot_and_parent", read, "C:\\SUB\\.\\..\\DATA.TXT", nullptr, nullptr, 0, "read 0123456789", nullptr,
+     nullptr, none},
+    {"read_missing", read, "C:\\NOPE.TXT", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"read_missing_folder", read, "C:\\NOPE\\X.TXT", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"read_folder", read, "C:\\SUB", nullptr, nullptr, 0, "error 5", nullptr, nullptr, none},
+    {"read_wildcard", read, "C:\\DATA.T?T", nullptr, nullptr, 0, "error 3", "error 2", nullptr, Quirk::wildcard_open},
+    {"read_file_as_folder", read, "C:\\DATA.TXT\\X", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"read_no_drive", read, "Q:\\X.TXT", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"read_above_root", read, "C:\\..\\DATA.TXT", nullptr, nullptr, 0, "error 3", "read 0123456789", nullptr,
+     Quirk::root_parent},
+
+    // Creating.
+    {"create_new", create, "C:\\OUT\\NEW.TXT", "made", "C:\\OUT\\NEW.TXT", 0, "made, read made", nullptr, nullptr,
+     none},
+    {"create_existing", create, "C:\\OUT\\OLD.TXT", "new", "C:\\OUT\\OLD.TXT", 0, "made, read new", nullptr, nullptr,
+     none},
+    {"create_missing_folder", create, "C:\\NOPE\\X.TXT", "x", nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"create_on_folder", create, "C:\\SUB", "x", nullptr, 0, "error 5", "error 2", nullptr, Quirk::create_on_folder},
+    {"create_wildcard", create, "C:\\OUT\\A?B.TXT", "x", "C:\\OUT\\A?B.TXT", 0, "error 3", "made, read x", nullptr,
+     Quirk::lax_names},
+    {"create_no_drive", create, "Q:\\X.TXT", "x", nullptr, 0, "error 3", nullptr, nullptr, none},
+
+    // Handles used the wrong way.
+    {"read_write_only", read_write_only, "C:\\DATA.TXT", nullptr, nullptr, 0, "error 5", nullptr, nullptr, none},
+    {"write_read_only", write_read_only, "C:\\DATA.TXT", nullptr, nullptr, 0, "error 5", nullptr, nullptr, none},
+    {"close_twice", close_twice, "C:\\DATA.TXT", nullptr, nullptr, 0, "error 6", nullptr, nullptr, none},
+
+    // Directory search: the FCB match, folders with mask 10h, the order.
+    {"find_fcb", find, "C:\\LOG\\FABC??.", nullptr, nullptr, 0, "found FABC# FABC_ FABC_1", nullptr, nullptr,
+     Quirk::sorted_search},
+    {"find_all", find, "C:\\LOG\\*.*", nullptr, nullptr, 0, "found FABC# FABCDEF FABC_ FABC_1 FABC_1.TXT FDEF_",
+     nullptr, nullptr, Quirk::sorted_search},
+    {"find_extension", find, "C:\\LOG\\*.TXT", nullptr, nullptr, 0, "found FABC_1.TXT", nullptr, nullptr, none},
+    {"find_no_extension", find, "C:\\LOG\\FABC*", nullptr, nullptr, 0, "found FABC# FABCDEF FABC_ FABC_1", nullptr,
+     nullptr, Quirk::sorted_search},
+    {"find_lower_case", find, "c:\\log\\fabc_", nullptr, nullptr, 0, "found FABC_", nullptr, nullptr, none},
+    {"find_nothing", find, "C:\\LOG\\X*.*", nullptr, nullptr, 0, "error 18", nullptr, nullptr, none},
+    {"find_empty_folder", find, "C:\\EMPTY\\*.*", nullptr, nullptr, 0, "error 18", nullptr, nullptr, none},
+    {"find_missing_folder", find, "C:\\NOPE\\*.*", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"find_folders", find, "C:\\SUB\\*.*", nullptr, nullptr, 0x10, "found .\\ ..\\ ABC ABC.LOG FILE.TXT", nullptr,
+     nullptr, Quirk::sorted_search},
+    {"find_root_folders", find, "C:\\*.*", nullptr, nullptr, 0x10,
+     "found .\\ ..\\ DIR\\ EMPTY\\ JIS\\ LOG\\ OUT\\ SUB\\ DATA.TXT NAME ODD.TXT OLD1980.TXT STAMP.TXT", nullptr,
+     "found DATA.TXT DIR\\ EMPTY\\ JIS\\ LOG\\ NAME ODD.TXT OLD1980.TXT OUT\\ STAMP.TXT SUB\\", Quirk::root_dots},
+    {"find_entry_fields", find_entry, "C:\\DATA.TXT", nullptr, nullptr, 0,
+     "entry DATA.TXT attr 20 size 10 time 1883 date 5A22", nullptr, nullptr, none},
+    {"find_kana_folder", find, "C:\\JIS\\" KANA "\\*.*", nullptr, nullptr, 0, "found A.TXT", "error 3", nullptr,
+     Quirk::no_dbcs},
+
+    // Date and time words.
+    {"stamp_words", stamp, "C:\\DATA.TXT", nullptr, nullptr, 0, STAMP_2025, nullptr, nullptr, none},
+    {"stamp_odd_second", stamp, "C:\\ODD.TXT", nullptr, nullptr, 0, STAMP_2025, nullptr, nullptr, none},
+    {"stamp_1980", stamp, "C:\\OLD1980.TXT", nullptr, nullptr, 0, "stamp 0000 0021", nullptr, nullptr, none},
+    {"stamp_set", set_stamp, "C:\\STAMP.TXT", "645C 1CA6", nullptr, 0, "stamp 645C 1CA6", STAMP_2025, nullptr,
+     Quirk::stamp_ignored},
+
+    // The environment: names exact, the value cut at the room.
+    {"env_value", environment, "CONFTEST", nullptr, nullptr, 40, "value Kite Craft (10)", nullptr, nullptr, none},
+    {"env_cut", environment, "CONFTEST", nullptr, nullptr, 4, "value Kite (10)", nullptr, nullptr, none},
+    {"env_exact_case", environment, "conftest", nullptr, nullptr, 40, "error 2", nullptr, nullptr, none},
+    {"env_missing", environment, "CONFNONE", nullptr, nullptr, 40, "error 2", nullptr, nullptr, none},
+
+    // Shift-JIS characters kept whole.
+    {"dbcs_folder", attributes, "C:\\JIS\\" HYO, nullptr, nullptr, 0, "attr 10", "error 3", "error 3", Quirk::no_dbcs},
+    {"dbcs_lead_byte_alone", attributes, "C:\\JIS\\\x95", nullptr, nullptr, 0, "error 2", "error 3", nullptr,
+     Quirk::no_dbcs},
+    {"dbcs_read", read, "C:\\JIS\\" HYO "\\B.TXT", nullptr, nullptr, 0, "read hyo", "error 3", "error 3",
+     Quirk::no_dbcs},
+    {"dbcs_read_kana", read, "C:\\JIS\\" KANA "\\A.TXT", nullptr, nullptr, 0, "read kana", "error 3", nullptr,
+     Quirk::no_dbcs},
+
+    // Dots: one trailing dot is dropped; a second dot, two trailing dots or
+    // nothing before the dot make a name no DOS kernel takes.
+    {"dots_one_read", read, "C:\\NAME.", nullptr, nullptr, 0, "read name", nullptr, nullptr, none},
+    {"dots_one_attr", attributes, "C:\\NAME.", nullptr, nullptr, 0, "attr 20", nullptr, nullptr, none},
+    {"dots_one_find", find, "C:\\NAME.", nullptr, nullptr, 0, "found NAME", nullptr, nullptr, none},
+    {"dots_one_folder", read, "C:\\DIR.\\F.TXT", nullptr, nullptr, 0, "read in dir", nullptr, nullptr, none},
+    {"dots_one_create", create, "C:\\OUT\\NEW1.", "one", "C:\\OUT\\NEW1", 0, "made, read one", nullptr, nullptr,
+     none},
+    {"dots_two_read", read, "C:\\NAME..", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_two_attr", attributes, "C:\\NAME..", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_two_find", find, "C:\\NAME..", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_two_create", create, "C:\\OUT\\NEW2..", "two", nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_three_read", read, "C:\\NAME...", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_three_attr", attributes, "C:\\NAME...", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_three_create", create, "C:\\OUT\\NEW3...", "three", nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_leading_read", read, "C:\\.NAME", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_leading_attr", attributes, "C:\\.NAME", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_leading_find", find, "C:\\SUB\\.LOG", nullptr, nullptr, 0, "error 2", "error 18", nullptr,
+     Quirk::lax_names},
+    {"dots_leading_create", create, "C:\\OUT\\.NEW4", "four", "C:\\OUT\\.NEW4", 0, "error 2", "made, read four",
+     nullptr, Quirk::lax_names},
+    {"dots_second_read", read, "C:\\NAME.EX.T", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_second_attr", attributes, "C:\\NAME.EX.T", nullptr, nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_second_create", create, "C:\\OUT\\NEW5.EX.T", "five", nullptr, 0, "error 2", nullptr, nullptr, none},
+    {"dots_folder_read", read, "C:\\DIR..\\F.TXT", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"dots_folder_attr", attributes, "C:\\DIR..\\F.TXT", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"dots_folder_find", find, "C:\\DIR..\\*.*", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"dots_folder_create", create, "C:\\DIR..\\NEW6", "six", nullptr, 0, "error 3", nullptr, nullptr, none},
+};
+const size_t case_count = sizeof cases / sizeof cases[0];
+
+const char* wanted(const Case& c, Kernel kernel) {
+    if (kernel == Kernel::dosbox && c.dosbox) return c.dosbox;
+    if (kernel == Kernel::freedos && c.freedos) return c.freedos;
+    return c.want;
+}
+
+}  // namespace conformance

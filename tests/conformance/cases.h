@@ -1,0 +1,115 @@
+// One table of cases for the platform interface (platform/dos.h), run
+// against every backend: the host and in-memory backends in GoogleTest
+// (conformance_test.cpp), the DOS backend by CONFORM.EXE inside DOSBox or
+// on FreeDOS (conform_main.cpp, tests/dos/conformance.sh). Each case names
+// a service call and the outcome it must have, written as text
+// (runner.h); where a DOS kernel answers otherwise for a reason the
+// project knows and documents, the case carries that kernel's answer and
+// the reason.
+//
+// Freestanding: the DOS program compiles this table too.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace conformance {
+
+// The world every case starts from, on drive C: (the current drive, in its
+// root folder). Paths are DOS paths below C:\, upper-case 8.3 names so that
+// DOSBox shows them as they are.
+struct FixtureFile {
+    const char* path;
+    const char* content;
+    // The host modification time in UTC, which the date and time words
+    // read in a world whose time zone is UTC.
+    uint16_t year;
+    uint8_t month, day, hour, minute, second;
+};
+
+struct FixtureVariable {
+    const char* name;  // upper case, as a DOS shell's SET makes it
+    const char* value;
+};
+
+extern const FixtureFile fixture_files[];
+extern const size_t fixture_file_count;
+// Folders that hold no file of the fixture.
+extern const char* const fixture_folders[];
+extern const size_t fixture_folder_count;
+extern const FixtureVariable fixture_variables[];
+extern const size_t fixture_variable_count;
+
+// What a case does; runner.cpp gives the outcome each one reports.
+enum class Op : uint8_t {
+    first_handle,    // open `path` for reading: "handle N"
+    attributes,      // 4300h: "attr 20" (hex)
+    read,            // open `path` for reading, read it whole, close: "read TEXT"
+    create,          // create `path`, write `text`, close; then read `check`: "made, read TEXT"
+    find,            // 4Eh/4Fh with mask `number`: "found NAME NAME\ ..." (a folder with '\')
+    find_entry,      // the first entry's fields: "entry NAME attr size time date" (hex)
+    stamp,           // 5700h of `path` opened for reading: "stamp TIME DATE" (hex)
+    set_stamp,       // 5701h of `path` opened read/write with `text` ("TIME DATE"), close, 5700h again
+    environment,     // `path` named in the environment, `number` bytes of room: "value TEXT (LENGTH)"
+    read_write_only, // read from `path` opened for writing only
+    write_read_only, // write to `path` opened for reading only
+    close_twice,     // close the handle of `path` a second time
+};
+
+// Why a kernel answers otherwise than the host and in-memory backends.
+enum class Quirk : uint8_t {
+    none,
+    // DOSBox: 4300h gives 30h for a folder, and 2 for a missing folder on
+    // the way or a wildcard, where a DOS kernel answers 3 (and 3 for a
+    // folder's name with a separator after it); the host answers as DOSBox.
+    attributes,
+    // DOSBox lists a folder sorted; a DOS kernel in directory-slot order,
+    // which the fixture lays out in name order so that both agree.
+    sorted_search,
+    // DOSBox accepts 5701h and keeps the old stamp.
+    stamp_ignored,
+    // DOSBox collapses ".." at a drive's root, where a DOS kernel and the
+    // host refuse it.
+    root_parent,
+    // DOSBox creates names holding '?' or starting with a dot, where a DOS
+    // kernel and the host refuse them.
+    lax_names,
+    // Neither DOSBox nor the FreeDOS kernel keeps Shift-JIS characters
+    // whole: a trail byte 5Ch separates there, and DOSBox finds no host
+    // name holding bytes 80h and up. The host reads paths as a Japanese DOS
+    // does.
+    no_dbcs,
+    // A DOS kernel lists the root without "." and "..", and in slot order;
+    // DOSBox and the host list them there too, folders first.
+    root_dots,
+    // DOSBox answers 2 for a wildcard in a path to open, a DOS kernel 3;
+    // the host answers as the kernel.
+    wildcard_open,
+    // DOSBox answers 2 for a create on a folder's name, a DOS kernel 5 as
+    // for an open.
+    create_on_folder,
+};
+
+struct Case {
+    const char* name;
+    Op op;
+    const char* path;
+    const char* text;   // create: the bytes to write; set_stamp: the words
+    const char* check;  // create: the path read back afterwards
+    uint16_t number;    // find: the attribute mask; environment: the room
+    const char* want;   // the host and in-memory backends
+    // What DOSBox and the FreeDOS kernel give where they differ for the
+    // reason `quirk` names; null: `want`.
+    const char* dosbox;
+    const char* freedos;
+    Quirk quirk;
+};
+
+extern const Case cases[];
+extern const size_t case_count;
+
+// The outcome a kernel must give.
+enum class Kernel : uint8_t { host, dosbox, freedos };
+const char* wanted(const Case& c, Kernel kernel);
+
+}  // namespace conformance

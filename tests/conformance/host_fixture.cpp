@@ -1,0 +1,50 @@
+// The fixture as host files; see host_fixture.h.
+#include "tests/conformance/host_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/names/dos_names.h"
+#include "tests/conformance/cases.h"
+
+namespace conformance {
+
+namespace {
+
+// DOS's separators made '/', a Shift-JIS trail byte 5Ch kept.
+std::string host_path(const std::string& root, const char* dos_path) {
+    const dos::names::Text path(dos_path);
+    std::string out = root;
+    for (dos::names::Span s = dos::names::next_component(path, 0); !s.empty();
+         s = dos::names::next_component(path, s.end))
+        out.append("/").append(dos_path + s.begin, s.end - s.begin);
+    return out;
+}
+
+}  // namespace
+
+void write_fixture(const std::string& root) {
+    for (size_t i = 0; i < fixture_folder_count; ++i)
+        std::filesystem::create_directories(host_path(root, fixture_folders[i]));
+    for (size_t i = 0; i < fixture_file_count; ++i) {
+        const FixtureFile& f = fixture_files[i];
+        const std::string path = host_path(root, f.path);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << f.content;
+        struct tm utc {};
+        utc.tm_year = f.year - 1900;
+        utc.tm_mon = f.month - 1;
+        utc.tm_mday = f.day;
+        utc.tm_hour = f.hour;
+        utc.tm_min = f.minute;
+        utc.tm_sec = f.second;
+        const struct timespec times[2] = {{timegm(&utc), 0}, {timegm(&utc), 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+}
+
+}  // namespace conformance
