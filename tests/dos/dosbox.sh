@@ -24,6 +24,12 @@
 #       ERRTO.COM and RC.BAT) and n (a folder for the native build), and
 #       TZ=UTC. With DOS_TEST_KEEP set, the work folder is kept and named
 #       on standard error, to look at what the programs wrote.
+#   dos_compare NAME LABEL NATIVE [NATIVE-MENU]
+#       tells, through the caller's `say`, where the DOS run NAME (D:\NAME.RC,
+#       .OUT, .ERR and the menu file copied to D:\NAME.CFG) differs from the
+#       native run whose exit code, standard output and standard error are
+#       in NATIVE.rc, .out and .err and whose menu file, when it wrote one,
+#       is NATIVE-MENU. LABEL starts each message.
 #
 # Everything DOSBox must see gets an upper-case 8.3 name; files the DOS
 # programs write show up on the host upper-cased as well.
@@ -102,4 +108,17 @@ CONF
     return 1
   fi
   return 0
+}
+
+dos_compare() {
+  local k=$1 label=$2 native=$3 menu=${4:-}
+  [ "$(dosbox_rc "$d/$k.RC")" = "$(cat "$native.rc")" ] ||
+    say "$label: exit code $(dosbox_rc "$d/$k.RC"), the native build's $(cat "$native.rc")"
+  cmp -s "$d/$k.OUT" "$native.out" || say "$label: standard output differs from the native build's"
+  cmp -s "$d/$k.ERR" "$native.err" || say "$label: standard error differs from the native build's"
+  if [ -n "$menu" ] && [ -f "$menu" ]; then
+    cmp -s "$d/$k.CFG" "$menu" || say "$label: the menu file differs from the native build's"
+  elif [ -f "$d/$k.CFG" ]; then
+    say "$label: the DOS build wrote C:\\NAV\\MENU.CFG, the native build did not"
+  fi
 }

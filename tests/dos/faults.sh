@@ -100,15 +100,7 @@ for k in QOUT QLOG QDAT LONG GLOG; do
   rm -f "$n/NAV/MENU.CFG"
   (cd "$n" && DOSDRIVE_C="$n" ./TOOLS/MENUGEN.EXE "/D$dat" ${more[$k]:-} >"$work/out/$k.out" 2>"$work/out/$k.err" </dev/null
    echo $? >"$work/out/$k.rc")
-  [ "$(dosbox_rc "$d/$k.RC")" = "$(cat "$work/out/$k.rc")" ] ||
-    say "$k: exit code $(dosbox_rc "$d/$k.RC"), the native build's $(cat "$work/out/$k.rc")"
-  cmp -s "$d/$k.OUT" "$work/out/$k.out" || say "$k: standard output differs from the native build's"
-  cmp -s "$d/$k.ERR" "$work/out/$k.err" || say "$k: standard error differs from the native build's"
-  if [ -f "$n/NAV/MENU.CFG" ]; then
-    cmp -s "$d/$k.CFG" "$n/NAV/MENU.CFG" || say "$k: the menu file differs from the native build's"
-  elif [ -f "$d/$k.CFG" ]; then
-    say "$k: the DOS build wrote C:\\NAV\\MENU.CFG, the native build did not"
-  fi
+  dos_compare "$k" "$k" "$work/out/$k" "$n/NAV/MENU.CFG"
 done
 [ -s "$work/out/QOUT.out" ] || say "QOUT: the native build put no menu on standard output"
 

@@ -70,15 +70,7 @@ for k in "${cases[@]}"; do
    echo $? >"$work/out/$k.rc")
   [ -f "$n/NAV/MENU.CFG" ] && mv "$n/NAV/MENU.CFG" "$work/out/$k.CFG"
   [ "$k" = O4 ] && [ -n "$dosbox" ] && continue
-  [ "$(dosbox_rc "$d/$k.RC")" = "$(cat "$work/out/$k.rc")" ] ||
-    say "$k (${args[$k]}): exit code $(dosbox_rc "$d/$k.RC"), the native build's $(cat "$work/out/$k.rc")"
-  cmp -s "$d/$k.OUT" "$work/out/$k.out" || say "$k (${args[$k]}): standard output differs from the native build's"
-  cmp -s "$d/$k.ERR" "$work/out/$k.err" || say "$k (${args[$k]}): standard error differs from the native build's"
-  if [ -f "$work/out/$k.CFG" ]; then
-    cmp -s "$d/$k.CFG" "$work/out/$k.CFG" || say "$k (${args[$k]}): C:\\NAV\\MENU.CFG differs from the native build's"
-  elif [ -f "$d/$k.CFG" ]; then
-    say "$k (${args[$k]}): the DOS build wrote C:\\NAV\\MENU.CFG, the native build did not"
-  fi
+  dos_compare "$k" "$k (${args[$k]})" "$work/out/$k" "$work/out/$k.CFG"
 done
 
 # What each form must do, beyond agreeing.
