@@ -8,9 +8,11 @@
 
 #include <stdint.h>
 
-#include "platform/dos.h"
+#include "platform/outcomes.h"
 
 namespace dos {
+
+struct FindData;  // platform/dos.h
 
 // What a directory search is asked to fill in each record it finds. DOS
 // reads every field from the directory entry at no cost; the host backend

@@ -18,7 +18,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos.h"
+#include "platform/outcomes.h"
 
 namespace dos {
 

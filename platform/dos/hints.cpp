@@ -2,6 +2,8 @@
 // all a DOS user gets, and DOS fills every field of a search record anyway.
 #include "platform/hints.h"
 
+#include "platform/dos.h"
+
 namespace dos {
 
 Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields) {
