@@ -1,6 +1,13 @@
 # Sourced by the DOS test scripts: runs a batch of DOS commands inside
-# Debian's DOSBox, headless, with drive C: and a control drive D:.
+# Debian's DOSBox, headless, with drive C: and a control drive D:. With
+# DOS_KERNEL=freedos the same batches run on FreeDOS in QEMU instead
+# (tests/freedos/freedos.sh), so a script written with dos_run and dos_comspec
+# serves both kernels.
 #
+#   dos_run C-FOLDER D-FOLDER [SECONDS]
+#       runs the batch on the kernel DOS_KERNEL names (dosbox by default)
+#   dos_comspec
+#       the shell's COMSPEC on that kernel
 #   dosbox_run C-FOLDER D-FOLDER [SECONDS]
 #       runs D-FOLDER/RUN.BAT (CR LF lines, written by the caller) with
 #       C-FOLDER as drive C: (the current drive, in its root folder) and
@@ -64,8 +71,9 @@ dosbox_rc_batch() {
   } | dos_lines >"$1/RC.BAT"
 }
 
-# The exit code that RC.BAT wrote, or "none".
-dosbox_rc() { if [ -f "$1" ]; then tr -d ' \r\n' <"$1"; else echo none; fi; }
+# The exit code that RC.BAT wrote (bare, or in brackets as FreeCOM's
+# RC.BAT writes it), or "none".
+dosbox_rc() { if [ -f "$1" ]; then tr -d ' \r\n[]' <"$1"; else echo none; fi; }
 
 dosbox_run() {
   local c=$1 d=$2 seconds=${3:-60} conf status home
@@ -103,3 +111,7 @@ CONF
   fi
   return 0
 }
+
+dos_run() { dosbox_run "$@"; }
+dos_comspec='Z:\COMMAND.COM'
+if [ "${DOS_KERNEL:-dosbox}" = freedos ]; then source "$dos_root/tests/freedos/freedos.sh"; fi

@@ -4,7 +4,8 @@
 #   run_case.sh MENUGEN-BINARY CASE-DIRECTORY
 #   run_case.sh MENUGEN.EXE CASE-DIRECTORY ERRTO.COM
 #       the same run of the DOS build inside DOSBox (tests/dos/dosbox.sh),
-#       with ERRTO.COM to catch its standard error
+#       with ERRTO.COM to catch its standard error; on FreeDOS with
+#       DOS_KERNEL=freedos
 #
 # A case directory tests/golden/cases/<name>/ holds:
 #   drive/          the tree that stands for drive C:. The keyword file is
@@ -100,7 +101,7 @@ run_dos() {
     fi
     dos_step RUN "C:\TOOLS\MENUGEN.EXE$tail"
   } | dos_lines >"$control/RUN.BAT"
-  TZ=UTC dosbox_run "$drive" "$control" 60 || fail=1
+  TZ=UTC dos_run "$drive" "$control" 60 || fail=1
   cp "$control/RUN.OUT" "$work/stdout" 2>/dev/null
   cp "$control/RUN.ERR" "$work/stderr" 2>/dev/null
   dosbox_rc "$control/RUN.RC" >"$work/rc"
