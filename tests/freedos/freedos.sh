@@ -19,9 +19,10 @@
 #       the files are written in name order, except the paths (relative to
 #       C-FOLDER, with / between names) listed one a line in the file that
 #       fd_order names, which are written first, in that order. A file's date
-#       and time words are its host modification time in UTC (TZ=UTC): the
-#       DOS clock runs in UTC too. fd_c_size sets the size of C: in KB
-#       (default 32256, the smallest FAT16 disk is about 2100 KB).
+#       and time words are its host modification time in UTC (TZ=UTC). The
+#       DOS clock starts at fd_clock (default 2024-06-01T12:00:00), so files
+#       the programs write carry that day. fd_c_size sets the size of C: in
+#       KB (default 32256; the smallest FAT16 disk is about 2100 KB).
 #   fd_words IMAGE PATH
 #       prints the time and date words of a file's directory entry, as two
 #       4-digit hex numbers (PATH with / between names, from the root).
@@ -54,6 +55,7 @@ export TZ=UTC
 # sector 63 to the end.
 fd_c_size=32256
 fd_order=
+fd_clock=2024-06-01T12:00:00
 fd_part=$((63 * 512))
 
 fd_mbr() {  # fd_mbr IMAGE SECTORS: the partition table of a disk of SECTORS
@@ -130,7 +132,7 @@ dos_run() {
   fd_order_base=$c fd_make_disk "$c" "$c.img" "$fd_c_size" || { echo "could not make the C: image" >&2; rm -rf "$boot"; return 1; }
   fd_make_disk "$d" "$d.img" 8064 || { echo "could not make the D: image" >&2; rm -rf "$boot"; return 1; }
   timeout -k 2 "$seconds" qemu-system-i386 -accel tcg -cpu 486 -m 16 -display none -nodefaults -nic none \
-    -rtc base=utc -no-reboot -boot a -device isa-debug-exit,iobase=0xf4,iosize=0x04 \
+    -rtc base="$fd_clock" -no-reboot -boot a -device isa-debug-exit,iobase=0xf4,iosize=0x04 \
     -drive file="$boot/A.IMG",if=floppy,format=raw \
     -drive file="$c.img",if=ide,index=0,media=disk,format=raw \
     -drive file="$d.img",if=ide,index=1,media=disk,format=raw \
