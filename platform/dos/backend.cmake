@@ -9,6 +9,7 @@ set(DOS_BACKEND_SOURCES
   files.cpp
   find.cpp
   environment.cpp
+  environment_block.cpp
   notes.cpp
   memory.cpp
   process.cpp
