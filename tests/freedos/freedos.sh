@@ -1,20 +1,21 @@
-# Sourced by tests/dos/dosbox.sh when DOS_KERNEL=freedos: runs a batch of DOS commands on the
-# FreeDOS kernel and its shell FreeCOM, booted from a floppy in QEMU, with a
-# hard disk C: and a control disk D: made from host folders.
+# Sourced by tests/dos/dosbox.sh when DOS_KERNEL=freedos: runs a batch of
+# DOS commands on the FreeDOS kernel and its shell FreeCOM, booted from a
+# floppy in QEMU, with a hard disk C: and a control disk D: made from host
+# folders.
 #
-# Sourcing it needs the floppy and QEMU: when either is missing it prints one
-# line saying what is missing and exits with 77, the code ctest reads as a
-# skip. The floppy is FREEDOS_FLOPPY when that is set (a 1.44 MB boot floppy
-# image with KERNEL.SYS and COMMAND.COM, gzipped or not), else
-# ../shared/freedos/FDBOOT.IMG.gz from the project root.
+# Sourcing it needs the floppy, QEMU, dosfstools and mtools: when one is
+# missing it prints one line saying what and exits with 77, the code ctest
+# reads as a skip. The floppy is FREEDOS_FLOPPY when that is set (a 1.44 MB
+# boot floppy image with KERNEL.SYS and COMMAND.COM, gzipped or not), else
+# ../shared/freedos/FDBOOT.IMG.gz beside the project's folder.
 #
 #   dos_run C-FOLDER D-FOLDER [SECONDS]
-#       writes C-FOLDER and D-FOLDER into FAT16 hard disk images (C-FOLDER.img,
-#       D-FOLDER.img beside them), boots FreeDOS, which runs D:\RUN.BAT (CR LF
-#       lines, written by the caller) with C:\ the current folder, and then
-#       lays both folders anew from the images, so the caller reads what the
-#       programs left exactly as on DOSBox. Fails when the batch has not
-#       ended within SECONDS (default 60), or when QEMU fails.
+#       writes C-FOLDER and D-FOLDER into FAT16 hard disk images (C-FOLDER.img
+#       and D-FOLDER.img beside them), boots FreeDOS, which runs D:\RUN.BAT
+#       (CR LF lines, written by the caller) with C:\ the current folder, and
+#       then lays both folders anew from the images, so that the caller reads
+#       what the programs left as it does after DOSBox. Fails when the batch
+#       has not ended within SECONDS (default 60), or when QEMU fails.
 #       File order and date/time words are the caller's: within each folder
 #       the files are written in name order, except the paths (relative to
 #       C-FOLDER, with / between names) listed one a line in the file that
@@ -22,7 +23,11 @@
 #       and time words are its host modification time in UTC (TZ=UTC). The
 #       DOS clock starts at fd_clock (default 2024-06-01T12:00:00), so files
 #       the programs write carry that day. fd_c_size sets the size of C: in
-#       KB (default 32256; the smallest FAT16 disk is about 2100 KB).
+#       KB (default 32256; the smallest FAT16 disk is about 2100 KB); D: has
+#       8 MB.
+#   fd_make_disk FOLDER IMAGE KB
+#       the disk image alone, as dos_run makes it; its FAT16 partition is at
+#       byte fd_part (mtools: -i IMAGE@@$fd_part).
 #   fd_words IMAGE PATH
 #       prints the time and date words of a file's directory entry, as two
 #       4-digit hex numbers (PATH with / between names, from the root).
@@ -32,7 +37,9 @@
 # The rest of tests/dos/dosbox.sh (dos_step, dos_lines, dos_example_test,
 # RC.BAT and dosbox_rc) serves unchanged: RC.BAT writes %ERRORLEVEL%, which
 # FreeCOM has and which is far faster there than a ladder of IF ERRORLEVEL.
-
+# FreeCOM differs from DOSBox's shell where a test must know it: inside a
+# COMMAND /C whose own output goes to a file, the output of every command
+# and redirection is lost (the files are made, empty).
 
 fd_floppy=${FREEDOS_FLOPPY:-$dos_root/../shared/freedos/FDBOOT.IMG.gz}
 if [ ! -f "$fd_floppy" ]; then
@@ -84,15 +91,28 @@ fd_make_disk() {
   if [ -n "$fd_order" ] && [ "$folder" = "${fd_order_base:-}" ]; then mapfile -t first <"$fd_order"; fi
   mapfile -t rest < <(cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
   local -A made=()
+  # Files go in runs of one folder, one mcopy each, in the order given.
+  local run_dir= run=()
+  fd_flush() {
+    ((${#run[@]})) || return 0
+    mcopy -m -i "$img@@$fd_part" "${run[@]}" "::$run_dir/" || return 1
+    run=()
+  }
   fd_put() {  # fd_put REL: REL on the disk, its folders first
     [ -n "$1" ] && [ -z "${made[$1]:-}" ] || return 0
     made[$1]=1
-    [ "$(dirname "$1")" = . ] || fd_put "$(dirname "$1")" || return 1
-    if [ -d "$folder/$1" ]; then mmd -i "$img@@$fd_part" "::$1"
-    else mcopy -m -i "$img@@$fd_part" "$folder/$1" "::$1"
+    local parent=${1%/*}
+    [ "$parent" = "$1" ] && parent=
+    [ -z "$parent" ] || fd_put "$parent" || return 1
+    if [ -d "$folder/$1" ]; then
+      fd_flush && mmd -i "$img@@$fd_part" "::$1"
+    else
+      if [ "$parent" != "$run_dir" ]; then fd_flush || return 1; run_dir=$parent; fi
+      run+=("$folder/$1")
     fi
   }
   for rel in "${first[@]}" "${rest[@]}"; do fd_put "$rel" || return 1; done
+  fd_flush
 }
 
 # fd_read_disk IMAGE FOLDER: FOLDER laid anew with the disk's tree.

@@ -68,8 +68,9 @@ say() { echo "freedos.order: $*" >&2; fail=1; }
 # listed order: the global log menu file's bytes, from its format's rules.
 glog_menu() {
   local pattern=$1 folder=$2 viewer=$3 foot=$4 keys=0123456789ABCDEFGHIJ j page=1 kb
-  local -a recs
+  local -a recs stamps
   mapfile -t recs
+  mapfile -t stamps < <(for r in "${recs[@]}"; do echo "@${r##* }"; done | date -u -f - '+%Y %-m %-d %-H %-M %-S')
   for ((j = 0; j < ${#recs[@]}; j++)); do
     read -r name size t <<<"${recs[j]}"
     if ((j % 20 == 0)); then
@@ -80,7 +81,7 @@ glog_menu() {
       if ((${#recs[@]} - j > 20)); then printf '#n\t:file%d\n' $((page + 1)); fi
     fi
     kb=$(( (size + 512) / 1024 )); ((kb == 0)) && kb=1
-    read -r Y M D h m s < <(date -u -d "@$t" '+%Y %-m %-d %-H %-M %-S')
+    read -r Y M D h m s <<<"${stamps[j]}"
     printf '%s| %s |%5d K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n' "${keys:j%20:1}" "$name" $kb \
       $((Y - 1900)) "$M" "$D" "$h" "$m" "$s" "$name"
   done | iconv -f UTF-8 -t CP932 | sed 's/$/\r/'
@@ -88,12 +89,9 @@ glog_menu() {
 # records FOLDER NAME...: "NAME SIZE EPOCH" of the native copy's files, newest
 # first, equal stamps in the order given.
 records() {
-  local folder=$1 i=0 name
+  local folder=$1
   shift
-  for name in "$@"; do
-    printf '%d %d %s %s\n' "$(stat -c %Y "$folder/$name")" $i "$name" "$(stat -c %s "$folder/$name")"
-    i=$((i + 1))
-  done | sort -k1,1nr -k2,2n | awk '{print $3, $4, $1}'
+  (cd "$folder" && stat -c '%Y %s %n' "$@") | awk '{print $1, NR, $3, $2}' | sort -k1,1nr -k2,2n | awk '{print $3, $4, $1}'
 }
 
 [ "$(dosbox_rc "$d/PADS.RC")" = 0 ] || say "PADS: exit code $(dosbox_rc "$d/PADS.RC"), expected 0"
