@@ -24,6 +24,12 @@
 #       and exit code in D:\NAME.RC (NAME at most 8 characters).
 #   dos_lines
 #       copies standard input to standard output with CR LF line ends.
+#   dos_keyword_file NAME LINE...
+#       writes C:\TOOLS\NAME.DAT of the example drive: the example's keyword
+#       file with LINEs added (later lines win), for MENUGEN /D.
+#   dos_program_bytes EXE
+#       the memory an .EXE's header asks for without heap: the PSP, the load
+#       image and the extra paragraphs (.bss and stack), in bytes.
 #   dos_example_test DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN]
 #       the start of a test on the example drive: sets dos, tools, native
 #       (absolute), a temporary work folder (removed at exit) with c (the
@@ -36,6 +42,18 @@
 # programs write show up on the host upper-cased as well.
 
 dos_lines() { sed 's/$/\r/'; }
+
+dos_keyword_file() {
+  local name=$1
+  shift
+  { cat "$c/TOOLS/MENUGEN.DAT"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"
+}
+
+dos_program_bytes() {
+  local last pages header extra
+  read -r last pages header extra < <(od -An -tu2 -j2 -N10 "$1" | awk '{print $1, $2, $4, $5}')
+  echo $(( 256 + (pages - (last ? 1 : 0)) * 512 + last - header * 16 + extra * 16 ))
+}
 
 dos_step() {
   local name=$1

@@ -10,6 +10,8 @@
 # code, or 254 when the program cannot be started.
 # Plain 8086 code, a .COM: CS = DS = ES = SS = PSP, the code at 100h.
 
+#include "tests/dos/exec.inc"
+
         .code16
         .text
         .globl  _start
@@ -57,28 +59,13 @@ _start:
         stosb
         mov     %cl, child_tail
 
-        mov     %cs, %ax                # the EXEC parameter block
+        mov     %cs, %ax                # our empty environment's segment
         mov     $empty_environment, %bx
         mov     $4, %cl
         shr     %cl, %bx
         add     %ax, %bx
         mov     %bx, block_environment
-        mov     %ax, block_tail_segment
-        mov     %ax, block_fcb1_segment
-        mov     %ax, block_fcb2_segment
-        mov     program_name, %dx
-        mov     $exec_block, %bx
-        mov     %sp, saved_sp           # DOS may lose SS:SP over EXEC
-        mov     $0x4B00, %ax
-        int     $0x21
-        cli
-        mov     %cs, %bx
-        mov     %bx, %ss
-        mov     %cs:saved_sp, %sp
-        sti
-        mov     %bx, %ds
-        mov     %bx, %es
-        cld
+        exec_child
         mov     $0x4CFE, %ax            # exit code when EXEC failed
         jc      8f
         mov     $0x4D, %ah              # the child's exit code
@@ -86,21 +73,7 @@ _start:
         mov     $0x4C, %ah
 8:      int     $0x21
 
-exec_block:
-block_environment:
-        .word   0
-        .word   child_tail
-block_tail_segment:
-        .word   0
-        .word   0x5C                    # FCB 1 and 2: ours
-block_fcb1_segment:
-        .word   0
-        .word   0x6C
-block_fcb2_segment:
-        .word   0
-
-program_name:   .word   0
-saved_sp:       .word   0
+        exec_data
 child_tail:     .space  128
                 .space  256             # the stack
 stack_top:

@@ -8,6 +8,8 @@
 # or 254 when the file cannot be created or the program cannot be started.
 # Plain 8086 code, a .COM: CS = DS = ES = SS = PSP, the code at 100h.
 
+#include "tests/dos/exec.inc"
+
         .code16
         .text
         .globl  _start
@@ -66,23 +68,7 @@ _start:
         mov     $0x3E, %ah              # close h, handle 2 keeps the file
         int     $0x21
 
-        mov     %cs, %ax                # the EXEC parameter block
-        mov     %ax, block_tail_segment
-        mov     %ax, block_fcb1_segment
-        mov     %ax, block_fcb2_segment
-        mov     program_name, %dx
-        mov     $exec_block, %bx
-        mov     %sp, saved_sp           # DOS may lose SS:SP over EXEC
-        mov     $0x4B00, %ax
-        int     $0x21
-        cli
-        mov     %cs, %bx
-        mov     %bx, %ss
-        mov     %cs:saved_sp, %sp
-        sti
-        mov     %bx, %ds
-        mov     %bx, %es
-        cld
+        exec_child
         mov     $254, %dl               # exit code when EXEC failed
         jc      restore
         mov     $0x4D, %ah              # the child's exit code
@@ -130,22 +116,9 @@ end_word:                               # a NUL at the end of the word, and SI
 2:      movb    $0, (%si)
         ret
 
-exec_block:
-        .word   0                       # environment: a copy of ours
-        .word   child_tail
-block_tail_segment:
-        .word   0
-        .word   0x5C                    # FCB 1 and 2: ours
-block_fcb1_segment:
-        .word   0
-        .word   0x6C
-block_fcb2_segment:
-        .word   0
-
+        exec_data
 file_name:      .word   0
-program_name:   .word   0
 saved_stderr:   .word   0
-saved_sp:       .word   0
 child_tail:     .space  128
                 .space  256             # the stack
 stack_top:

@@ -21,10 +21,8 @@ DOS_KERNEL=freedos
 source "$(dirname "$0")/../dos/dosbox.sh"
 dos_example_test "$@"
 mkdir -p "$work/out"
-base=$c/TOOLS/MENUGEN.DAT
-add() { local name=$1; shift; { cat "$base"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"; }
-add QOUT '@OUTFILE = Q:\MENU.CFG'
-add QLOG '@LOGDIR = Q:\LOG' '@OUTFILE = D:\QLOG.CFG'
+dos_keyword_file QOUT '@OUTFILE = Q:\MENU.CFG'
+dos_keyword_file QLOG '@LOGDIR = Q:\LOG' '@OUTFILE = D:\QLOG.CFG'
 cp -a "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
 cp "$tools/LEAVE.COM" "$d/LEAVE.COM"

@@ -65,13 +65,11 @@ shell=$(free ' SHELL') shellc=$(free ' SHELLC') bat=$(free ' BAT C:\\NAV\\MENU.C
 [ "$(grep -c . "$d/MEMTAIL.TXT" 2>/dev/null)" = 4 ] || say "NAV ran other than once in each of the two runs: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
 
 if [ -n "$shell" ] && [ -n "$shellc" ] && [ -n "$bat" ] && [ -n "$com" ]; then
-  # The program's block as its header asks for it: the PSP, the load image
-  # and the extra paragraphs (.bss and stack); its environment, a copy of
-  # the shell's strings (some 40 bytes here) and the program's path, is
-  # allowed a paragraph for its control block and 10 more.
-  read -r last pages extra < <(od -An -tu2 -j2 -N10 "$exe" | awk '{print $1, $2, $5}')
-  image=$(( (pages - (last ? 1 : 0)) * 512 + last - 32 ))
-  program=$(( (256 + image + 15) / 16 + extra + 1 ))
+  # The program's block as its header asks for it, and its control block;
+  # its environment, a copy of the shell's strings (some 40 bytes here) and
+  # the program's path, is allowed a paragraph for its control block and 10
+  # more.
+  program=$(( ($(dos_program_bytes "$exe") + 15) / 16 + 1 ))
   allowed=$(( program + 11 ))
   held_com=$(( shell - com )) held_bat=$(( shellc - bat ))
   echo "freedos.launch: MENUGEN holds $held_com paragraphs ($(( held_com * 16 )) bytes) while NAV.COM runs," \

@@ -19,11 +19,8 @@ set -uo pipefail
 DOS_KERNEL=freedos
 source "$(dirname "$0")/../dos/dosbox.sh"
 dos_example_test "$@"
-{
-  cat "$c/TOOLS/MENUGEN.DAT"
-  printf '%s\r\n' '@GLOGDIR0 = C:\GLOG' '@GLOGPTN0 = *.LOG' '@GLOGCFG0 = C:\NAV\GLOG0.CFG' '@GLOGVIEW0 = PEEK' \
-    '@GLOGFOOT0 = Saved logs' '@GLOGDIR1 = C:\GLOGB\' '@GLOGPTN1 = Z*.*' '@GLOGCFG1 = C:\NAV\GLOG1.CFG' '@GLOGVIEW1 = LESS'
-} >"$c/TOOLS/ORDER.DAT"
+dos_keyword_file ORDER '@GLOGDIR0 = C:\GLOG' '@GLOGPTN0 = *.LOG' '@GLOGCFG0 = C:\NAV\GLOG0.CFG' '@GLOGVIEW0 = PEEK' \
+  '@GLOGFOOT0 = Saved logs' '@GLOGDIR1 = C:\GLOGB\' '@GLOGPTN1 = Z*.*' '@GLOGCFG1 = C:\NAV\GLOG1.CFG' '@GLOGVIEW1 = LESS'
 
 # TIES: file k (1 to 25) is T<k>.LOG, k * 397 bytes, with stamp k % 5 (a
 # day apart, even seconds); written in the order k = 7j mod 25 + 1.
