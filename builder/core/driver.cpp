@@ -4,7 +4,6 @@
 #include "builder/menu/global_log.h"
 #include "builder/core/keyword_file.h"
 #include "builder/menu/log_scanner.h"
-#include "common/allocator.h"
 #include "builder/menu/menu_blocks.h"
 #include "builder/core/rebuild.h"
 #include "common/text.h"
@@ -21,11 +20,11 @@ void release_blocks() {
     RunState& state = run_state();
     // The order in which DOS gets them back: log read buffer, tool block
     // text, function-key bar text.
-    mem::release(state.log_buffer);
+    dos::free_memory(state.log_buffer);
     state.log_buffer = nullptr;
-    mem::release(state.tool_block);
+    dos::free_memory(state.tool_block);
     state.tool_block = nullptr;
-    mem::release(state.key_bar);
+    dos::free_memory(state.key_bar);
     state.key_bar = nullptr;
 }
 
@@ -105,9 +104,9 @@ int run_menugen(int argc, char** argv) {
     }
     Settings& s = settings();
 
-    state.tool_block = static_cast<char*>(mem::allocate(tool_block_size));
+    state.tool_block = static_cast<char*>(dos::allocate_memory(tool_block_size));
     if (!state.tool_block) return finish(fail_malloc());
-    state.key_bar = static_cast<char*>(mem::allocate(key_bar_size));
+    state.key_bar = static_cast<char*>(dos::allocate_memory(key_bar_size));
     if (!state.key_bar) return finish(fail_malloc());
     state.tool_block[0] = state.key_bar[0] = '\0';
 
@@ -138,7 +137,7 @@ int run_menugen(int argc, char** argv) {
     // created; fully buffered either way.
     dos::Result<dos::Handle> created = dos::create_file(s.outfile.c_str());
     state.menu_to_file = created.ok();
-    state.menu_buffer = static_cast<char*>(mem::allocate(menu_buffer_size));
+    state.menu_buffer = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     if (!state.menu_buffer) {
         if (state.menu_to_file) (void)dos::close_file(created.value);
         state.menu_to_file = false;
@@ -149,7 +148,7 @@ int run_menugen(int argc, char** argv) {
     build_key_bar(s.subf_count, s.subf);
     build_tool_block(state.program_path);
 
-    state.log_buffer = static_cast<char*>(mem::allocate(log_buffer_size));
+    state.log_buffer = static_cast<char*>(dos::allocate_memory(log_buffer_size));
     if (!state.log_buffer) return finish(fail_malloc());
 
     for (int i = 0; i < state.slots_used; ++i) {

@@ -13,7 +13,6 @@
 #include "platform/dos.h"
 #include "common/fixed_text.h"
 #include "common/format.h"
-#include "common/allocator.h"
 #include "builder/state/run_state.h"
 #include "builder/state/settings.h"
 #include "common/streams.h"
@@ -145,15 +144,15 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     // The table is taken before the output file is created, so that a run
     // short of memory leaves an existing menu file as it was.
     LogFileRecord* records =
-        static_cast<LogFileRecord*>(mem::allocate(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
+        static_cast<LogFileRecord*>(dos::allocate_memory(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
     if (!records) return GlobalLogOutcome::out_of_memory;
 
     dos::Result<dos::Handle> created = dos::create_file(out_path);
     if (!created.ok()) {
-        mem::release(records);
+        dos::free_memory(records);
         return GlobalLogOutcome::cannot_create;
     }
-    char* block = static_cast<char*>(mem::allocate(menu_buffer_size));
+    char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     TextOutput out;
     if (block) out.open(created.value, block, menu_buffer_size);
     else out.open(created.value, small_buffer, small_buffer_size);
@@ -167,8 +166,8 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     uint16_t count = 0;
     if (!search_directory(records, count)) {
         (void)dos::close_file(created.value);
-        mem::release(block);
-        mem::release(records);
+        dos::free_memory(block);
+        dos::free_memory(records);
         return GlobalLogOutcome::cannot_search;
     }
     if (count == 0) {
@@ -189,8 +188,8 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     out.flush();
     bool whole = !out.failed();
     if (!dos::close_file(created.value).ok()) whole = false;
-    mem::release(block);
-    mem::release(records);
+    dos::free_memory(block);
+    dos::free_memory(records);
     return whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write;
 }
 

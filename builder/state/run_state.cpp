@@ -1,6 +1,5 @@
 #include "builder/state/run_state.h"
 
-#include "common/allocator.h"
 #include "common/format.h"
 
 namespace {
@@ -29,7 +28,7 @@ bool close_menu_stream() {
     bool whole = !state.menu.failed();
     if (state.menu_to_file && !dos::close_file(state.menu.handle()).ok()) whole = false;
     state.menu_to_file = false;
-    mem::release(state.menu_buffer);
+    dos::free_memory(state.menu_buffer);
     state.menu_buffer = nullptr;
     return whole;
 }

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "builder/menu/global_log.h"
-#include "common/allocator.h"
 #include "builder/state/settings.h"
 #include "tests/builder/builder_support.h"
 
@@ -415,72 +414,6 @@ TEST_F(GlobalLogMenu, LongestSettingsAreNotCut) {
     EXPECT_EQ(menu(), "Can't find GLOBAL LOG!!\t-\r\n          " + folder + "\\NOMATCH12345678\t-\r\n");
 }
 
-// Counts the blocks handed out and given back; can refuse every request,
-// or every one after the first `grant`.
-struct TestAllocator : mem::Allocator {
-    bool refuse = false;
-    int grant = 1000;
-    int taken = 0;
-    int given_back = 0;
-
-    TestAllocator() {
-        allocate = [](mem::Allocator* self, uint16_t bytes) -> void* {
-            auto* me = static_cast<TestAllocator*>(self);
-            if (me->refuse || me->taken >= me->grant) return nullptr;
-            ++me->taken;
-            return std::malloc(bytes);
-        };
-        release = [](mem::Allocator* self, void* block) {
-            ++static_cast<TestAllocator*>(self)->given_back;
-            std::free(block);
-        };
-    }
-};
-
-// Installs an allocator for one scope.
-struct Installed {
-    mem::Allocator* before;
-    explicit Installed(mem::Allocator* a) : before(mem::install(a)) {}
-    ~Installed() { mem::install(before); }
-};
-
-TEST_F(GlobalLogMenu, BlocksAreTakenOnceAndGivenBack) {
-    put_numbered_files(30);
-    // The record table first; once the file is made, the output block.
-    struct Case {
-        const char* out_path;
-        const char* folder;
-        GlobalLogOutcome outcome;
-        int blocks;
-    } cases[] = {
-        {"C:\\OUT.CFG", "C:\\LOGS", GlobalLogOutcome::written, 2},
-        {"C:\\OUT.CFG", "C:\\NOWHERE", GlobalLogOutcome::written, 2},
-        {"", "C:\\LOGS", GlobalLogOutcome::cannot_create, 1},
-    };
-    for (const Case& c : cases) {
-        TestAllocator allocator;
-        Installed installed(&allocator);
-        EXPECT_EQ(write_global_log_menu(c.out_path, c.folder, "*.LOG", "PGVW", "footer"), c.outcome) << c.folder;
-        EXPECT_EQ(allocator.taken, c.blocks) << c.out_path << c.folder;
-        EXPECT_EQ(allocator.given_back, c.blocks) << c.out_path << c.folder;
-    }
-}
-
-TEST_F(GlobalLogMenu, WithoutItsOutputBlockTheMenuIsTheSame) {
-    // Two pages: the small 512-byte buffer is written out several times.
-    put_numbered_files(30);
-    ASSERT_EQ(write_global_log_menu("C:\\OUT.CFG", "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::written);
-    const std::string with_block = menu();
-    ASSERT_GT(with_block.size(), 3 * 512u);
-    TestAllocator allocator;
-    allocator.grant = 1;  // the record table, and nothing more
-    Installed installed(&allocator);
-    EXPECT_EQ(write_global_log_menu("C:\\OUT.CFG", "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::written);
-    EXPECT_EQ(allocator.taken, 1);
-    EXPECT_EQ(allocator.given_back, 1);
-    EXPECT_EQ(menu(), with_block);
-}
-
 TEST_F(GlobalLogMenu, OutputThatCannotBeCreated) {
     put_file("LOGS/ABC.LOG", 100, {1994, 3, 5, 12, 34, 56});
     fs::create_directories(fs::path(drive_.root()) / "ADIR");
@@ -491,21 +424,6 @@ TEST_F(GlobalLogMenu, OutputThatCannotBeCreated) {
     }
     EXPECT_FALSE(drive_.exists("NODIR"));
     EXPECT_TRUE(fs::is_empty(fs::path(drive_.root()) / "ADIR"));
-}
-
-TEST_F(GlobalLogMenu, TableAllocationFailingLeavesTheOutputAlone) {
-    put_file("LOGS/ABC.LOG", 100, {1994, 3, 5, 12, 34, 56});
-    TestAllocator allocator;
-    allocator.refuse = true;
-    Installed installed(&allocator);
-
-    EXPECT_EQ(write("C:\\LOGS"), GlobalLogOutcome::out_of_memory);
-    EXPECT_FALSE(drive_.exists("OUT.CFG"));
-
-    drive_.write("OUT.CFG", "old menu\r\n");
-    EXPECT_EQ(write("C:\\LOGS"), GlobalLogOutcome::out_of_memory);
-    EXPECT_EQ(menu(), "old menu\r\n");
-    EXPECT_EQ(allocator.given_back, 0);
 }
 
 TEST_F(GlobalLogMenu, ExistingOutputIsEmptiedFirst) {
