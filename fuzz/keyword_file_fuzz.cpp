@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "builder/fuzz_run.h"
+#include "fuzz/menugen_harness.h"
 #include "builder/core/keyword_file.h"
 #include "builder/state/settings.h"
 
