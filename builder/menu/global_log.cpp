@@ -93,9 +93,7 @@ bool search_directory(LogFileRecord* records, uint16_t& count) {
         r.size = static_cast<int32_t>(found.size);
         if (count == record_capacity) return true;
     }
-    if (dos::search_ended(st.error)) return true;
-    run_state().unreadable_input.assign(search_path.c_str());
-    return false;
+    return dos::search_ended(st.error);
 }
 
 // Kilobytes rounded to the nearest, a half up; an empty or tiny file shows
@@ -139,18 +137,18 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
 
 }  // namespace
 
-GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
-                                       const char* viewer, const char* footer) {
+GlobalLogResult write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
+                                      const char* viewer, const char* footer) {
     // The table is taken before the output file is created, so that a run
     // short of memory leaves an existing menu file as it was.
     LogFileRecord* records =
         static_cast<LogFileRecord*>(dos::allocate_memory(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
-    if (!records) return GlobalLogOutcome::out_of_memory;
+    if (!records) return {GlobalLogOutcome::out_of_memory, nullptr};
 
     dos::Result<dos::Handle> created = dos::create_file(out_path);
     if (!created.ok()) {
         dos::free_memory(records);
-        return GlobalLogOutcome::cannot_create;
+        return {GlobalLogOutcome::cannot_create, nullptr};
     }
     char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     TextOutput out;
@@ -168,7 +166,7 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
         (void)dos::close_file(created.value);
         dos::free_memory(block);
         dos::free_memory(records);
-        return GlobalLogOutcome::cannot_search;
+        return {GlobalLogOutcome::cannot_search, search_path.c_str()};
     }
     if (count == 0) {
         // No label: NAV shows these two lines as the whole menu.
@@ -190,7 +188,7 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     if (!dos::close_file(created.value).ok()) whole = false;
     dos::free_memory(block);
     dos::free_memory(records);
-    return whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write;
+    return {whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write, nullptr};
 }
 
 void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {

@@ -89,7 +89,7 @@ protected:
     }
 
     GlobalLogOutcome write(const char* directory, const char* pattern = "*.LOG") {
-        return write_global_log_menu("C:\\OUT.CFG", directory, pattern, "PGVW", "footer");
+        return write_global_log_menu("C:\\OUT.CFG", directory, pattern, "PGVW", "footer").outcome;
     }
 
     std::string menu() const { return drive_.read("OUT.CFG"); }
@@ -419,7 +419,8 @@ TEST_F(GlobalLogMenu, OutputThatCannotBeCreated) {
     fs::create_directories(fs::path(drive_.root()) / "ADIR");
     unsetenv("DOSDRIVE_Q");
     for (const char* out : {"", "C:\\NODIR\\OUT.CFG", "C:\\ADIR", "Q:\\OUT.CFG"}) {
-        EXPECT_EQ(write_global_log_menu(out, "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::cannot_create)
+        EXPECT_EQ(write_global_log_menu(out, "C:\\LOGS", "*.LOG", "PGVW", "footer").outcome,
+                  GlobalLogOutcome::cannot_create)
             << out;
     }
     EXPECT_FALSE(drive_.exists("NODIR"));

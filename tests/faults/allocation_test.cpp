@@ -83,7 +83,7 @@ protected:
     }
 
     static GlobalLogOutcome write(const char* out_path = "C:\\OUT.CFG", const char* folder = "C:\\LOGS") {
-        return write_global_log_menu(out_path, folder, "*.LOG", "PGVW", "footer");
+        return write_global_log_menu(out_path, folder, "*.LOG", "PGVW", "footer").outcome;
     }
 };
 
