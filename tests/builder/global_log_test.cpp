@@ -153,35 +153,19 @@ TEST_F(GlobalLogMenu, WorkedExampleIsTheWholeFile) {
               "0| ABC.LOG |    2 K 94/03/05 12:34:56 \t@v @gABC.LOG\r\n");
 }
 
+// Kilobytes rounded to the nearest, a half up, and never 0 K. Near 4 GB the
+// half added for rounding must not carry the size past 32 bits; sizes above
+// 4 GB reach the writer as FFFFFFFFh. The files are sparse, so the disk
+// holds none of it.
 TEST_F(GlobalLogMenu, SizesInKilobytes) {
-    struct Case {
-        size_t size;
-        const char* shown;
-    } cases[] = {
-        {0, "    1 K"},        {1, "    1 K"},       {511, "    1 K"},      {512, "    1 K"},
-        {1535, "    1 K"},     {1536, "    2 K"},   {2559, "    2 K"},      {2560, "    3 K"},
-        {1048575, " 1024 K"},  {1049088, " 1025 K"},
-    };
-    for (const Case& c : cases) {
-        std::error_code ec;
-        fs::remove_all(fs::path(drive_.root()) / "LOGS", ec);
-        put_file("LOGS/S.LOG", c.size, {1994, 3, 5, 12, 34, 56});
-        ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
-        std::vector<std::string> lines = support::lines_of(menu());
-        ASSERT_EQ(lines.size(), 10u) << c.size;
-        EXPECT_EQ(lines.back(), std::string("0| S.LOG |") + c.shown + " 94/03/05 12:34:56 \t@v @gS.LOG") << c.size;
-    }
-}
-
-// Near 4 GB the half added for rounding must not carry the size past 32
-// bits; sizes above 4 GB reach the writer as FFFFFFFFh. The files are
-// sparse, so the disk holds none of it.
-TEST_F(GlobalLogMenu, SizesNearFourGigabytes) {
     struct Case {
         uintmax_t size;
         const char* shown;
     } cases[] = {
-        {4294966783u, "4194303 K"}, {4294966784u, "4194304 K"}, {4294967295u, "4194304 K"}, {5000000000u, "4194304 K"},
+        {0, "    1 K"},          {1, "    1 K"},           {511, "    1 K"},          {512, "    1 K"},
+        {1535, "    1 K"},       {1536, "    2 K"},        {2559, "    2 K"},          {2560, "    3 K"},
+        {1048575, " 1024 K"},    {1049088, " 1025 K"},     {4294966783u, "4194303 K"}, {4294966784u, "4194304 K"},
+        {4294967295u, "4194304 K"}, {5000000000u, "4194304 K"},
     };
     for (const Case& c : cases) {
         std::error_code ec;
