@@ -16,44 +16,38 @@ std::string shown(const char* text) { return text ? "\"" + std::string(text) + "
 TEST(CommandLine, ReadIntoTheOptionsRecord) {
     struct Case {
         std::vector<const char*> argv;
-        const char* keyword_file;
-        const char* forum;
-        const char* menu_dir;
-        const char* log_dir;
-        GlobalLogSwitch global_log;
-        bool launch;
+        Options want;  // argument 0 is the program path of every case
     };
-    const GlobalLogSwitch none = GlobalLogSwitch::none;
     const Case cases[] = {
-        {{"C:\\TOOLS\\MENUGEN.EXE"}, nullptr, nullptr, nullptr, nullptr, none, false},
-        {{"M", "/X"}, nullptr, nullptr, nullptr, nullptr, none, true},
-        {{"M", "-x"}, nullptr, nullptr, nullptr, nullptr, none, true},
-        {{"M", "/X", "/GLOG0"}, nullptr, nullptr, nullptr, nullptr, GlobalLogSwitch::set0, false},
-        {{"M", "/XYZ"}, nullptr, nullptr, nullptr, nullptr, none, true},
+        {{"C:\\TOOLS\\MENUGEN.EXE"}, {}},
+        {{"M", "/X"}, {.launch = true}},
+        {{"M", "-x"}, {.launch = true}},
+        {{"M", "/XYZ"}, {.launch = true}},
+        {{"M", "/X", "/GLOG0"}, {.global_log = GlobalLogSwitch::set0}},
         // The D switch counts as the first argument only.
-        {{"M", "/DMY"}, "MY", nullptr, nullptr, nullptr, none, false},
-        {{"M", "-d"}, "", nullptr, nullptr, nullptr, none, false},
-        {{"M", "/X", "/DOTHER"}, nullptr, nullptr, nullptr, nullptr, none, false},
-        {{"M", "/D", "/GLOG2"}, "", nullptr, nullptr, nullptr, GlobalLogSwitch::set2, false},
+        {{"M", "/DMY"}, {.keyword_file = "MY"}},
+        {{"M", "-d"}, {.keyword_file = ""}},
+        {{"M", "/X", "/DOTHER"}, {}},
+        {{"M", "/D", "/GLOG2"}, {.keyword_file = "", .global_log = GlobalLogSwitch::set2}},
         // The F switch as the first argument; with /G and /L behind it as
         // the only three, the pick of a forum.
-        {{"M", "/FABC"}, nullptr, "ABC", nullptr, nullptr, none, false},
-        {{"M", "/fABC", "/gC:\\TMP", "-lC:\\LOG"}, nullptr, "ABC", "C:\\TMP", "C:\\LOG", none, false},
-        {{"M", "/F", "/G", "/L"}, nullptr, "", "", "", none, false},
-        {{"M", "/FABC", "/GC:\\TMP"}, nullptr, "ABC", nullptr, nullptr, none, false},
-        {{"M", "/FABC", "/LX", "/GY"}, nullptr, "ABC", nullptr, nullptr, none, false},
-        {{"M", "/FABC", "/GX", "/LY", "/Z"}, nullptr, "ABC", nullptr, nullptr, none, false},
-        {{"M", "/X", "/FABC", "/GX", "/LY"}, nullptr, nullptr, nullptr, nullptr, none, false},
+        {{"M", "/FABC"}, {.forum = "ABC"}},
+        {{"M", "/fABC", "/gC:\\TMP", "-lC:\\LOG"}, {.forum = "ABC", .menu_dir = "C:\\TMP", .log_dir = "C:\\LOG"}},
+        {{"M", "/F", "/G", "/L"}, {.forum = "", .menu_dir = "", .log_dir = ""}},
+        {{"M", "/FABC", "/GC:\\TMP"}, {.forum = "ABC"}},
+        {{"M", "/FABC", "/LX", "/GY"}, {.forum = "ABC"}},
+        {{"M", "/FABC", "/GX", "/LY", "/Z"}, {.forum = "ABC"}},
+        {{"M", "/X", "/FABC", "/GX", "/LY"}, {}},
         // A first argument without '/' or '-' is no switch.
-        {{"M", "FABC"}, nullptr, nullptr, nullptr, nullptr, none, false},
-        {{"M", "X"}, nullptr, nullptr, nullptr, nullptr, none, false},
+        {{"M", "FABC"}, {}},
+        {{"M", "X"}, {}},
         // The first global log switch in any position, in any case; only the
         // three whole names.
-        {{"M", "x", "/gLoG1", "/glog0"}, nullptr, nullptr, nullptr, nullptr, GlobalLogSwitch::set1, false},
-        {{"M", "/FABC", "-GLOG2"}, nullptr, "ABC", nullptr, nullptr, GlobalLogSwitch::set2, false},
-        {{"M", "/GLOG3"}, nullptr, nullptr, nullptr, nullptr, none, false},
-        {{"M", "/GLOG0X"}, nullptr, nullptr, nullptr, nullptr, none, false},
-        {{"M", "GLOG0"}, nullptr, nullptr, nullptr, nullptr, none, false},
+        {{"M", "x", "/gLoG1", "/glog0"}, {.global_log = GlobalLogSwitch::set1}},
+        {{"M", "/FABC", "-GLOG2"}, {.forum = "ABC", .global_log = GlobalLogSwitch::set2}},
+        {{"M", "/GLOG3"}, {}},
+        {{"M", "/GLOG0X"}, {}},
+        {{"M", "GLOG0"}, {}},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -64,12 +58,12 @@ TEST(CommandLine, ReadIntoTheOptionsRecord) {
         argv.push_back(nullptr);
         Options o = parse_options(static_cast<int>(c.argv.size()), argv.data());
         EXPECT_EQ(shown(o.program_path), shown(c.argv[0]));
-        EXPECT_EQ(shown(o.keyword_file), shown(c.keyword_file));
-        EXPECT_EQ(shown(o.forum), shown(c.forum));
-        EXPECT_EQ(shown(o.menu_dir), shown(c.menu_dir));
-        EXPECT_EQ(shown(o.log_dir), shown(c.log_dir));
-        EXPECT_EQ(o.global_log, c.global_log);
-        EXPECT_EQ(o.launch, c.launch);
+        EXPECT_EQ(shown(o.keyword_file), shown(c.want.keyword_file));
+        EXPECT_EQ(shown(o.forum), shown(c.want.forum));
+        EXPECT_EQ(shown(o.menu_dir), shown(c.want.menu_dir));
+        EXPECT_EQ(shown(o.log_dir), shown(c.want.log_dir));
+        EXPECT_EQ(o.global_log, c.want.global_log);
+        EXPECT_EQ(o.launch, c.want.launch);
     }
 }
 
