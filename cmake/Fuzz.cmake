@@ -1,26 +1,12 @@
-# libFuzzer targets. They are built only in a clang build configured with
-# -DFUZZ=ON (run-tests.sh makes one in build-fuzz); every object of that
-# build is instrumented for the fuzzer and checked by AddressSanitizer and
-# UndefinedBehaviorSanitizer, and only the fuzz targets link libFuzzer.
+# The fuzzing build: a clang build configured with -DFUZZ=ON (run-tests.sh
+# makes one in build-fuzz) builds the libFuzzer targets of fuzz/. Every
+# object of that build is instrumented for the fuzzer and checked by
+# AddressSanitizer and UndefinedBehaviorSanitizer, and only the fuzz
+# targets link libFuzzer.
 option(FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-endif()
-
-# fuzz_target(NAME SOURCE LIBRARIES...): one target over the in-memory
-# platform backend.
-function(fuzz_target name source)
-  if(NOT FUZZ)
-    return()
-  endif()
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${ARGN} dos_inmemory)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-endfunction()
-
-if(FUZZ)
   add_executable(literal_escape ${CMAKE_CURRENT_LIST_DIR}/literal_escape.cpp)
 endif()
 

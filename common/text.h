@@ -1,6 +1,6 @@
 // Small text routines over NUL-terminated Shift-JIS byte strings. Every
 // length, room and limit counts bytes, so a cut can split a double-byte
-// character; that is how the programs have always counted.
+// character unless the caller cuts on a character's boundary itself.
 //
 // "Room" is the number of bytes a buffer holds before its terminator: a
 // buffer of room N is N + 1 bytes long.

@@ -5,7 +5,7 @@
 
 namespace tsrgate {
 
-// 129 characters and the terminator: what the buffer has always held.
+// 129 characters and the terminator: the longest command TSRGATE runs.
 struct CommandLine {
     static constexpr uint8_t room = 129;
     char text[room + 1];

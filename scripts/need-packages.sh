@@ -25,6 +25,10 @@ if [ "${1:-}" = tests ]; then
   # The DOS executables are tested inside DOSBox (tests/dos), and the
   # distribution's archive is listed and unpacked with unzip.
   command -v dosbox >/dev/null || missing+=(dosbox)
+  # ... and on FreeDOS in QEMU (tests/freedos), on FAT disk images that
+  # dosfstools makes and mtools fills and reads.
+  command -v qemu-system-i386 >/dev/null || missing+=(qemu-system-x86)
+  command -v mkfs.fat >/dev/null || missing+=(dosfstools)
   command -v unzip >/dev/null || missing+=(unzip)
 fi
 if [ ${#missing[@]} -gt 0 ]; then

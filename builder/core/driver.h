@@ -1,8 +1,7 @@
-// MENUGEN's run driver: the command line and the run sequence. What a run
+// MENUGEN's run driver: the command line read into its options record
+// (options.h), the run sequence it asks for, and the exit code. What a run
 // owns lives in run_state.h.
 #pragma once
-
-#include "builder/state/run_state.h"
 
 // MENUGEN's exit codes.
 enum MenugenExit : int {

@@ -32,25 +32,23 @@ bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-void locate(int argc, char** argv, char* path) {
+void locate(const char* program_path, const char* named, char* path) {
     static ProgramPath program;
-    split_program_path(argc > 0 && argv[0] ? argv[0] : "", program);
+    split_program_path(program_path, program);
     TextRef out{path, path_work_room};
-    const char* a1 = argc > 1 ? argv[1] : nullptr;
-    if (a1 && (a1[0] == '/' || a1[0] == '-') && (a1[1] == 'D' || a1[1] == 'd')) {
-        const char* name = a1 + 2;
-        if (!*name) {
+    if (named) {
+        if (!*named) {
             out.clear();
             return;
         }
-        static FixedText<path_work_room> named;
-        named.assign(name);
-        if (!text::find_byte(named.data, '.')) named.append(".DAT");
-        if (text::find_byte(named.data, '\\')) {
-            out.assign(named.data);
+        static FixedText<path_work_room> file_name;
+        file_name.assign(named);
+        if (!text::find_byte(file_name.data, '.')) file_name.append(".DAT");
+        if (text::find_byte(file_name.data, '\\')) {
+            out.assign(file_name.data);
         } else {
             out.assign(program.drive_and_dir.data);
-            out.append(named.data);
+            out.append(file_name.data);
         }
         return;
     }
@@ -175,9 +173,9 @@ void fill_from_environment() {
 
 }  // namespace
 
-KeywordFileOutcome read_keyword_file(int argc, char** argv) {
+KeywordFileOutcome read_keyword_file(const char* program_path, const char* named) {
     static char path[path_work_room + 1];
-    locate(argc, argv, path);
+    locate(program_path, named, path);
     Settings& s = settings();
     // A path beyond the setting's room could not be shown in the menus as the
     // file that was read, so it is refused like a file that is not there.

@@ -22,9 +22,9 @@ enum class KeywordFileOutcome {
 inline constexpr uint16_t keyword_file_max_lines = 65535;
 
 // Locates, opens and reads the keyword file, then checks @KEYSEP and fills
-// the environment fallbacks. `argv[0]` is the program's own path, `argv[1]`
-// may be the D switch.
-[[nodiscard]] KeywordFileOutcome read_keyword_file(int argc, char** argv);
+// the environment fallbacks. `program_path` is argument 0; `named` is the
+// name the D switch gives, or null without one (see locate).
+[[nodiscard]] KeywordFileOutcome read_keyword_file(const char* program_path, const char* named);
 
 // The pieces of the reader, for the tests.
 namespace keyword_file {
@@ -34,9 +34,11 @@ inline constexpr size_t line_room = 89;
 inline constexpr size_t expanded_room = 399;
 inline constexpr size_t path_work_room = 255;
 
-// The keyword file path from argument 0 and the D switch, into `path` of
-// room path_work_room.
-void locate(int argc, char** argv, char* path);
+// The keyword file path into `path` of room path_work_room: the program's
+// own name with .DAT, beside it; or with `named` (the D switch's name) that
+// name, given .DAT when it has no dot, and put beside the program unless
+// it holds a backslash. An empty `named` gives an empty path.
+void locate(const char* program_path, const char* named, char* path);
 
 // The keyword index of a token (already upper-cased), or -1.
 int find_keyword(const char* token);

@@ -34,20 +34,22 @@ ForumEntry unconfigured;
 
 }  // namespace
 
-int up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, dos::FileStamp& stamp) {
+UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, dos::FileStamp& stamp) {
     static char path[path_room + 1];
     stamp = dos::FileStamp{0, 0};
     dos::FileStamp menu_stamp{0, 0};
+    constexpr UpToDateOutcome undecided = UpToDateOutcome::undecided;
     // No name, no per-forum menu file (see set_up_rebuild).
-    if (!*forum) return -1;
-    if (!form_path(path, menu_dir, forum, ".CFG") || !read_stamp(path, menu_stamp)) return -1;
-    if (!form_path(path, log_dir, forum, "_") || !read_stamp(path, stamp)) return -1;
-    if (!form_path(path, log_dir, forum, "#")) return -1;
+    if (!*forum) return undecided;
+    if (!form_path(path, menu_dir, forum, ".CFG") || !read_stamp(path, menu_stamp)) return undecided;
+    if (!form_path(path, log_dir, forum, "_") || !read_stamp(path, stamp)) return undecided;
+    if (!form_path(path, log_dir, forum, "#")) return undecided;
     // Only the library log's existence counts.
     dos::Result<dos::Handle> library = dos::open_file(path, dos::Access::read);
-    if (!library.ok()) return -1;
+    if (!library.ok()) return undecided;
     (void)dos::close_file(library.value);
-    return (menu_stamp.date == stamp.date && menu_stamp.time == stamp.time) ? 1 : 0;
+    bool same = menu_stamp.date == stamp.date && menu_stamp.time == stamp.time;
+    return same ? UpToDateOutcome::up_to_date : UpToDateOutcome::stale;
 }
 
 ForumEntry* find_forum(const char* name) {
@@ -82,17 +84,16 @@ void set_up_rebuild(const char* forum) {
     r.single_forum = true;
 }
 
-bool finish_rebuild() {
-    RunState& r = run_state();
+bool finish_rebuild(MenuStream& menu, UpToDateOutcome test, dos::FileStamp log_stamp) {
     // Only a file this run has written whole gets the log's stamp: a stamp
     // on an old file that could not be recreated, or on a file cut short by
     // a full disk, would make every later test call it up to date.
-    bool to_file = r.menu_to_file;
-    bool whole = close_menu_stream();
-    if (!r.up_to_date_tested || r.up_to_date != 0 || !to_file || !whole) return whole;
+    bool to_file = menu.to_file;
+    bool whole = close_menu_stream(menu);
+    if (test != UpToDateOutcome::stale || !to_file || !whole) return whole;
     dos::Result<dos::Handle> file = dos::open_file(settings().outfile.c_str(), dos::Access::read);
     if (!file.ok()) return whole;
-    (void)dos::set_file_stamp(file.value, r.stamp);
+    (void)dos::set_file_stamp(file.value, log_stamp);
     (void)dos::close_file(file.value);
     return whole;
 }

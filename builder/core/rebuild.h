@@ -4,12 +4,20 @@
 #pragma once
 
 #include "platform/dos.h"
+#include "builder/state/run_state.h"
 #include "builder/state/settings.h"
 
-// 1 up to date, 0 stale, -1 when one of the three files cannot be opened.
-// `forum`, `menu_dir` and `log_dir` are the texts of the /F, /G and /L
-// arguments behind their switch letters. The stamp is the message log's.
-int up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, dos::FileStamp& stamp);
+enum class UpToDateOutcome {
+    up_to_date,  // the per-forum menu file carries the message log's stamp
+    stale,       // it carries another
+    undecided,   // one of the three files cannot be opened, or no test ran
+};
+
+// Whether the per-forum menu file is up to date. `forum`, `menu_dir` and
+// `log_dir` are the texts of the /F, /G and /L arguments behind their
+// switch letters. The stamp is the message log's.
+[[nodiscard]] UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir,
+                                              dos::FileStamp& stamp);
 
 // The ForumEntry of that name, forums first, then group members, ASCII case
 // ignored; null when none.
@@ -19,7 +27,8 @@ ForumEntry* find_forum(const char* name);
 // the menu file, split mode off.
 void set_up_rebuild(const char* forum);
 
-// After the scan: closes the menu stream and stamps the per-forum menu file
-// when the test found it stale and this run wrote it whole. Gives back
-// whether the menu was written whole (see close_menu_stream).
-[[nodiscard]] bool finish_rebuild();
+// After the scan: closes `menu` and gives the per-forum menu file
+// `log_stamp`, the message log's, when `test` found it stale and this run
+// wrote it whole. Gives back whether the menu was written whole (see
+// close_menu_stream).
+[[nodiscard]] bool finish_rebuild(MenuStream& menu, UpToDateOutcome test, dos::FileStamp log_stamp);

@@ -14,7 +14,6 @@
 #include "platform/hints.h"
 #include "common/fixed_text.h"
 #include "common/format.h"
-#include "common/allocator.h"
 #include "builder/state/run_state.h"
 #include "builder/state/settings.h"
 #include "common/streams.h"
@@ -95,9 +94,7 @@ bool search_directory(LogFileRecord* records, uint16_t& count) {
         r.size = static_cast<int32_t>(found.size);
         if (count == record_capacity) return true;
     }
-    if (dos::search_ended(st.error)) return true;
-    run_state().unreadable_input.assign(search_path.c_str());
-    return false;
+    return dos::search_ended(st.error);
 }
 
 // Kilobytes rounded to the nearest, a half up; an empty or tiny file shows
@@ -141,20 +138,20 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
 
 }  // namespace
 
-GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
-                                       const char* viewer, const char* footer) {
+GlobalLogResult write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
+                                      const char* viewer, const char* footer) {
     // The table is taken before the output file is created, so that a run
     // short of memory leaves an existing menu file as it was.
     LogFileRecord* records =
-        static_cast<LogFileRecord*>(mem::allocate(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
-    if (!records) return GlobalLogOutcome::out_of_memory;
+        static_cast<LogFileRecord*>(dos::allocate_memory(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
+    if (!records) return {GlobalLogOutcome::out_of_memory, nullptr};
 
     dos::Result<dos::Handle> created = dos::create_file(out_path);
     if (!created.ok()) {
-        mem::release(records);
-        return GlobalLogOutcome::cannot_create;
+        dos::free_memory(records);
+        return {GlobalLogOutcome::cannot_create, nullptr};
     }
-    char* block = static_cast<char*>(mem::allocate(menu_buffer_size));
+    char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     TextOutput out;
     if (block) out.open(created.value, block, menu_buffer_size);
     else out.open(created.value, small_buffer, small_buffer_size);
@@ -168,9 +165,9 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     uint16_t count = 0;
     if (!search_directory(records, count)) {
         (void)dos::close_file(created.value);
-        mem::release(block);
-        mem::release(records);
-        return GlobalLogOutcome::cannot_search;
+        dos::free_memory(block);
+        dos::free_memory(records);
+        return {GlobalLogOutcome::cannot_search, search_path.c_str()};
     }
     if (count == 0) {
         // No label: NAV shows these two lines as the whole menu.
@@ -190,9 +187,9 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     out.flush();
     bool whole = !out.failed();
     if (!dos::close_file(created.value).ok()) whole = false;
-    mem::release(block);
-    mem::release(records);
-    return whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write;
+    dos::free_memory(block);
+    dos::free_memory(records);
+    return {whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write, nullptr};
 }
 
 void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {

@@ -9,14 +9,18 @@ enum class GlobalLogOutcome {
     out_of_memory,  // the record table could not be had
     cannot_create,  // the output file could not be created
     cannot_search,  // the directory search broke off with an error; the
-                    // output file is left empty, and the run state's
-                    // unreadable_input names the search path
+                    // output file is left empty
     cannot_write,   // the output file could not be written whole
 };
 
-[[nodiscard]] GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directory,
-                                                     const char* pattern, const char* viewer,
-                                                     const char* footer);
+struct [[nodiscard]] GlobalLogResult {
+    GlobalLogOutcome outcome;
+    // For `cannot_search`: the search path. Null otherwise.
+    const char* input;
+};
+
+GlobalLogResult write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
+                                      const char* viewer, const char* footer);
 
 // Tells the platform which keywords of global log set `n` that its menu
 // needs are empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern),

@@ -49,14 +49,10 @@ char* last_line_feed(char* from) {
 }
 
 // Reads one file into `dst` with a single read of at most `count` bytes and
-// adds the bytes read to `used`; false when the read failed, and `name` is
-// then kept as the input that could not be read.
-bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used, const char* name) {
+// adds the bytes read to `used`; false when the read failed.
+bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used) {
     dos::Result<uint16_t> got = dos::read_file(handle, dst, count);
-    if (!got.ok()) {
-        run_state().unreadable_input.assign(name);
-        return false;
-    }
+    if (!got.ok()) return false;
     used += got.value;
     return true;
 }
@@ -100,30 +96,32 @@ void reset_scanner() {
     forum_header.clear();
 }
 
-size_t make_placeholder(char* dst, size_t room, int kind, const char* file_name) {
+size_t make_placeholder(char* dst, size_t room, LogKind kind, const char* file_name) {
     static FixedText<title_room> name;
     name.assign_at_most(file_name, title_room);
     size_t n = name.length();
     if (n > 0) name.data[n - 1] = '\0';
 
     fmt::BufferWriter w(dst, room);
-    if (kind == message_log) {
+    if (kind == LogKind::message) {
         w.add("GO %s%c%c＜看板がありません＞    %s%c%c1:お知らせ            *:掲示板      3:電子会議"
               "%c%c番号　発言 (未読) 　最新　　会議室名%c%c",
               name.c_str(), 13, 10, name.c_str(), 13, 10, 13, 10, 13, 10);
     } else {
         w.add("番号　総数　登録済　最新　　ライブラリ名%c%c", 13, 10);
     }
-    const char* prefix = kind == message_log ? "" : "  ";
-    const char* label = kind == message_log ? "　会議室    　" : "　ライブラリ　";
+    const char* prefix = kind == LogKind::message ? "" : "  ";
+    const char* label = kind == LogKind::message ? "　会議室    　" : "　ライブラリ　";
     for (int i = 1; i <= 20; ++i) w.add("%s%2d     0  (   0)    /    %2d 番%s%c%c", prefix, i, i, label, 13, 10);
     w.add("＞%c%c", 13, 10);
     return w.length();
 }
 
-ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, bool split_mode, int kind) {
+ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, TextOutput& menu) {
     const Settings& s = settings();
     RunState& r = run_state();
+    ForumEntry& entry = *slot.entry;
+    const LogKind kind = slot.kind;
 
     // Paths from the log path alone.
     const char* path = slot.text.c_str();
@@ -144,30 +142,30 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
     char* text = r.log_buffer;
     size_t used = 0;
     text[used++] = '\n';
-    bool library_in_split = kind == library_log && split_mode;
-    if (kind == message_log) {
+    bool library_in_split = kind == LogKind::library && split_mode;
+    if (kind == LogKind::message) {
         static FixedText<pad_base_room + 2> companion;
         companion.assign(pad_base.c_str());
         companion.append("~O");
         if (dos::get_file_attributes(companion.c_str()).ok()) {
             dos::Result<dos::Handle> file = dos::open_file(companion.c_str(), dos::Access::read);
-            if (!file.ok()) return ScanOutcome::companion_unreadable;
-            bool read = read_once(file.value, text + used, scan_text_part, used, companion.c_str());
+            if (!file.ok()) return {ScanOutcome::companion_unreadable, companion.c_str()};
+            bool read = read_once(file.value, text + used, scan_text_part, used);
             (void)dos::close_file(file.value);
-            if (!read) return ScanOutcome::unreadable;
+            if (!read) return {ScanOutcome::unreadable, companion.c_str()};
         }
     }
     if (library_in_split) {
         // The label is all a split-mode library log gives; its text is not read.
     } else if (log) {
-        if (!read_once(*log, text + used, scan_text_part, used, path)) return ScanOutcome::unreadable;
+        if (!read_once(*log, text + used, scan_text_part, used)) return {ScanOutcome::unreadable, path};
     } else {
         used += make_placeholder(text + used, scan_text_part, kind, file_name);
     }
     text[used] = '\0';
 
     int row_count = 0;
-    if (kind == message_log) {
+    if (kind == LogKind::message) {
         forum_title.clear();
         forum_header.clear();
         char* search = text;
@@ -203,9 +201,11 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
         if (char* header = text::find(text, "\n番号")) row_count = take_rows(header);
     }
 
-    if (!split_mode &&
-        !write_sub_menus(kind, forum_title.c_str(), forum_header.c_str(), rows, row_count, pad_base.c_str(), entry))
-        return ScanOutcome::unreadable;
+    if (!split_mode) {
+        if (const char* pattern = write_sub_menus(menu, kind, forum_title.c_str(), forum_header.c_str(), rows,
+                                                  row_count, pad_base.c_str(), entry))
+            return {ScanOutcome::unreadable, pattern};
+    }
 
     // The entry label, bounded to the slot without splitting a double-byte
     // character: a lone lead byte would swallow the tab behind it in NAV.
@@ -218,5 +218,5 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
         keep += size;
     }
     slot.text.assign_at_most(label, keep);
-    return ScanOutcome::scanned;
+    return {ScanOutcome::scanned, nullptr};
 }

@@ -94,10 +94,9 @@ void build_key_bar(int count, FunctionKeyEntry* table) {
     }
 }
 
-void write_group_and_main_menus() {
+void write_group_and_main_menus(TextOutput& out) {
     Settings& s = settings();
     RunState& r = run_state();
-    TextOutput& out = r.menu;
 
     if (r.entry_count > s.forum_count) {
         int entry = s.forum_count;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "builder/state/settings.h"
+#include "common/streams.h"
 
 // Fills the run's tool block text from the settings and the program's own
 // path (argument 0).
@@ -14,5 +15,5 @@ void build_tool_block(const char* program_path);
 void build_key_bar(int count, FunctionKeyEntry* table);
 
 // Writes every group menu (when some group has a member) and then the main
-// menu to the menu stream.
-void write_group_and_main_menus();
+// menu to `out`.
+void write_group_and_main_menus(TextOutput& out);

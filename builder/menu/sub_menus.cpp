@@ -3,13 +3,15 @@
 #include "platform/dos.h"
 #include "platform/hints.h"
 #include "common/format.h"
-#include "builder/menu/log_scanner.h"
 #include "builder/state/run_state.h"
 #include "common/text.h"
 
 namespace {
 
 inline constexpr int room_count = 21;  // room numbers 0 to 20
+
+// The pad file search pattern: room for a pad base of 127 bytes and "??.".
+inline constexpr size_t pattern_room = 160;
 
 // The pad file name endings, by suffix row and room number. Room 0 has a
 // blank suffix, which no file name can carry.
@@ -60,14 +62,15 @@ void mark_present(const char* suffix) {
             }
 }
 
-// False when the search broke off with an error: the flags would then tell
-// of pad files missing that may be there.
-bool search_pad_files(const char* pad_base) {
+// Gives back null; or the search pattern when the search broke off with an
+// error, as the flags would then tell of pad files missing that may be
+// there.
+const char* search_pad_files(const char* pad_base) {
     for (auto& row : present)
         for (bool& flag : row) flag = false;
-    static FixedText<input_name_room> pattern;
+    static FixedText<pattern_room> pattern;
     pattern.assign(pad_base);
-    if (!pattern.append("??.")) return true;  // too long to search: every pad file counts as missing
+    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
     ++searches;
     static dos::FindData found;
     // Only the names count, so the search need not give stamps or sizes.
@@ -77,9 +80,8 @@ bool search_pad_files(const char* pad_base) {
         if (n < 2) continue;
         mark_present(found.name + n - 2);
     }
-    if (dos::search_ended(st.error)) return true;
-    run_state().unreadable_input.assign(pattern.c_str());
-    return false;
+    if (dos::search_ended(st.error)) return nullptr;
+    return pattern.c_str();
 }
 
 struct Forum {
@@ -210,13 +212,12 @@ bool pad_file_present(int row, int room) {
 
 unsigned pad_searches_made() { return searches; }
 
-bool write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
-                     const char* pad_base, const ForumEntry& entry) {
+const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
+                            const TableRow* rows, int row_count, const char* pad_base, const ForumEntry& entry) {
     const Settings& s = settings();
-    TextOutput& out = run_state().menu;
     Forum f{title, header, pad_base, &entry};
-    if (log_kind == message_log) {
-        if (!search_pad_files(pad_base)) return false;
+    if (log_kind == LogKind::message) {
+        if (const char* unsearched = search_pad_files(pad_base)) return unsearched;
         write_menu(out, kind_conference, f, rows, row_count);
         if (!s.rtnopt) write_link(out, kind_rtn, f);
         write_link(out, kind_library, f);
@@ -232,5 +233,5 @@ bool write_sub_menus(int log_kind, const char* title, const char* header, const 
         write_link(out, kind_conference, f);
         if (!s.rtnopt) write_link(out, kind_rtn, f);
     }
-    return true;
+    return nullptr;
 }

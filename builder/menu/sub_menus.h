@@ -3,7 +3,9 @@
 // @FEXEC entries.
 #pragma once
 
+#include "builder/state/run_state.h"
 #include "builder/state/settings.h"
+#include "common/streams.h"
 
 // The room table holds the header line and at most this many rows.
 inline constexpr int table_row_capacity = 29;
@@ -13,12 +15,13 @@ struct TableRow {
     const char* text;  // the row from its fifth byte on; empty for short rows
 };
 
-// Writes the sub-menus for one log (kind -1 message log, 2 library log).
-// For a message log the forum's pad files are searched first; when that
-// search breaks off with an error, nothing is written, the run state's
-// unreadable_input names the search pattern and false comes back.
-[[nodiscard]] bool write_sub_menus(int log_kind, const char* title, const char* header, const TableRow* rows, int row_count,
-                     const char* pad_base, const ForumEntry& entry);
+// Writes the sub-menus for one log of the forum `entry` to `out`. For a
+// message log the forum's pad files are searched first. Gives back null;
+// or, when that search breaks off with an error, writes nothing and gives
+// back the search pattern.
+[[nodiscard]] const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
+                                          const TableRow* rows, int row_count, const char* pad_base,
+                                          const ForumEntry& entry);
 
 // Whether the last pad file search found the pad file of `room` (0 to 20)
 // in suffix row `row` (0 conference room, 1 RTN, 2 library).

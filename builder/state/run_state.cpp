@@ -1,6 +1,5 @@
 #include "builder/state/run_state.h"
 
-#include "common/allocator.h"
 #include "common/format.h"
 
 namespace {
@@ -21,15 +20,16 @@ void add_slot_pair(ForumEntry* entry, const char* name) {
         size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir, name);
         slot.path_cut = n > slot.text.room;
         slot.entry = entry;
+        slot.kind = k == 0 ? LogKind::message : LogKind::library;
     }
 }
 
-bool close_menu_stream() {
-    state.menu.flush();
-    bool whole = !state.menu.failed();
-    if (state.menu_to_file && !dos::close_file(state.menu.handle()).ok()) whole = false;
-    state.menu_to_file = false;
-    mem::release(state.menu_buffer);
-    state.menu_buffer = nullptr;
+bool close_menu_stream(MenuStream& menu) {
+    menu.out.flush();
+    bool whole = !menu.out.failed();
+    if (menu.to_file && !dos::close_file(menu.out.handle()).ok()) whole = false;
+    menu.to_file = false;
+    dos::free_memory(menu.buffer);
+    menu.buffer = nullptr;
     return whole;
 }

@@ -1,7 +1,7 @@
-// The state of one MENUGEN run: the log slot list, the heap blocks, the
-// menu stream and the flags that say what kind of run this is. The run
-// driver fills it and calls the writers; the writers read it and write to
-// its menu stream.
+// The state of one MENUGEN run: the log slot list, the heap blocks and the
+// flags that say what kind of run this is; and the menu stream the run
+// writes. The run driver fills the state and calls the writers, which read
+// it and write to the stream they are handed.
 #pragma once
 
 #include <stdint.h>
@@ -14,11 +14,16 @@
 inline constexpr int log_slot_count = 128;
 inline constexpr size_t log_slot_room = 79;
 
+// Each entry has two logs, scanned one after the other: the message log
+// (the conference rooms), then the library log.
+enum class LogKind : uint8_t { message, library };
+
 // One log slot: a log path before its scan, the label the scanner leaves
 // in it afterwards.
 struct LogSlot {
     FixedText<log_slot_room> text;
     ForumEntry* entry;
+    LogKind kind;
     // The path did not fit the slot; the log is then treated as missing
     // rather than opened under a cut name.
     bool path_cut;
@@ -33,20 +38,10 @@ inline constexpr uint16_t key_bar_size = 2900;
 inline constexpr uint16_t scan_text_part = 4000;
 inline constexpr uint16_t log_buffer_size = 1 + scan_text_part + scan_text_part + 1;
 inline constexpr uint16_t menu_buffer_size = 4000;
-// The longest name of an input that can fail to be read: the pad file
-// search pattern of a forum.
-inline constexpr size_t input_name_room = 160;
 
 struct RunState {
-    bool launch;
     bool split_mode;
     bool single_forum;
-    bool up_to_date_tested;
-    int up_to_date;  // 1 up to date, 0 stale, -1 undecided
-    dos::FileStamp stamp;
-
-    TextOutput menu;
-    bool menu_to_file;  // false when the menu text goes to standard output
 
     int entry_count;
     int slots_used;
@@ -55,14 +50,14 @@ struct RunState {
     char* tool_block;
     char* key_bar;
     char* log_buffer;
-    char* menu_buffer;
+};
 
-    // Argument 0, the program's own path.
-    const char* program_path;
-
-    // The file or search pattern whose reading broke off, for the message
-    // that ends the run.
-    FixedText<input_name_room> unreadable_input;
+// The menu stream: the menu file, or standard output when the file cannot
+// be created; fully buffered either way.
+struct MenuStream {
+    TextOutput out;
+    char* buffer;  // the stream's heap block; null while it is closed
+    bool to_file;  // false when the menu text goes to standard output
 };
 
 RunState& run_state();
@@ -74,8 +69,8 @@ void reset_run_state();
 // formed from @LOGDIR and `name`.
 void add_slot_pair(ForumEntry* entry, const char* name);
 
-// Flushes and closes the menu stream and gives its buffer back. True when
-// every byte of the menu reached the menu file or standard output; false
-// when a write failed or came back short (a full disk) or the file could
-// not be closed.
-[[nodiscard]] bool close_menu_stream();
+// Flushes and closes `menu` and gives its buffer back. True when every
+// byte of the menu reached the menu file or standard output; false when a
+// write failed or came back short (a full disk) or the file could not be
+// closed.
+[[nodiscard]] bool close_menu_stream(MenuStream& menu);

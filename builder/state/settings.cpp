@@ -1,6 +1,6 @@
 #include "builder/state/settings.h"
 
-#include "common/allocator.h"
+#include "platform/dos.h"
 
 // Each keyword padded to 11 characters; a line's token is looked up in this
 // text as a plain substring, which is what lets "forum", "@LOG" or even "OR"
@@ -32,7 +32,7 @@ void fill_forum(ForumEntry& entry, const Fields& f) {
 // exhausted.
 bool add_exec(ExecEntry** list, int& count, int capacity, const Fields& f) {
     if (count >= capacity) return true;
-    ExecEntry* entry = static_cast<ExecEntry*>(mem::allocate(sizeof(ExecEntry)));
+    ExecEntry* entry = static_cast<ExecEntry*>(dos::allocate_memory(sizeof(ExecEntry)));
     if (!entry) return false;
     entry->key.assign_first_byte(f.field[0]);
     entry->label.assign_at_most(f.field[1], 40);
@@ -60,11 +60,11 @@ char first_byte(const char* s) { return s[0]; }
 Settings& settings() { return store; }
 
 void release_settings_records() {
-    for (int i = 0; i < store.forum_count; ++i) mem::release(store.forums[i]);
-    for (int i = 0; i < store.group_count; ++i) mem::release(store.groups[i]);
-    for (int i = 0; i < store.mexec_count; ++i) mem::release(store.mexec[i]);
-    for (int i = 0; i < store.gexec_count; ++i) mem::release(store.gexec[i]);
-    for (int i = 0; i < store.fexec_count; ++i) mem::release(store.fexec[i]);
+    for (int i = 0; i < store.forum_count; ++i) dos::free_memory(store.forums[i]);
+    for (int i = 0; i < store.group_count; ++i) dos::free_memory(store.groups[i]);
+    for (int i = 0; i < store.mexec_count; ++i) dos::free_memory(store.mexec[i]);
+    for (int i = 0; i < store.gexec_count; ++i) dos::free_memory(store.gexec[i]);
+    for (int i = 0; i < store.fexec_count; ++i) dos::free_memory(store.fexec[i]);
     store.forum_count = store.group_count = 0;
     store.mexec_count = store.gexec_count = store.fexec_count = 0;
 }
@@ -108,7 +108,7 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
     switch (index) {
     case kw_forum: {
         if (s.forum_count >= forum_capacity || s.entry_count >= entry_capacity) return true;
-        ForumEntry* entry = static_cast<ForumEntry*>(mem::allocate(sizeof(ForumEntry)));
+        ForumEntry* entry = static_cast<ForumEntry*>(dos::allocate_memory(sizeof(ForumEntry)));
         if (!entry) return false;
         fill_forum(*entry, f);
         s.forums[s.forum_count++] = entry;
@@ -120,7 +120,7 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
             s.last_group_refused = true;
             return true;
         }
-        GroupEntry* group = static_cast<GroupEntry*>(mem::allocate(sizeof(GroupEntry)));
+        GroupEntry* group = static_cast<GroupEntry*>(dos::allocate_memory(sizeof(GroupEntry)));
         if (!group) return false;
         group->member_count = 0;
         group->key.assign_first_byte(f1);

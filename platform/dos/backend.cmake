@@ -10,6 +10,7 @@ set(DOS_BACKEND_SOURCES
   files.cpp
   find.cpp
   environment.cpp
+  environment_block.cpp
   hints.cpp
   memory.cpp
   process.cpp

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "platform/dos.h"
+#include "platform/dos/environment_block.h"
 #include "platform/dos/int21.h"
 #include "platform/dos/runtime.h"
 
@@ -29,20 +30,13 @@ char program_path[program_path_room + 1];
 char* arguments[argument_capacity];
 
 // Copies the path after the environment strings and their count word into
-// program_path; an environment without one leaves it empty.
+// program_path; an environment without one leaves it empty. The path is cut
+// at its room and never read past the environment's 32 KB.
 void read_program_path() {
     const uint16_t env = environment_segment();
-    uint16_t at = 0;
-    // The strings end with an empty one: two NULs in a row.
-    while (peek_word(env, at) != 0) {
-        ++at;
-        if (at == 0xFFFE) return;
-    }
-    at = static_cast<uint16_t>(at + 2);
-    if (peek_word(env, at) == 0) return;
-    at = static_cast<uint16_t>(at + 2);
-    for (uint8_t i = 0; i < program_path_room; ++i) {
-        program_path[i] = static_cast<char>(peek_byte(env, static_cast<uint16_t>(at + i)));
+    uint16_t at = program_path_offset(env);
+    for (uint8_t i = 0; i < program_path_room; ++i, ++at) {
+        program_path[i] = at < environment_limit ? static_cast<char>(peek_byte(env, at)) : '\0';
         if (program_path[i] == '\0') return;
     }
     program_path[program_path_room] = '\0';

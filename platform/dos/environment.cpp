@@ -1,5 +1,6 @@
 // The environment block (PSP:2Ch), read where DOS keeps it.
 #include "platform/dos.h"
+#include "platform/dos/environment_block.h"
 #include "platform/dos/runtime.h"
 
 namespace dos {
@@ -8,27 +9,27 @@ Result<uint16_t> get_environment(const char* name, char* buffer, uint16_t room) 
     if (buffer) buffer[0] = '\0';
     if (!name || !*name) return {0, Error::file_not_found};
     const uint16_t env = real::environment_segment();
-    uint16_t at = 0;
-    // NAME=value strings, each ended by a NUL; an empty one ends the list.
-    while (real::peek_byte(env, at) != 0) {
-        uint16_t p = at;
+    for (uint16_t at = 0; real::environment_string_at(env, at);) {
+        const uint16_t next = real::next_environment_string(env, at);
+        // The string ends before next: at its NUL, or at the limit when it
+        // has none.
+        const uint16_t end = next < real::environment_limit ? static_cast<uint16_t>(next - 1) : next;
         const char* n = name;
-        while (*n && real::peek_byte(env, p) == static_cast<uint8_t>(*n)) {
+        while (*n && at < end && real::peek_byte(env, at) == static_cast<uint8_t>(*n)) {
             ++n;
-            ++p;
+            ++at;
         }
-        if (!*n && real::peek_byte(env, p) == '=') {
-            ++p;
-            uint16_t length = 0;
-            while (real::peek_byte(env, static_cast<uint16_t>(p + length)) != 0) {
-                if (buffer && length < room) buffer[length] = static_cast<char>(real::peek_byte(env, p + length));
-                ++length;
+        if (!*n && at < end && real::peek_byte(env, at) == '=') {
+            ++at;
+            const uint16_t length = static_cast<uint16_t>(end - at);
+            if (buffer) {
+                const uint16_t kept = length < room ? length : room;
+                for (uint16_t i = 0; i < kept; ++i) buffer[i] = static_cast<char>(real::peek_byte(env, static_cast<uint16_t>(at + i)));
+                buffer[kept] = '\0';
             }
-            if (buffer) buffer[length < room ? length : room] = '\0';
             return {length, Error::none};
         }
-        while (real::peek_byte(env, at) != 0) ++at;
-        ++at;
+        at = next;
     }
     return {0, Error::file_not_found};
 }

@@ -19,20 +19,42 @@ namespace support {
 
 namespace fs = std::filesystem;
 
-std::string sjis(const std::string& utf8, bool crlf) {
-    char in_name[] = "/tmp/sjis-in-XXXXXX";
-    int fd = mkstemp(in_name);
+namespace {
+
+// A name for mkstemp or mkdtemp under the system's temporary folder.
+std::string temp_template(const std::string& stem) {
+    return (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+}
+
+// A fresh empty file whose name begins with `stem`, open on `fd`.
+std::string make_temp_file(const std::string& stem, int& fd) {
+    std::string name = temp_template(stem);
+    fd = mkstemp(name.data());
     if (fd < 0) throw std::runtime_error("mkstemp");
+    return name;
+}
+
+}  // namespace
+
+std::string make_temp_folder(const std::string& stem) {
+    std::string name = temp_template(stem);
+    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
+    return name;
+}
+
+std::string sjis(const std::string& utf8, bool crlf) {
+    int fd;
+    std::string in_name = make_temp_file("sjis-in", fd);
     if (write(fd, utf8.data(), utf8.size()) != static_cast<ssize_t>(utf8.size())) throw std::runtime_error("write");
     close(fd);
-    std::string command = std::string("iconv -f UTF-8 -t CP932 ") + in_name;
+    std::string command = "iconv -f UTF-8 -t CP932 '" + in_name + "'";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     int status = pclose(pipe);
-    unlink(in_name);
+    unlink(in_name.c_str());
     if (status != 0) throw std::runtime_error("iconv failed");
     if (!crlf) return out;
     std::string converted;
@@ -44,9 +66,7 @@ std::string sjis(const std::string& utf8, bool crlf) {
 }
 
 Drive::Drive() {
-    char name[] = "/tmp/menugen-drive-XXXXXX";
-    if (!mkdtemp(name)) throw std::runtime_error("mkdtemp");
-    root_ = name;
+    root_ = make_temp_folder("menugen-drive");
     old_cwd_ = fs::current_path().string();
     if (const char* d = std::getenv("DOSDRIVE_C")) {
         had_drive_ = true;
@@ -117,10 +137,10 @@ size_t count_of(const std::string& text, const std::string& piece) {
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
               const std::map<std::string, std::string>& env, const std::string& stdout_to, int stderr_fd) {
-    char out_name[] = "/tmp/menugen-out-XXXXXX";
-    char err_name[] = "/tmp/menugen-err-XXXXXX";
-    int out_fd = mkstemp(out_name);
-    int err_fd = mkstemp(err_name);
+    int out_fd;
+    int err_fd;
+    std::string out_name = make_temp_file("menugen-out", out_fd);
+    std::string err_name = make_temp_file("menugen-err", err_fd);
     pid_t pid = fork();
     if (pid == 0) {
         if (!stdout_to.empty()) {
@@ -140,12 +160,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         ss << f.rdbuf();
         return ss.str();
     };
-    r.out = slurp(out_name);
-    r.err = slurp(err_name);
+    r.out = slurp(out_name.c_str());
+    r.err = slurp(err_name.c_str());
     close(out_fd);
     close(err_fd);
-    unlink(out_name);
-    unlink(err_name);
+    unlink(out_name.c_str());
+    unlink(err_name.c_str());
     return r;
 }
 

@@ -13,6 +13,10 @@ namespace support {
 // test). Every "\n" becomes CR LF when `crlf` is set.
 std::string sjis(const std::string& utf8, bool crlf = false);
 
+// A fresh folder under the system's temporary folder (TMPDIR, else /tmp),
+// its name beginning with `stem`; the caller removes it.
+std::string make_temp_folder(const std::string& stem);
+
 // A fresh temporary folder mapped as drive C: (DOSDRIVE_C) for the life of
 // the object; the current folder is moved into it and back.
 class Drive {

@@ -30,11 +30,7 @@ bool has_line(const std::string& file, const std::string& line) {
 // A host folder outside every drive, removed with the object.
 class Outside {
 public:
-    Outside() {
-        char name[] = "/tmp/menugen-outside-XXXXXX";
-        if (!mkdtemp(name)) throw std::runtime_error("mkdtemp");
-        root_ = name;
-    }
+    Outside() : root_(support::make_temp_folder("menugen-outside")) {}
     ~Outside() {
         std::error_code ec;
         fs::remove_all(root_, ec);

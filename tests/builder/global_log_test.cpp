@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "builder/menu/global_log.h"
-#include "common/allocator.h"
 #include "builder/state/settings.h"
 #include "tests/builder/builder_support.h"
 
@@ -90,7 +89,7 @@ protected:
     }
 
     GlobalLogOutcome write(const char* directory, const char* pattern = "*.LOG") {
-        return write_global_log_menu("C:\\OUT.CFG", directory, pattern, "PGVW", "footer");
+        return write_global_log_menu("C:\\OUT.CFG", directory, pattern, "PGVW", "footer").outcome;
     }
 
     std::string menu() const { return drive_.read("OUT.CFG"); }
@@ -154,35 +153,19 @@ TEST_F(GlobalLogMenu, WorkedExampleIsTheWholeFile) {
               "0| ABC.LOG |    2 K 94/03/05 12:34:56 \t@v @gABC.LOG\r\n");
 }
 
+// Kilobytes rounded to the nearest, a half up, and never 0 K. Near 4 GB the
+// half added for rounding must not carry the size past 32 bits; sizes above
+// 4 GB reach the writer as FFFFFFFFh. The files are sparse, so the disk
+// holds none of it.
 TEST_F(GlobalLogMenu, SizesInKilobytes) {
-    struct Case {
-        size_t size;
-        const char* shown;
-    } cases[] = {
-        {0, "    1 K"},        {1, "    1 K"},       {511, "    1 K"},      {512, "    1 K"},
-        {1535, "    1 K"},     {1536, "    2 K"},   {2559, "    2 K"},      {2560, "    3 K"},
-        {1048575, " 1024 K"},  {1049088, " 1025 K"},
-    };
-    for (const Case& c : cases) {
-        std::error_code ec;
-        fs::remove_all(fs::path(drive_.root()) / "LOGS", ec);
-        put_file("LOGS/S.LOG", c.size, {1994, 3, 5, 12, 34, 56});
-        ASSERT_EQ(write("C:\\LOGS"), GlobalLogOutcome::written);
-        std::vector<std::string> lines = support::lines_of(menu());
-        ASSERT_EQ(lines.size(), 10u) << c.size;
-        EXPECT_EQ(lines.back(), std::string("0| S.LOG |") + c.shown + " 94/03/05 12:34:56 \t@v @gS.LOG") << c.size;
-    }
-}
-
-// Near 4 GB the half added for rounding must not carry the size past 32
-// bits; sizes above 4 GB reach the writer as FFFFFFFFh. The files are
-// sparse, so the disk holds none of it.
-TEST_F(GlobalLogMenu, SizesNearFourGigabytes) {
     struct Case {
         uintmax_t size;
         const char* shown;
     } cases[] = {
-        {4294966783u, "4194303 K"}, {4294966784u, "4194304 K"}, {4294967295u, "4194304 K"}, {5000000000u, "4194304 K"},
+        {0, "    1 K"},          {1, "    1 K"},           {511, "    1 K"},          {512, "    1 K"},
+        {1535, "    1 K"},       {1536, "    2 K"},        {2559, "    2 K"},          {2560, "    3 K"},
+        {1048575, " 1024 K"},    {1049088, " 1025 K"},     {4294966783u, "4194303 K"}, {4294966784u, "4194304 K"},
+        {4294967295u, "4194304 K"}, {5000000000u, "4194304 K"},
     };
     for (const Case& c : cases) {
         std::error_code ec;
@@ -415,97 +398,17 @@ TEST_F(GlobalLogMenu, LongestSettingsAreNotCut) {
     EXPECT_EQ(menu(), "Can't find GLOBAL LOG!!\t-\r\n          " + folder + "\\NOMATCH12345678\t-\r\n");
 }
 
-// Counts the blocks handed out and given back; can refuse every request,
-// or every one after the first `grant`.
-struct TestAllocator : mem::Allocator {
-    bool refuse = false;
-    int grant = 1000;
-    int taken = 0;
-    int given_back = 0;
-
-    TestAllocator() {
-        allocate = [](mem::Allocator* self, uint16_t bytes) -> void* {
-            auto* me = static_cast<TestAllocator*>(self);
-            if (me->refuse || me->taken >= me->grant) return nullptr;
-            ++me->taken;
-            return std::malloc(bytes);
-        };
-        release = [](mem::Allocator* self, void* block) {
-            ++static_cast<TestAllocator*>(self)->given_back;
-            std::free(block);
-        };
-    }
-};
-
-// Installs an allocator for one scope.
-struct Installed {
-    mem::Allocator* before;
-    explicit Installed(mem::Allocator* a) : before(mem::install(a)) {}
-    ~Installed() { mem::install(before); }
-};
-
-TEST_F(GlobalLogMenu, BlocksAreTakenOnceAndGivenBack) {
-    put_numbered_files(30);
-    // The record table first; once the file is made, the output block.
-    struct Case {
-        const char* out_path;
-        const char* folder;
-        GlobalLogOutcome outcome;
-        int blocks;
-    } cases[] = {
-        {"C:\\OUT.CFG", "C:\\LOGS", GlobalLogOutcome::written, 2},
-        {"C:\\OUT.CFG", "C:\\NOWHERE", GlobalLogOutcome::written, 2},
-        {"", "C:\\LOGS", GlobalLogOutcome::cannot_create, 1},
-    };
-    for (const Case& c : cases) {
-        TestAllocator allocator;
-        Installed installed(&allocator);
-        EXPECT_EQ(write_global_log_menu(c.out_path, c.folder, "*.LOG", "PGVW", "footer"), c.outcome) << c.folder;
-        EXPECT_EQ(allocator.taken, c.blocks) << c.out_path << c.folder;
-        EXPECT_EQ(allocator.given_back, c.blocks) << c.out_path << c.folder;
-    }
-}
-
-TEST_F(GlobalLogMenu, WithoutItsOutputBlockTheMenuIsTheSame) {
-    // Two pages: the small 512-byte buffer is written out several times.
-    put_numbered_files(30);
-    ASSERT_EQ(write_global_log_menu("C:\\OUT.CFG", "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::written);
-    const std::string with_block = menu();
-    ASSERT_GT(with_block.size(), 3 * 512u);
-    TestAllocator allocator;
-    allocator.grant = 1;  // the record table, and nothing more
-    Installed installed(&allocator);
-    EXPECT_EQ(write_global_log_menu("C:\\OUT.CFG", "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::written);
-    EXPECT_EQ(allocator.taken, 1);
-    EXPECT_EQ(allocator.given_back, 1);
-    EXPECT_EQ(menu(), with_block);
-}
-
 TEST_F(GlobalLogMenu, OutputThatCannotBeCreated) {
     put_file("LOGS/ABC.LOG", 100, {1994, 3, 5, 12, 34, 56});
     fs::create_directories(fs::path(drive_.root()) / "ADIR");
     unsetenv("DOSDRIVE_Q");
     for (const char* out : {"", "C:\\NODIR\\OUT.CFG", "C:\\ADIR", "Q:\\OUT.CFG"}) {
-        EXPECT_EQ(write_global_log_menu(out, "C:\\LOGS", "*.LOG", "PGVW", "footer"), GlobalLogOutcome::cannot_create)
+        EXPECT_EQ(write_global_log_menu(out, "C:\\LOGS", "*.LOG", "PGVW", "footer").outcome,
+                  GlobalLogOutcome::cannot_create)
             << out;
     }
     EXPECT_FALSE(drive_.exists("NODIR"));
     EXPECT_TRUE(fs::is_empty(fs::path(drive_.root()) / "ADIR"));
-}
-
-TEST_F(GlobalLogMenu, TableAllocationFailingLeavesTheOutputAlone) {
-    put_file("LOGS/ABC.LOG", 100, {1994, 3, 5, 12, 34, 56});
-    TestAllocator allocator;
-    allocator.refuse = true;
-    Installed installed(&allocator);
-
-    EXPECT_EQ(write("C:\\LOGS"), GlobalLogOutcome::out_of_memory);
-    EXPECT_FALSE(drive_.exists("OUT.CFG"));
-
-    drive_.write("OUT.CFG", "old menu\r\n");
-    EXPECT_EQ(write("C:\\LOGS"), GlobalLogOutcome::out_of_memory);
-    EXPECT_EQ(menu(), "old menu\r\n");
-    EXPECT_EQ(allocator.given_back, 0);
 }
 
 TEST_F(GlobalLogMenu, ExistingOutputIsEmptiedFirst) {

@@ -9,6 +9,7 @@
 
 #include "platform/host/host_files.h"
 #include "builder/core/driver.h"
+#include "builder/state/settings.h"
 #include "tests/builder/builder_support.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/core/keyword_file.h"
+#include "builder/core/options.h"
 #include "builder/state/settings.h"
 #include "tests/builder/builder_support.h"
 
@@ -43,7 +44,8 @@ KeywordFileOutcome read_with(const Drive& drive, const std::string& contents, st
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     reset_settings();
-    return read_keyword_file(static_cast<int>(argv_text.size()), argv.data());
+    Options options = parse_options(static_cast<int>(argv_text.size()), argv.data());
+    return read_keyword_file(options.program_path, options.keyword_file);
 }
 
 TEST(KeywordToken, FoundAnywhereInTheTableText) {
@@ -136,7 +138,8 @@ TEST(KeywordFile, LocatedFromArgumentZeroAndTheDSwitch) {
     };
     for (const Case& c : cases) {
         char path[keyword_file::path_work_room + 1];
-        keyword_file::locate(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()), path);
+        Options options = parse_options(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()));
+        keyword_file::locate(options.program_path, options.keyword_file, path);
         EXPECT_STREQ(path, c.path);
     }
 }
@@ -387,7 +390,8 @@ TEST(KeywordFile, CannotOpen) {
         for (auto& a : argv_text) argv.push_back(a.data());
         reset_settings();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(read_keyword_file(static_cast<int>(argv.size()), argv.data()), KeywordFileOutcome::cannot_open);
+        Options options = parse_options(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(read_keyword_file(options.program_path, options.keyword_file), KeywordFileOutcome::cannot_open);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
 }

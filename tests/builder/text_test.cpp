@@ -209,7 +209,7 @@ TEST(ShiftJisLiterals, CoreTextsAreCodePage932) {
     EXPECT_EQ(std::string(settings().sub_foot[0].c_str()),
               "\x81\x5e\x89\xef\x8b\x63\x8e\xba\x83\x81\x83\x6a\x83\x85\x81\x5b\x81\x5e");  // ／会議室メニュー／
     char listing[4001];
-    size_t n = make_placeholder(listing, 4000, -1, "FABC_");
+    size_t n = make_placeholder(listing, 4000, LogKind::message, "FABC_");
     ASSERT_GT(n, 40u);
     // "GO FABC", CR LF, then the signboard "＜看板がありません＞".
     EXPECT_EQ(std::string(listing, 29),

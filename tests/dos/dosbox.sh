@@ -1,6 +1,13 @@
 # Sourced by the DOS test scripts: runs a batch of DOS commands inside
-# Debian's DOSBox, headless, with drive C: and a control drive D:.
+# Debian's DOSBox, headless, with drive C: and a control drive D:. With
+# DOS_KERNEL=freedos the same batches run on FreeDOS in QEMU instead
+# (tests/freedos/freedos.sh), so a script written with dos_run and dos_comspec
+# serves both kernels.
 #
+#   dos_run C-FOLDER D-FOLDER [SECONDS]
+#       runs the batch on the kernel DOS_KERNEL names (dosbox by default)
+#   dos_comspec
+#       the shell's COMSPEC on that kernel
 #   dosbox_run C-FOLDER D-FOLDER [SECONDS]
 #       runs D-FOLDER/RUN.BAT (CR LF lines, written by the caller) with
 #       C-FOLDER as drive C: (the current drive, in its root folder) and
@@ -17,6 +24,12 @@
 #       and exit code in D:\NAME.RC (NAME at most 8 characters).
 #   dos_lines
 #       copies standard input to standard output with CR LF line ends.
+#   dos_keyword_file NAME LINE...
+#       writes C:\TOOLS\NAME.DAT of the example drive: the example's keyword
+#       file with LINEs added (later lines win), for MENUGEN /D.
+#   dos_program_bytes EXE
+#       the memory an .EXE's header asks for without heap: the PSP, the load
+#       image and the extra paragraphs (.bss and stack), in bytes.
 #   dos_example_test DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN]
 #       the start of a test on the example drive: sets dos, tools, native
 #       (absolute), a temporary work folder (removed at exit) with c (the
@@ -35,6 +48,18 @@
 # programs write show up on the host upper-cased as well.
 
 dos_lines() { sed 's/$/\r/'; }
+
+dos_keyword_file() {
+  local name=$1
+  shift
+  { cat "$c/TOOLS/MENUGEN.DAT"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"
+}
+
+dos_program_bytes() {
+  local last pages header extra
+  read -r last pages header extra < <(od -An -tu2 -j2 -N10 "$1" | awk '{print $1, $2, $4, $5}')
+  echo $(( 256 + (pages - (last ? 1 : 0)) * 512 + last - header * 16 + extra * 16 ))
+}
 
 dos_step() {
   local name=$1
@@ -70,8 +95,9 @@ dosbox_rc_batch() {
   } | dos_lines >"$1/RC.BAT"
 }
 
-# The exit code that RC.BAT wrote, or "none".
-dosbox_rc() { if [ -f "$1" ]; then tr -d ' \r\n' <"$1"; else echo none; fi; }
+# The exit code that RC.BAT wrote (bare, or in brackets as FreeCOM's
+# RC.BAT writes it), or "none".
+dosbox_rc() { if [ -f "$1" ]; then tr -d ' \r\n[]' <"$1"; else echo none; fi; }
 
 dosbox_run() {
   local c=$1 d=$2 seconds=${3:-60} conf status home
@@ -122,3 +148,7 @@ dos_compare() {
     say "$label: the DOS build wrote C:\\NAV\\MENU.CFG, the native build did not"
   fi
 }
+
+dos_run() { dosbox_run "$@"; }
+dos_comspec='Z:\COMMAND.COM'
+if [ "${DOS_KERNEL:-dosbox}" = freedos ]; then source "$dos_root/tests/freedos/freedos.sh"; fi

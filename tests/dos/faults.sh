@@ -30,14 +30,10 @@ set -uo pipefail
 source "$(dirname "$0")/dosbox.sh"
 dos_example_test "$@"
 mkdir -p "$work/out"
-base=$c/TOOLS/MENUGEN.DAT
-
-# The keyword files: the example's, with lines added (later lines win).
-add() { local name=$1; shift; { cat "$base"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"; }
-add QOUT '@OUTFILE = Q:\MENU.CFG'
-add QLOG '@LOGDIR = Q:\LOG'
+dos_keyword_file QOUT '@OUTFILE = Q:\MENU.CFG'
+dos_keyword_file QLOG '@LOGDIR = Q:\LOG'
 long=$(printf 'x%.0s' $(seq 1 300))
-add LONG "@MAINFOOT = $long" "@NAVCFG = C:\\$long" "@FORUM = L,FLONG,$long,$long" \
+dos_keyword_file LONG "@MAINFOOT = $long" "@NAVCFG = C:\\$long" "@FORUM = L,FLONG,$long,$long" \
   "@MEXEC = Z,$long,$long" "; $(printf 'y%.0s' $(seq 1 1200))" '@FORUM = M,FMORE'
 big=()
 for g in $(seq 1 15); do
@@ -46,9 +42,9 @@ for g in $(seq 1 15); do
 done
 for k in $(seq 1 22); do big+=("@MEXEC = $((k % 10)),Extra $k,COMMAND $k" "@GEXEC = $((k % 10)),Extra $k,COMMAND $k"); done
 for k in $(seq 1 5); do big+=("@FEXEC = $k,Extra $k,COMMAND $k"); done
-add BIG "${big[@]}"
-add FULL '@OUTFILE = A:\MENU.CFG'
-add GLOG '@GLOGDIR0 = C:\GLOG' '@GLOGPTN0 = *.LOG' '@GLOGCFG0 = C:\NAV\MENU.CFG' '@GLOGVIEW0 = PEEK'
+dos_keyword_file BIG "${big[@]}"
+dos_keyword_file FULL '@OUTFILE = A:\MENU.CFG'
+dos_keyword_file GLOG '@GLOGDIR0 = C:\GLOG' '@GLOGPTN0 = *.LOG' '@GLOGCFG0 = C:\NAV\MENU.CFG' '@GLOGVIEW0 = PEEK'
 mkdir -p "$c/GLOG/OLD.LOG"
 for k in $(seq 10 34); do
   head -c $((k * 397)) /dev/zero >"$c/GLOG/L$k.LOG"

@@ -56,12 +56,9 @@ if [ -z "$base" ] || [ -z "$nav" ]; then
   say "MEM gave no figure: $(cat "$d/BASEMEM.TXT" "$d/NAVMEM.TXT" 2>&1)"
 else
   held=$((base - nav))
-  # The program's block as its header asks for it: the PSP, the load image
-  # and the extra paragraphs (.bss and stack); then 1 KB for the environment
-  # and 1 KB for MEM's rounding.
-  read -r last pages extra < <(od -An -tu2 -j2 -N10 "$exe" | awk '{print $1, $2, $5}')
-  image=$(( (pages - (last ? 1 : 0)) * 512 + last - 32 ))
-  program=$(( 256 + image + extra * 16 ))
+  # The program's block as its header asks for it; then 1 KB for the
+  # environment and 1 KB for MEM's rounding.
+  program=$(dos_program_bytes "$exe")
   allowed=$(( (program + 1023) / 1024 + 2 ))
   echo "dos.launch: free memory ${base} KB under COMMAND /C, ${nav} KB inside NAV: MENUGEN holds ${held} KB" \
     "(its block without heap: $(( (program + 1023) / 1024 )) KB)"

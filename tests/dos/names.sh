@@ -14,23 +14,21 @@
 # files on both. DOSBox differs from the kernel in one form, a name with
 # nothing before its dot, which it creates (.MENU as .MEN): in DOSBox, O4
 # holds the native build to the kernel's rule instead (the menu on
-# standard output, as for O2). A kernel's own runner (dos_run, where the
-# sourced scripts define it) compares O4 as well.
+# standard output, as for O2); on FreeDOS (DOS_KERNEL=freedos) O4 is
+# compared as the others are.
 #
 #   names.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER NATIVE-MENUGEN
 set -uo pipefail
 source "$(dirname "$0")/dosbox.sh"
 dos_example_test "$@"
 mkdir -p "$work/out"
-base=$c/TOOLS/MENUGEN.DAT
-add() { local name=$1; shift; { cat "$base"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"; }
-cp "$base" "$c/TOOLS/KEYS"
+cp "$c/TOOLS/MENUGEN.DAT" "$c/TOOLS/KEYS"
 
 declare -A args
 outs=(O1 'C:\NAV\MENU.' O2 'C:\NAV\MENU..' O3 'C:\NAV\MENU...' O4 'C:\NAV\.MENU' O5 'C:\NAV\MENU.C.FG'
       O6 'C:\NAV..\MENU.CFG')
 for ((i = 0; i < ${#outs[@]}; i += 2)); do
-  add "${outs[i]}" "@OUTFILE = ${outs[i + 1]}"
+  dos_keyword_file "${outs[i]}" "@OUTFILE = ${outs[i + 1]}"
   args[${outs[i]}]="/DC:\\TOOLS\\${outs[i]}.DAT"
 done
 dats=(D1 'KEYS.' D2 'KEYS..' D3 'KEYS...' D4 '.KEYS' D5 'KEYS.DA.T' D6 'C:\TOOLS..\KEYS.DAT')
@@ -41,7 +39,7 @@ for ((i = 0; i < ${#dats[@]}; i += 2)); do
 done
 logs=(L1 'C:\LOG.' L2 'C:\LOG..' L3 'C:\LOG...' L4 'C:\.LOG' L5 'C:\LO.G.X')
 for ((i = 0; i < ${#logs[@]}; i += 2)); do
-  add "${logs[i]}" "@LOGDIR = ${logs[i + 1]}"
+  dos_keyword_file "${logs[i]}" "@LOGDIR = ${logs[i + 1]}"
   args[${logs[i]}]="/DC:\\TOOLS\\${logs[i]}.DAT"
 done
 cases=(O1 O2 O3 O4 O5 O6 D1 D2 D3 D4 D5 D6 L1 L2 L3 L4 L5)
@@ -57,10 +55,9 @@ ln -s "$native" "$n/TOOLS/MENUGEN.EXE"
     echo "IF EXIST C:\\NAV\\MENU.CFG DEL C:\\NAV\\MENU.CFG"
   done
 } | dos_lines >"$d/RUN.BAT"
-# Another kernel's runner, where the sourced scripts define one, else DOSBox.
-if declare -F dos_run >/dev/null; then dos_run "$c" "$d" 60 || exit 1; dosbox=
-else dosbox_run "$c" "$d" 60 || exit 1; dosbox=1
-fi
+dos_run "$c" "$d" 60 || exit 1
+dosbox=
+[ "${DOS_KERNEL:-dosbox}" = dosbox ] && dosbox=1
 
 fail=0
 say() { echo "dos.names: $*" >&2; fail=1; }
@@ -95,5 +92,9 @@ for k in L2 L3 L4 L5; do
   (( $(missing $k) > $(missing D1) )) || say "$k (${args[$k]}): the logs were found"
 done
 
-[ $fail = 0 ] && echo "dos.names: ok (${#cases[@]} names; O4 held to the kernel's rule natively)"
+if [ $fail = 0 ]; then
+  if [ -n "$dosbox" ]; then echo "dos.names: ok (${#cases[@]} names; O4 held to the kernel's rule natively)"
+  else echo "dos.names: ok (${#cases[@]} names on ${DOS_KERNEL:-dosbox})"
+  fi
+fi
 exit $fail

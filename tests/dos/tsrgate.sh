@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# TSRGATE.EXE inside DOSBox, against real DOS memory: a resident program of
+# TSRGATE.EXE inside DOSBox (or on FreeDOS, DOS_KERNEL=freedos, where the
+# shell's own block is in the chain), against real DOS memory: a resident program of
 # the tests' own (RESIDNT.COM, loaded with function 31h from C:\TSR) is
 # found by a part of its path in any letter case and reported absent before
 # it is loaded; TSRGATE's own name is always found; the command of the
@@ -24,8 +25,11 @@ cp "$exe" "$c/TSRGATE.EXE"
 cp "$tools/RESIDNT.COM" "$c/TSR/RESIDNT.COM"
 cp "$tools/ERRTO.COM" "$d/ERRTO.COM"
 dosbox_rc_batch "$d"
-# The commands TSRGATE runs: each leaves a mark on D: with its argument.
-printf '@ECHO OFF\nECHO [%%1]> D:\\%%1.TXT\n' | dos_lines >"$c/MARK.BAT"
+# The commands TSRGATE runs: each leaves a mark on D: named by its argument.
+# A copy, not an ECHO into a file: FreeCOM loses the output of the
+# redirections inside a COMMAND /C whose own output goes to a file.
+printf 'mark\r\n' >"$c/MARK.TXT"
+printf '@ECHO OFF\nCOPY C:\\MARK.TXT D:\\%%1.TXT > NUL\n' | dos_lines >"$c/MARK.BAT"
 
 # Each step: NAME|TSRGATE's arguments; its standard output goes to
 # D:\NAME.OUT, the exit code to D:\NAME.RC.
@@ -50,16 +54,17 @@ steps=(
     case $name in
       USAGE) dos_step USAGE 'C:\TSRGATE.EXE'; continue ;;
       LOAD) echo 'C:\TSR\RESIDNT.COM' ;;
-      # COMSPEC names no interpreter: COMMAND.COM is found along PATH (Z:\).
+      # COMSPEC names no interpreter: COMMAND.COM is found along PATH (the
+      # shell's folder).
       NOSPEC) echo 'SET COMSPEC=C:\NONE.COM'; echo "C:\\TSRGATE.EXE $args > D:\\$name.OUT"
-              echo 'SET COMSPEC=Z:\COMMAND.COM' ;;
+              echo "SET COMSPEC=$dos_comspec" ;;
       *) echo "C:\\TSRGATE.EXE $args > D:\\$name.OUT" ;;
     esac
     echo "CALL D:\\RC.BAT D:\\$name.RC"
   done
 } | dos_lines >"$d/RUN.BAT"
 
-dosbox_run "$c" "$d" 60 || exit 1
+dos_run "$c" "$d" 60 || exit 1
 
 fail=0
 sjis() { printf "$1" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
@@ -101,8 +106,7 @@ missing KITE.OVL >"$work/x"; expect_file "no interpreter in COMSPEC" "$d/NOSPEC.
 # The marks: the command ran when the program was absent, and not when it
 # was found.
 for mark in RAN1 RAN2 RAN3 RAN4; do
-  printf '[%s]\r\n' "$mark" >"$work/x"
-  expect_file "mark $mark" "$d/$mark.TXT" "$work/x"
+  expect_file "mark $mark" "$d/$mark.TXT" "$c/MARK.TXT"
 done
 if [ -e "$d/SKIPPED.TXT" ]; then echo "dos.tsrgate: the command ran although the program was found" >&2; fail=1; fi
 

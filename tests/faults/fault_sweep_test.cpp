@@ -51,10 +51,12 @@ struct Scenario {
     std::vector<std::string> args;
     const char* output;  // the menu file the run writes
     bool full_build;     // prints the end message when it succeeds
+    bool global_log;     // writes a global log menu, which ends the run when
+                         // its file cannot be created
 };
 
 const Scenario scenarios[] = {
-    {"full build", load_example_drive, {}, "C:\\NAV\\MENU.CFG", true},
+    {"full build", load_example_drive, {}, "C:\\NAV\\MENU.CFG", true, false},
     {"rebuild",
      [] {
          load_example_drive();
@@ -62,6 +64,7 @@ const Scenario scenarios[] = {
      },
      {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"},
      "C:\\TMP\\FABC.CFG",
+     false,
      false},
     {"global log",
      [] {
@@ -76,7 +79,8 @@ const Scenario scenarios[] = {
      },
      {"/GLOG0"},
      "C:\\NAV\\GLOG0.CFG",
-     false},
+     false,
+     true},
 };
 
 struct Outcome {
@@ -106,6 +110,8 @@ bool ends_with_line(const std::string& text, const std::string& line) {
     return text.size() >= want.size() && text.compare(text.size() - want.size(), want.size(), want) == 0;
 }
 
+bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
 // What a fault of one kind may lead to: the exit codes allowed, and the
 // message each of them comes with.
 void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fault, unsigned nth, const Outcome& r) {
@@ -114,11 +120,12 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
     EXPECT_EQ(w::blocks_held(), 0u) << "a heap block was not given back";
     std::set<int> allowed;
     switch (kind) {
-    // The global log's output block only saves writes: without it the menu
-    // is the same (checked below).
-    case Kind::allocate: allowed = {0, 255}; break;
+    // Every block of a menu run is needed, but the global log's output block
+    // only saves writes: without it the menu is the same (checked below).
+    case Kind::allocate: allowed = s.global_log ? std::set<int>{0, 255} : std::set<int>{255}; break;
     case Kind::open: allowed = {0, 1}; break;       // a missing log goes on; the keyword or companion file ends it
-    case Kind::create: allowed = {0, 255}; break;   // the menu goes to standard output; a global log file ends it
+    // The menu goes to standard output; a global log file ends the run.
+    case Kind::create: allowed = s.global_log ? std::set<int>{255} : std::set<int>{0}; break;
     case Kind::read: allowed = fault == Fault::fail ? std::set<int>{3} : std::set<int>{0}; break;
     case Kind::write: allowed = {0, 2}; break;      // a console message is lost; a menu file is not whole
     case Kind::find_first:
@@ -146,9 +153,13 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
         break;
     case 1:
         // The keyword file cannot be opened, and says so; a companion file
-        // that exists but cannot be opened ends the run without a word.
-        EXPECT_TRUE(r.err == "can't open C:\\TOOLS\\MENUGEN.DAT!!\r\n" || r.err.find("can't") == std::string::npos)
+        // that exists but cannot be opened ends the run without a word: what
+        // it said before is what the clean run says up to there.
+        EXPECT_TRUE(r.err == "can't open C:\\TOOLS\\MENUGEN.DAT!!\r\n" ||
+                    starts_with(clean.err, r.err))
             << r.err;
+        EXPECT_EQ(r.err.find(" End!!"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
         break;
     case 2:
         EXPECT_TRUE(ends_with_line(r.err, std::string("can't write ") + s.output + "!!") ||
@@ -157,15 +168,29 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
         EXPECT_EQ(r.err.find(" End!!"), std::string::npos) << r.err;
         break;
     case 3: {
+        // The last line names the input: a file the run reads, or the
+        // pattern of the search that broke off.
         size_t at = r.err.rfind("can't read ");
         ASSERT_NE(at, std::string::npos) << r.err;
-        EXPECT_TRUE(ends_with_line(r.err, r.err.substr(at, r.err.size() - at - 2))) << r.err;
+        ASSERT_TRUE(ends_with_line(r.err, r.err.substr(at, r.err.size() - at - 2))) << r.err;
+        std::string line = r.err.substr(at + 11, r.err.size() - at - 13);
+        ASSERT_GE(line.size(), 2u) << r.err;
+        EXPECT_EQ(line.substr(line.size() - 2), "!!") << r.err;
+        std::string input = line.substr(0, line.size() - 2);
+        if (kind == Kind::read) EXPECT_TRUE(w::file(input)) << input;
+        else EXPECT_NE(input.find_first_of("*?"), std::string::npos) << input;
         EXPECT_EQ(r.err.find(" End!!"), std::string::npos) << r.err;
         break;
     }
     case 255:
         if (kind == Kind::allocate) {
             EXPECT_EQ(r.out.substr(r.out.size() < 15 ? 0 : r.out.size() - 15), "Fail malloc!!\r\n");
+        } else {
+            // A global log menu file that cannot be created: no message, and
+            // no file.
+            EXPECT_EQ(r.out, clean.out);
+            EXPECT_EQ(r.err, clean.err);
+            EXPECT_FALSE(r.file);
         }
         break;
     }

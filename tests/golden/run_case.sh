@@ -4,7 +4,8 @@
 #   run_case.sh MENUGEN-BINARY CASE-DIRECTORY
 #   run_case.sh MENUGEN.EXE CASE-DIRECTORY ERRTO.COM
 #       the same run of the DOS build inside DOSBox (tests/dos/dosbox.sh),
-#       with ERRTO.COM to catch its standard error
+#       with ERRTO.COM to catch its standard error; on FreeDOS with
+#       DOS_KERNEL=freedos
 #
 # A case directory tests/golden/cases/<name>/ holds:
 #   drive/          the tree that stands for drive C:. The keyword file is
@@ -23,6 +24,8 @@
 #   expected.stdout, expected.stderr, expected.rc
 #                   optional: exact standard output and standard error (with
 #                   their .txt sources), exit code (default 0)
+# Nothing but the files of expected/ may be written, made or removed: every
+# other file and folder of the drive must come out of the run as it went in.
 # The generated files are made by make_expected.sh (Shift-JIS, CR LF) and
 # committed with their sources; this script first checks that they agree.
 #
@@ -66,6 +69,19 @@ fi
 args=()
 if [ -f "$case_dir/args" ]; then mapfile -t args <"$case_dir/args"; fi
 
+# The drive's tree, one line an entry with its path second: every folder,
+# every link, and every file with its checksum and size; two snapshots
+# differ where a run wrote, made or removed something.
+snapshot() {
+  (
+    cd "$drive" || exit 1
+    find . -mindepth 1 -type d -printf 'folder %P\n'
+    find . -type l -printf 'link %P\n'
+    find . -type f -print0 | xargs -0 -r cksum | awk '{ p = $3; sub(/^\.\//, "", p); print "file " p " " $1 " " $2 }'
+  ) | LC_ALL=C sort
+}
+snapshot >"$work/before"
+
 run_native() {
   (
     unset TMP TEMP PADDIR DLDIR LOGDIR LOGSTY
@@ -100,7 +116,7 @@ run_dos() {
     fi
     dos_step RUN "C:\TOOLS\MENUGEN.EXE$tail"
   } | dos_lines >"$control/RUN.BAT"
-  TZ=UTC dosbox_run "$drive" "$control" 60 || fail=1
+  TZ=UTC dos_run "$drive" "$control" 60 || fail=1
   cp "$control/RUN.OUT" "$work/stdout" 2>/dev/null
   cp "$control/RUN.ERR" "$work/stderr" 2>/dev/null
   dosbox_rc "$control/RUN.RC" >"$work/rc"
@@ -137,6 +153,18 @@ fi
 for s in stdout stderr; do
   if [ -f "$case_dir/expected.$s" ]; then compare "standard ${s#std}" "$case_dir/expected.$s" "$work/$s"; fi
 done
+
+snapshot >"$work/after"
+: >"$work/expected-files"
+if [ -d "$case_dir/expected" ]; then
+  (cd "$case_dir/expected" && find . -type f -printf '%P\n') >"$work/expected-files"
+fi
+unexpected=$(LC_ALL=C comm -3 "$work/before" "$work/after" | awk '{ print $2 }' | LC_ALL=C sort -u |
+  grep -vxF -f "$work/expected-files" || true)
+if [ -n "$unexpected" ]; then
+  echo "golden.$name: the run changed what no expected file names:" $unexpected >&2
+  fail=1
+fi
 
 if [ $fail = 0 ]; then echo "golden.$name: ok"; fi
 exit $fail

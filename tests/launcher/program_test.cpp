@@ -51,8 +51,12 @@ std::string slurp(const fs::path& p) {
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tsrgate-run-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/', which must not make a
+        // folder within the folder.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : test)
+            if (c == '/') c = '-';
+        dir_ = fs::temp_directory_path() / ("tsrgate-run-" + std::to_string(::getpid()) + "-" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -256,7 +260,8 @@ TEST_F(Program, LiveProcessFoundWhileItRuns) {
     // Only the first 66 characters of a path are compared, so the probe
     // lives in a short folder of its own.
     std::string name = "probe" + std::to_string(::getpid()) + "x" + std::to_string(std::rand() % 100000);
-    fs::path probe_dir = fs::path("/tmp") / ("tsrgate-" + std::to_string(::getpid()));
+    fs::path probe_dir = fs::temp_directory_path() / ("tsrgate-" + std::to_string(::getpid()));
+    if ((probe_dir / name).string().size() > 66u) GTEST_SKIP() << "the temporary folder's path is too long: " << probe_dir;
     fs::create_directories(probe_dir);
     struct Cleanup {
         fs::path dir;

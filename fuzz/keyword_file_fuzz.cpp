@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "builder/fuzz_run.h"
+#include "fuzz/menugen_harness.h"
 #include "builder/core/keyword_file.h"
 #include "builder/state/settings.h"
 
@@ -13,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     menugen_fuzz::lay_out_drive();
     dos::inmemory::add_file("C:\\TOOLS\\MENUGEN.DAT", std::string(reinterpret_cast<const char*>(data), size));
     reset_settings();
-    std::string program = "C:\\TOOLS\\MENUGEN.EXE";
-    char* argv[] = {program.data(), nullptr};
-    KeywordFileOutcome outcome = read_keyword_file(1, argv);
+    KeywordFileOutcome outcome = read_keyword_file("C:\\TOOLS\\MENUGEN.EXE", nullptr);
     check(outcome != KeywordFileOutcome::cannot_open);
     const Settings& s = settings();
     check(s.keysep == ' ' || s.keysep == '|' || s.keysep == '/');

@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "builder/fuzz_run.h"
+#include "fuzz/menugen_harness.h"
 
 namespace {
 
