@@ -3,53 +3,18 @@
 
 #include <stdint.h>
 
+#include "common/format.h"
+#include "common/text.h"
 #include "platform/dos.h"
 
 namespace conformance {
 
 namespace {
 
-// The outcome being written: appends cut at the room, marked "...".
-class Outcome {
-public:
-    explicit Outcome(char* out) : out_(out) { out_[0] = '\0'; }
+// The outcome being written, cut at its room.
+using Outcome = fmt::BufferWriter;
 
-    Outcome& text(const char* s) {
-        for (; s && *s; ++s) put(*s);
-        return *this;
-    }
-    Outcome& bytes(const char* s, size_t n) {
-        for (size_t i = 0; i < n; ++i) put(s[i]);
-        return *this;
-    }
-    Outcome& decimal(uint32_t value) {
-        char digits[10];
-        size_t n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value);
-        while (n) put(digits[--n]);
-        return *this;
-    }
-    Outcome& hex(uint16_t value, int width) {
-        for (int shift = (width - 1) * 4; shift >= 0; shift -= 4) put("0123456789ABCDEF"[(value >> shift) & 0xF]);
-        return *this;
-    }
-    Outcome& error(dos::Error e) { return text("error ").decimal(static_cast<uint16_t>(e)); }
-
-private:
-    void put(char c) {
-        if (length_ == outcome_room) return;
-        out_[length_++] = c;
-        out_[length_] = '\0';
-        if (length_ == outcome_room) {
-            out_[length_ - 3] = out_[length_ - 2] = out_[length_ - 1] = '.';
-        }
-    }
-    char* out_;
-    size_t length_ = 0;
-};
+void add_error(Outcome& out, dos::Error e) { out.add("error %u", static_cast<unsigned>(e)); }
 
 // Four hex digits at `s`.
 uint16_t parse_hex(const char* s) {
@@ -63,25 +28,27 @@ uint16_t parse_hex(const char* s) {
 
 // Reads the file open as `handle` to its end into the outcome.
 void read_all(dos::Handle handle, Outcome& out) {
-    char buffer[64];
+    char buffer[65];
     for (;;) {
-        dos::Result<uint16_t> got = dos::read_file(handle, buffer, sizeof buffer);
+        dos::Result<uint16_t> got = dos::read_file(handle, buffer, sizeof buffer - 1);
         if (!got.ok()) {
-            out.text(" then ").error(got.error);
+            out.add(" then ");
+            add_error(out, got.error);
             return;
         }
         if (got.value == 0) return;
-        out.bytes(buffer, got.value);
+        buffer[got.value] = '\0';
+        out.add("%s", buffer);
     }
 }
 
 void read_path(const char* path, Outcome& out) {
     dos::Result<dos::Handle> opened = dos::open_file(path, dos::Access::read);
     if (!opened.ok()) {
-        out.error(opened.error);
+        add_error(out, opened.error);
         return;
     }
-    out.text("read ");
+    out.add("read ");
     read_all(opened.value, out);
     (void)dos::close_file(opened.value);
 }
@@ -89,60 +56,54 @@ void read_path(const char* path, Outcome& out) {
 void create(const Case& c, Outcome& out) {
     dos::Result<dos::Handle> made = dos::create_file(c.path);
     if (!made.ok()) {
-        out.error(made.error);
+        add_error(out, made.error);
         return;
     }
-    uint16_t length = 0;
-    while (c.text[length]) ++length;
+    const uint16_t length = static_cast<uint16_t>(text::length(c.text));
     dos::Result<uint16_t> written = dos::write_file(made.value, c.text, length);
     dos::Status closed = dos::close_file(made.value);
     if (!written.ok() || written.value != length || !closed.ok()) {
-        out.text("made, not written");
+        out.add("made, not written");
         return;
     }
-    out.text("made, ");
+    out.add("made, ");
     read_path(c.check, out);
 }
 
+// 4Eh/4Fh: the names found, or the first entry's fields.
 void find(const Case& c, Outcome& out) {
     static dos::FindData dta;
     dos::Status st = dos::find_first(c.path, c.number, dta);
     if (!st.ok()) {
-        out.error(st.error);
+        add_error(out, st.error);
         return;
     }
-    out.text("found");
-    for (; st.ok(); st = dos::find_next(dta)) {
-        out.text(" ").text(dta.name);
-        if (dta.attribute & dos::attr_directory) out.text("\\");
-    }
-    if (st.error != dos::Error::no_more_files) out.text(" then ").error(st.error);
-}
-
-void find_entry(const Case& c, Outcome& out) {
-    static dos::FindData dta;
-    dos::Status st = dos::find_first(c.path, c.number, dta);
-    if (!st.ok()) {
-        out.error(st.error);
+    if (c.op == Op::find_entry) {
+        out.add("entry %s attr %02X size %lu time %04X date %04X", dta.name, dta.attribute,
+                static_cast<unsigned long>(dta.size), dta.time, dta.date);
         return;
     }
-    out.text("entry ").text(dta.name).text(" attr ").hex(dta.attribute, 2).text(" size ").decimal(dta.size);
-    out.text(" time ").hex(dta.time, 4).text(" date ").hex(dta.date, 4);
+    out.add("found");
+    for (; st.ok(); st = dos::find_next(dta)) out.add(" %s%s", dta.name, dta.attribute & dos::attr_directory ? "\\" : "");
+    if (st.error != dos::Error::no_more_files) {
+        out.add(" then ");
+        add_error(out, st.error);
+    }
 }
 
 void stamp_of(dos::Handle handle, Outcome& out) {
     dos::Result<dos::FileStamp> got = dos::get_file_stamp(handle);
     if (!got.ok()) {
-        out.error(got.error);
+        add_error(out, got.error);
         return;
     }
-    out.text("stamp ").hex(got.value.time, 4).text(" ").hex(got.value.date, 4);
+    out.add("stamp %04X %04X", got.value.time, got.value.date);
 }
 
 void stamp(const Case& c, Outcome& out) {
     dos::Result<dos::Handle> opened = dos::open_file(c.path, dos::Access::read);
     if (!opened.ok()) {
-        out.error(opened.error);
+        add_error(out, opened.error);
         return;
     }
     stamp_of(opened.value, out);
@@ -152,14 +113,14 @@ void stamp(const Case& c, Outcome& out) {
 void set_stamp(const Case& c, Outcome& out) {
     dos::Result<dos::Handle> opened = dos::open_file(c.path, dos::Access::read_write);
     if (!opened.ok()) {
-        out.error(opened.error);
+        add_error(out, opened.error);
         return;
     }
     const dos::FileStamp words{parse_hex(c.text), parse_hex(c.text + 5)};
     dos::Status set = dos::set_file_stamp(opened.value, words);
     (void)dos::close_file(opened.value);
     if (!set.ok()) {
-        out.error(set.error);
+        add_error(out, set.error);
         return;
     }
     stamp(c, out);
@@ -170,10 +131,10 @@ void environment(const Case& c, Outcome& out) {
     const uint16_t room = c.number < sizeof value ? c.number : sizeof value - 1;
     dos::Result<uint16_t> got = dos::get_environment(c.path, value, room);
     if (!got.ok()) {
-        out.error(got.error);
+        add_error(out, got.error);
         return;
     }
-    out.text("value ").text(value).text(" (").decimal(got.value).text(")");
+    out.add("value %s (%u)", value, got.value);
 }
 
 // A handle used against its access: the service's answer.
@@ -181,7 +142,8 @@ void misuse(const Case& c, Outcome& out) {
     const dos::Access access = c.op == Op::read_write_only ? dos::Access::write : dos::Access::read;
     dos::Result<dos::Handle> opened = dos::open_file(c.path, access);
     if (!opened.ok()) {
-        out.text("open ").error(opened.error);
+        out.add("open ");
+        add_error(out, opened.error);
         return;
     }
     char byte = 'x';
@@ -195,35 +157,35 @@ void misuse(const Case& c, Outcome& out) {
         error = dos::close_file(opened.value).error;
     }
     if (c.op != Op::close_twice) (void)dos::close_file(opened.value);
-    if (error == dos::Error::none) out.text("done");
-    else out.error(error);
+    if (error == dos::Error::none) out.add("done");
+    else add_error(out, error);
 }
 
 }  // namespace
 
 void run_case(const Case& c, char* text) {
-    Outcome out(text);
+    Outcome out(text, outcome_room);
     switch (c.op) {
         case Op::first_handle: {
             dos::Result<dos::Handle> opened = dos::open_file(c.path, dos::Access::read);
             if (!opened.ok()) {
-                out.error(opened.error);
+                add_error(out, opened.error);
                 return;
             }
-            out.text("handle ").decimal(opened.value);
+            out.add("handle %u", opened.value);
             (void)dos::close_file(opened.value);
             return;
         }
         case Op::attributes: {
             dos::Result<uint16_t> got = dos::get_file_attributes(c.path);
-            if (got.ok()) out.text("attr ").hex(got.value, 2);
-            else out.error(got.error);
+            if (got.ok()) out.add("attr %02X", got.value);
+            else add_error(out, got.error);
             return;
         }
         case Op::read: read_path(c.path, out); return;
         case Op::create: create(c, out); return;
-        case Op::find: find(c, out); return;
-        case Op::find_entry: find_entry(c, out); return;
+        case Op::find:
+        case Op::find_entry: find(c, out); return;
         case Op::stamp: stamp(c, out); return;
         case Op::set_stamp: set_stamp(c, out); return;
         case Op::environment: environment(c, out); return;

@@ -8,7 +8,7 @@
 
 namespace conformance {
 
-// The most an outcome holds, its NUL aside; a longer one ends in "...".
+// The most an outcome holds, its NUL aside; a longer one is cut.
 inline constexpr size_t outcome_room = 200;
 
 // Runs `c` and writes its outcome into `out` (outcome_room + 1 bytes).
