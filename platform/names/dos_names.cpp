@@ -86,8 +86,10 @@ Span next_component(Text path, size_t from) {
 
 size_t name_start(Text path) {
     size_t start = drive_length(path);
-    for (size_t i = start; i < path.size; i += character_size(path, i))
-        if (is_separator(path.data[i])) start = i + 1;
+    for (size_t i = start; i < path.size; ++i) {
+        if (is_lead_byte(path[i])) ++i;  // its trail byte is no separator
+        else if (is_separator(path.data[i])) start = i + 1;
+    }
     return start;
 }
 
