@@ -4,8 +4,13 @@
 # documentation with the example drive, the licence and the changelog.
 include(GNUInstallDirs)
 
-install(TARGETS menugen tsrgate menugen-init RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(manual_pages menugen tsrgate menugen-sjis menugen-init)
+install(TARGETS menugen tsrgate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(manual_pages menugen tsrgate menugen-sjis)
+# The host tools, which a fuzzing build leaves out.
+if(TARGET menugen-init)
+  install(TARGETS menugen-init RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND manual_pages menugen-init)
+endif()
 if(TARGET menugen-view)
   install(TARGETS menugen-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   list(APPEND manual_pages menugen-view)

@@ -513,9 +513,13 @@ int main(int argc, char** argv) {
     if (new_drive) printf("  export DOSDRIVE_%c=%s\n", drive, quote(root).c_str());
     if (dat_in_drive && base == "MENUGEN") {
         printf("  cd %s && menugen\n", quote(dat_folder).c_str());
+    } else if (dat_in_drive) {
+        printf("  menugen '-d%s'\n", (dat_dos + basename_of(dat)).c_str());
     } else {
-        std::string d = dat_in_drive ? dat_dos + basename_of(dat) : dat;
-        printf("  menugen '-d%s'\n", d.c_str());
+        // MENUGEN opens DOS paths only: the file must lie on a drive.
+        printf("  (map the folder of %s as a drive, or move it onto drive %c:, so that\n"
+               "   menugen can open it with -d)\n",
+               dat.c_str(), drive);
     }
     dos::host::MappedPath menu = dos::host::map_dos_path(outfile);
     printf("and to look at it:\n  menugen-view %s\n", quote(menu.error == dos::Error::none || !menu.host.empty() ? menu.host : outfile).c_str());
