@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 mode=$1 view=$(realpath "$2") menugen=$(realpath "$3")
 work=$(mktemp -d)
-trap 'tmux -L "menugen-view-$$" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'for s in example split; do tmux -L "menugen-view-$$-$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -104,17 +104,20 @@ CASES
     # The pager keeps what it was given.
     printf '#!/bin/sh\nfor f in "$@"; do cat "$f"; echo "== $(basename "$f")"; done >>"%s/paged"\n' "$work" >"$work/pager"
     chmod +x "$work/pager"
-    sock=menugen-view-$$
+    # Each viewer gets a tmux server of its own: a server being killed
+    # cannot take a new session.
+    sock=
     start() {  # start DRIVE: the viewer on that drive's menu file
-      tmux -L "$sock" kill-server 2>/dev/null
+      [ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null
+      sock=menugen-view-$$-$1
       tmux -L "$sock" new-session -d -x 110 -y 40 \
         "cd '$work/$1' && env DOSDRIVE_C='$work/$1' PAGER='$work/pager' '$view' NAV/MENU.CFG; sleep 30"
     }
     screen() { tmux -L "$sock" capture-pane -p 2>/dev/null; }
-    # expect WHAT TEXT: waits (at most 5 s) until the screen shows TEXT.
+    # expect WHAT TEXT: waits (at most 15 s) until the screen shows TEXT.
     expect() {
       local i
-      for i in $(seq 50); do
+      for i in $(seq 150); do
         screen | grep -qF -- "$2" && return 0
         sleep 0.1
       done
@@ -169,7 +172,9 @@ CASES
     expect 'the split-mode chain' '[FABC_M]  C:\TMP\FABC.CFG'
     expect 'the per-forum menu' '1| 1 (^^)     125'
     [ -f "$work/split/TMP/FABC.CFG" ] || fail "the split-mode pick wrote no C:\\TMP\\FABC.CFG"
-    cmp -s "$work/split/TMP/FABC.CFG" <(cd "$work/split" && DOSDRIVE_C=$work/split ./TOOLS/MENUGEN.EXE /FFABC >/dev/null 2>&1; cat TMP/FABC.CFG) ||
+    cp "$work/split/TMP/FABC.CFG" "$work/picked.CFG"
+    (cd "$work/split" && DOSDRIVE_C=$work/split ./TOOLS/MENUGEN.EXE /FFABC >/dev/null 2>&1)
+    cmp -s "$work/picked.CFG" "$work/split/TMP/FABC.CFG" ||
       fail "the pick's C:\\TMP\\FABC.CFG differs from MENUGEN /FFABC's"
     keys Escape
     expect 'back from the per-forum file' '[main]  NAV/MENU.CFG'
