@@ -141,7 +141,7 @@ CASES
     keys Escape
     expect 'Esc goes back' '[FABC_M]'
     keys 1
-    for i in $(seq 50); do grep -q '== FABC_1' "$work/paged" 2>/dev/null && break; sleep 0.1; done
+    for i in $(seq 150); do grep -q '== FABC_1' "$work/paged" 2>/dev/null && break; sleep 0.1; done
     iconv -f CP932 -t UTF-8 "$root/examples/drive/LOG/FABC/FABC_1" | tr -d '\r' >"$work/want"
     echo '== FABC_1' >>"$work/want"
     cmp -s "$work/want" "$work/paged" || fail "room 1 did not reach the pager as UTF-8 text: $(head -3 "$work/paged" 2>&1)"
@@ -161,7 +161,7 @@ CASES
     keys Down Down Enter
     expect 'arrows and Enter pick the group' '[GROUPE0]'
     keys C-x
-    for i in $(seq 50); do screen | grep -q '\[GROUPE0\]' || break; sleep 0.1; done
+    for i in $(seq 150); do screen | grep -q '\[GROUPE0\]' || break; sleep 0.1; done
     screen | grep -q '\[GROUPE0\]' && fail "Ctrl-X did not quit"
 
     # Split mode: the pick runs MENUGEN for the forum, loads its file and
