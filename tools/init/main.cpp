@@ -160,12 +160,15 @@ std::string scan_label(const std::string& logdir, const std::string& style, cons
     static LogSlot slot;
     slot = LogSlot{};
     slot.entry = &entry;
+    slot.kind = LogKind::message;
     std::string path = logdir + "\\" + name + "_";
     slot.text.assign(path.c_str());
     dos::Result<dos::Handle> log = dos::open_file(path.c_str(), dos::Access::read);
-    ScanOutcome outcome = scan_log(slot, log.ok() ? &log.value : nullptr, entry, true, message_log);
+    // Split mode writes no menu text, so the stream is never opened.
+    static TextOutput nowhere;
+    ScanResult scanned = scan_log(slot, log.ok() ? &log.value : nullptr, true, nowhere);
     if (log.ok()) (void)dos::close_file(log.value);
-    if (outcome != ScanOutcome::scanned) return {};
+    if (scanned.outcome != ScanOutcome::scanned) return {};
     return slot.text.c_str();
 }
 
