@@ -1,15 +1,26 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB):
-# both programs, the conversion helper, the manual pages, the user
+# both programs, the conversion helper, the keyword file maker and the menu
+# viewer, the manual pages, the user
 # documentation with the example drive, the licence and the changelog.
 include(GNUInstallDirs)
 
 install(TARGETS menugen tsrgate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(manual_pages menugen tsrgate menugen-sjis)
+# The host tools, which a fuzzing build leaves out.
+if(TARGET menugen-init)
+  install(TARGETS menugen-init RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND manual_pages menugen-init)
+endif()
+if(TARGET menugen-view)
+  install(TARGETS menugen-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  list(APPEND manual_pages menugen-view)
+endif()
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/menugen-sjis DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages and the changelog go in compressed, as Debian keeps them;
 # -n keeps the compressed bytes free of the build's time.
 set(compressed)
-foreach(page menugen tsrgate menugen-sjis)
+foreach(page ${manual_pages})
   set(gz ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(
     OUTPUT ${gz}
@@ -57,5 +68,6 @@ runs a command only when it is not.
 
 On Linux both programs run on a layer that imitates the DOS services, so
 that they read and write the same Shift-JIS files as on DOS; menugen-sjis
-converts them from and to UTF-8.")
+converts them from and to UTF-8, menugen-init writes a keyword file from a
+folder of forum logs, and menugen-view shows the menus on a terminal.")
 include(CPack)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes what a DOS user downloads: NAME.ZIP and NAME.IMG, a 1.44 MB floppy
 # image, each holding MENUGEN.EXE, TSRGATE.EXE, the sample keyword file
-# MENUGEN.DAT (the example drive's) and README.TXT (dist/README.TXT.txt and
-# the licence, in Shift-JIS with CR LF line ends).
+# MENUGEN.DAT (the example drive's), README.TXT (dist/README.TXT.txt and
+# the licence, in Shift-JIS with CR LF line ends), FILE_ID.DIZ, and the
+# example drive's forum logs and pad files in LOG\ with an empty NAV\,
+# which a copy on C:\ turns into the drive the sample keyword file names.
 #
 #   make-dist.sh OUT-FOLDER NAME MENUGEN.EXE TSRGATE.EXE
 #
@@ -42,23 +44,35 @@ export MTOOLSRC=/dev/null
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-files=(MENUGEN.DAT MENUGEN.EXE README.TXT TSRGATE.EXE)
+files=(FILE_ID.DIZ MENUGEN.DAT MENUGEN.EXE README.TXT TSRGATE.EXE)
 cp "$menugen" "$stage/MENUGEN.EXE"
 cp "$tsrgate" "$stage/TSRGATE.EXE"
 cp "$root/examples/drive/TOOLS/MENUGEN.DAT" "$stage/MENUGEN.DAT"
 cat "$root/dist/README.TXT.txt" "$root/LICENSE" >"$stage/readme.utf8"
 "$root/tools/menugen-sjis" to-sjis "$stage/readme.utf8" "$stage/README.TXT"
+sed 's/$/\r/' "$root/dist/FILE_ID.DIZ.txt" >"$stage/FILE_ID.DIZ"
 chmod 644 "${files[@]/#/$stage/}"
-touch -d "@$epoch" "${files[@]/#/$stage/}"
+# The example's logs and pad files, and the folder for the menu file.
+cp -r "$root/examples/drive/LOG" "$stage/LOG"
+mkdir "$stage/NAV"
+mapfile -t logs < <(cd "$stage" && find LOG -type f | LC_ALL=C sort)
+chmod -R u=rwX,go=rX "$stage/LOG" "$stage/NAV"
+touch -d "@$epoch" "${files[@]/#/$stage/}" "${logs[@]/#/$stage/}"
+find "$stage/LOG" "$stage/NAV" -type d -exec touch -d "@$epoch" {} +
 
 # -k marks every entry as made on DOS with DOS attributes only, -X leaves
 # out the extra fields that hold Unix times and owners, -D directory entries.
-(cd "$stage" && zip -q -k -X -D -9 "$name.ZIP" "${files[@]}")
+# NAV goes in as a folder entry of its own, since it holds no file.
+(cd "$stage" && zip -q -k -X -D -9 "$name.ZIP" "${files[@]}" "${logs[@]}" && zip -q -k -X -9 "$name.ZIP" NAV)
 
 # The serial number is the source date's seconds, in hexadecimal.
 serial=$(printf '%08X' $((epoch & 0xFFFFFFFF)))
 mformat -i "$stage/$name.IMG" -C -f 1440 -N "$serial" -v "$name" ::
-(cd "$stage" && mcopy -i "$name.IMG" -m "${files[@]}" ::)
+# Folders and files go on one by one in sorted order, so that the
+# directory entries do not follow the order of the build machine's folders.
+(cd "$stage" && mcopy -i "$name.IMG" -m "${files[@]}" :: &&
+  find LOG NAV -type d | LC_ALL=C sort | while read -r dir; do mmd -i "$name.IMG" "::$dir"; done &&
+  for f in "${logs[@]}"; do mcopy -i "$name.IMG" -m "$f" "::$f" || exit 1; done)
 
 mkdir -p "$out"
 mv -f "$stage/$name.ZIP" "$out/$name.ZIP.new"

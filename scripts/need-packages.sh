@@ -9,6 +9,8 @@ command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v nm >/dev/null || missing+=(binutils)
 command -v iconv >/dev/null || missing+=(libc-bin)
+# menugen-view draws with ncurses.
+[ -e /usr/include/ncursesw/curses.h ] || missing+=(libncurses-dev)
 # The DOS distribution is a .ZIP and a floppy image that mtools makes; the
 # DOS tests make floppy images too.
 if [ "${1:-}" = dist ] || [ "${1:-}" = tests ]; then
@@ -30,6 +32,8 @@ if [ "${1:-}" = tests ]; then
   command -v qemu-system-i386 >/dev/null || missing+=(qemu-system-x86)
   command -v mkfs.fat >/dev/null || missing+=(dosfstools)
   command -v unzip >/dev/null || missing+=(unzip)
+  # menugen-view is tested in a terminal that tmux runs.
+  command -v tmux >/dev/null || missing+=(tmux)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

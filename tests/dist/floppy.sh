@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The DOS distribution as a user gets it. The dist target is built; the
-# archive and the floppy image are listed and must hold exactly MENUGEN.DAT,
-# MENUGEN.EXE, README.TXT and TSRGATE.EXE, the same bytes in both, dated
-# with the changelog's date (or SOURCE_DATE_EPOCH); a second build made
-# under another time zone and umask gives the same bytes. README.TXT is the
-# Shift-JIS of its UTF-8 source and the licence, with CR LF line ends only.
-# Then the image is mounted as drive A: inside DOSBox:
-#   MENUGEN  A:\MENUGEN.EXE with the sample A:\MENUGEN.DAT beside it, on a
-#            drive C: made from the example drive: menu file, standard
-#            output, standard error and exit code as the native build's
-#            run as A:\MENUGEN.EXE on the same files
+# archive and the floppy image are listed and must hold exactly FILE_ID.DIZ,
+# MENUGEN.DAT, MENUGEN.EXE, README.TXT, TSRGATE.EXE, the example drive's
+# logs and pad files in LOG\ and an empty NAV\, the same bytes in both,
+# dated with the changelog's date (or SOURCE_DATE_EPOCH); a second build
+# made under another time zone and umask gives the same bytes. README.TXT is
+# the Shift-JIS of its UTF-8 source and the licence, with CR LF line ends
+# only; FILE_ID.DIZ is ASCII, at most 10 lines of 45 characters.
+# Then the image is mounted as drive A: inside DOSBox, on an empty drive C:
+# into which DOS itself copies A:\LOG and makes C:\NAV, as README.TXT says:
+#   MENUGEN  A:\MENUGEN.EXE with the sample A:\MENUGEN.DAT beside it: a
+#            real menu (the logs' titles, pad files marked present), and
+#            menu file, standard output, standard error and exit code as
+#            the native build's run as A:\MENUGEN.EXE on the same files
 #   SELF     A:\TSRGATE.EXE finds its own path A:\TSRGATE.EXE (exit code 1)
 #   ABSENT   A:\TSRGATE.EXE does not find KITE.OVL (exit code 0)
 #
@@ -27,12 +30,16 @@ if ! cmake --build "$build" --target dist >"$work/build.log" 2>&1; then
   exit 1
 fi
 zip=$build/dist/$name.ZIP img=$build/dist/$name.IMG
-names=(MENUGEN.DAT MENUGEN.EXE README.TXT TSRGATE.EXE)
+names=(FILE_ID.DIZ MENUGEN.DAT MENUGEN.EXE README.TXT TSRGATE.EXE)
+mapfile -t logs < <(cd "$dos_root/examples/drive" && find LOG -type f | LC_ALL=C sort)
+mapfile -t log_dirs < <(cd "$dos_root/examples/drive" && find LOG -mindepth 1 -type d | LC_ALL=C sort)
 
 # What each file must be.
 mkdir -p "$work/want"
 cp "$dos/MENUGEN.EXE" "$dos/TSRGATE.EXE" "$work/want/"
 cp "$dos_root/examples/drive/TOOLS/MENUGEN.DAT" "$work/want/"
+cp -r "$dos_root/examples/drive/LOG" "$work/want/LOG"
+sed 's/$/\r/' "$dos_root/dist/FILE_ID.DIZ.txt" >"$work/want/FILE_ID.DIZ"
 cat "$dos_root/dist/README.TXT.txt" "$dos_root/LICENSE" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' \
   >"$work/want/README.TXT"
 epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$dos_root/cmake/changelog" -STimestamp)}
@@ -41,15 +48,16 @@ stamp="$day $clock"
 
 # The archive.
 unzip -tqq "$zip" >/dev/null 2>&1 || say "$name.ZIP does not test whole: $(unzip -tq "$zip" 2>&1)"
-[ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = "${names[*]} " ] ||
-  say "$name.ZIP holds $(unzip -Z1 "$zip" | tr '\n' ' '), not ${names[*]}"
-for f in "${names[@]}"; do
+[ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = "${names[*]} ${logs[*]} NAV/ " ] ||
+  say "$name.ZIP holds $(unzip -Z1 "$zip" | tr '\n' ' '), not ${names[*]} ${logs[*]} NAV/"
+for f in "${names[@]}" "${logs[@]}"; do
   unzip -p "$zip" "$f" | cmp -s - "$work/want/$f" || say "$f in $name.ZIP is not the file it should be"
 done
 # Entries as a DOS archiver makes them: DOS attributes, no extra fields with
 # Unix owners or times.
-[ "$(unzip -Zv "$zip" | grep -c 'of origin: *MS-DOS')" = ${#names[@]} ] &&
-  [ "$(unzip -Zv "$zip" | grep -c 'length of extra field: *0 bytes')" = ${#names[@]} ] ||
+entries=$((${#names[@]} + ${#logs[@]} + 1))
+[ "$(unzip -Zv "$zip" | grep -c 'of origin: *MS-DOS')" = $entries ] &&
+  [ "$(unzip -Zv "$zip" | grep -c 'length of extra field: *0 bytes')" = $entries ] ||
   say "$name.ZIP's entries are not plain DOS entries"
 dates=$(TZ=UTC unzip -Z -T "$zip" | awk '/^-/ {print $7}' | sort -u)
 [ "$dates" = "$(date -u -d "@$epoch" +%Y%m%d.%H%M%S)" ] || say "$name.ZIP's dates are $dates, not $stamp"
@@ -64,14 +72,29 @@ echo "$listing" | grep -q "Volume in drive : is $name" || say "$name.IMG's volum
 # The serial number is the source date's seconds in hexadecimal.
 serial=$(printf '%08X' $((epoch & 0xFFFFFFFF)))
 echo "$listing" | grep -q "Serial Number is ${serial:0:4}-${serial:4}" || say "$name.IMG's serial number is not $serial"
-[ "$(MTOOLSRC=/dev/null mdir -b -i "$img" :: | tr '\n' ' ')" = "$(printf '::/%s ' "${names[@]}")" ] ||
-  say "$name.IMG holds $(MTOOLSRC=/dev/null mdir -b -i "$img" :: | tr '\n' ' ')"
+# Every entry of the disk, folders with a trailing slash.
+want_tree=$( { printf '::/%s\n' "${names[@]}" LOG/ NAV/; printf '::/%s/\n' "${log_dirs[@]}"; printf '::/%s\n' "${logs[@]}"; } | LC_ALL=C sort)
+have_tree=$(MTOOLSRC=/dev/null mdir -/ -b -i "$img" :: | LC_ALL=C sort)
+[ "$have_tree" = "$want_tree" ] || say "$name.IMG holds $(echo $have_tree), not $(echo $want_tree)"
 mkdir -p "$work/disk"
 for f in "${names[@]}"; do
   MTOOLSRC=/dev/null mcopy -i "$img" "::$f" "$work/disk/$f" 2>/dev/null
   cmp -s "$work/disk/$f" "$work/want/$f" || say "$f on $name.IMG is not the file it should be"
   echo "$listing" | grep -E "^${f%.*} +${f#*.} " | grep -Eq " $day +$clock " || say "$f on $name.IMG is not dated $stamp"
 done
+MTOOLSRC=/dev/null mcopy -s -i "$img" ::LOG "$work/disk/" 2>/dev/null
+for f in "${logs[@]}"; do
+  cmp -s "$work/disk/$f" "$work/want/$f" || say "$f on $name.IMG is not the example's"
+done
+MTOOLSRC=/dev/null TZ=UTC mdir -/ -i "$img" ::LOG | grep -E '^[^ ].* [0-9]{4}-[0-9]{2}-[0-9]{2} ' | grep -v -E " $day +$clock " |
+  grep -q . && say "files in LOG on $name.IMG are not dated $stamp"
+
+# FILE_ID.DIZ: plain ASCII, at most 10 lines of at most 45 characters.
+diz=$work/disk/FILE_ID.DIZ
+LC_ALL=C grep -q '[^ -~'$'\r'']' "$diz" && say "FILE_ID.DIZ holds other than printable ASCII"
+[ "$(wc -l <"$diz")" -le 10 ] || say "FILE_ID.DIZ has more than 10 lines"
+LC_ALL=C awk '{ sub(/\r$/, "") } length($0) > 45' "$diz" | grep -q . && say "FILE_ID.DIZ has a line over 45 characters"
+
 [ $fail = 0 ] || echo "$listing" >&2
 
 # README.TXT as the floppy holds it (the archive's is the same): Shift-JIS,
@@ -92,20 +115,35 @@ for f in "$name.ZIP" "$name.IMG"; do
   cmp -s "$build/dist/$f" "$work/again/$f" || say "a second build gives another $f"
 done
 
-# From A: inside DOSBox. The example drive's own keyword file goes, so the
-# run can only have read the one on the floppy.
-rm "$c/TOOLS/MENUGEN.DAT"
-cp -a "$c" "$n"
+# From A: inside DOSBox, on a drive C: that holds nothing of the example:
+# DOS copies the floppy's logs there as README.TXT says, so the run can only
+# have read the keyword file and the logs of the floppy.
+rm -rf "$c"/*
 cp "$img" "$d/DIST.IMG"
+dos_dir() { echo "${1//\//\\}"; }
 {
   echo '@ECHO OFF'
   echo 'IMGMOUNT A D:\DIST.IMG -t floppy > NUL'
+  echo 'MD C:\LOG'
+  echo 'COPY A:\LOG\*.* C:\LOG > NUL'
+  for dir in "${log_dirs[@]}"; do
+    echo "MD C:\\$(dos_dir "$dir")"
+    echo "COPY A:\\$(dos_dir "$dir")\\*.* C:\\$(dos_dir "$dir") > NUL"
+  done
+  echo 'MD C:\NAV'
   dos_step MENUGEN 'A:\MENUGEN.EXE'
   echo 'IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\MENU.CFG > NUL'
   dos_step SELF 'A:\TSRGATE.EXE A:\TSRGATE.EXE'
   dos_step ABSENT 'A:\TSRGATE.EXE KITE.OVL'
 } | dos_lines >"$d/RUN.BAT"
 dosbox_run "$c" "$d" 60 || exit 1
+for f in "${logs[@]}"; do
+  cmp -s "$c/$f" "$work/want/$f" || say "DOS's copy of A:\\${f//\//\\} on C: differs from the example's"
+done
+
+# The same files for the native run: the floppy's logs on an empty C:.
+mkdir -p "$n/NAV"
+cp -r "$work/disk/LOG" "$n/LOG"
 
 # The native build, run as A:\MENUGEN.EXE beside the floppy's keyword file.
 a=$work/a
@@ -122,6 +160,18 @@ cmp -s "$d/MENUGEN.OUT" "$work/native.out" || say "MENUGEN: standard output diff
 cmp -s "$d/MENUGEN.ERR" "$work/native.err" || say "MENUGEN: standard error differs from the native build's"
 [ "$(dosbox_rc "$d/MENUGEN.RC")" = "$(cat "$work/native.rc")" ] ||
   say "MENUGEN: exit code $(dosbox_rc "$d/MENUGEN.RC"), the native build's $(cat "$work/native.rc")"
+# A real menu: every forum's title and header from its log, rooms whose pad
+# file is there marked and opening it.
+if [ -f "$d/MENU.CFG" ]; then
+  iconv -f CP932 -t UTF-8 "$d/MENU.CFG" | tr -d '\r' >"$work/menu.txt"
+  for line in 'A| FABC       ＜ＡＢＣフォーラム＞' 'X| ＸＹＺ通信 ＜ＸＹＺ通信フォーラム＞' \
+              '1| FPCUG      ＜ＰＣユーザーの集まり＞'; do
+    grep -qF -- "$line" "$work/menu.txt" || say "MENUGEN: the menu has no entry '$line'"
+  done
+  grep -q $'^1| 1 (^^) .*\t@m @s_1$' "$work/menu.txt" || say "MENUGEN: no room marked present with its viewer command"
+  grep -qF 'がありません' "$d/MENUGEN.ERR" 2>/dev/null && [ "$(grep -c . "$d/MENUGEN.ERR")" -gt 3 ] &&
+    say "MENUGEN: more logs missing than the sample's one: $(cat "$d/MENUGEN.ERR")"
+fi
 
 sjis() { printf '%s\n' "$1" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
 sjis 'A:\TSRGATE.EXEはロードされています' | cmp -s - "$d/SELF.OUT" || say "SELF: $(cat -A "$d/SELF.OUT" 2>&1)"

@@ -53,9 +53,10 @@ field Depends | grep -q 'libc6' || fail "Depends does not name libc6: $(field De
 
 # The contents.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | sort >"$work/contents"
-for path in /usr/bin/menugen /usr/bin/tsrgate /usr/bin/menugen-sjis \
+for path in /usr/bin/menugen /usr/bin/tsrgate /usr/bin/menugen-sjis /usr/bin/menugen-init /usr/bin/menugen-view \
             /usr/share/man/man1/menugen.1.gz /usr/share/man/man1/tsrgate.1.gz \
-            /usr/share/man/man1/menugen-sjis.1.gz \
+            /usr/share/man/man1/menugen-sjis.1.gz /usr/share/man/man1/menugen-init.1.gz \
+            /usr/share/man/man1/menugen-view.1.gz /usr/share/doc/navtools/docs/view.md \
             /usr/share/doc/navtools/copyright /usr/share/doc/navtools/changelog.gz \
             /usr/share/doc/navtools/README.md /usr/share/doc/navtools/docs/keywords.md \
             /usr/share/doc/navtools/examples/drive/TOOLS/MENUGEN.DAT; do
@@ -73,10 +74,13 @@ dpkg -x "$deb" "$root" || fail "dpkg -x"
 "$root/usr/bin/menugen-sjis" --version | grep -qx 'menugen-sjis [0-9.]*' || fail "installed menugen-sjis --version"
 printf '日本\n' | "$root/usr/bin/menugen-sjis" to-sjis | cmp -s - <(printf '\x93\xfa\x96\x7b\r\n') ||
   fail "installed menugen-sjis does not convert"
-for program in menugen tsrgate; do
+for program in menugen-init menugen-view; do
+  "$root/usr/bin/$program" --version | grep -qx "$program [0-9.]*" || fail "installed $program --version"
+done
+for program in menugen tsrgate menugen-init menugen-view; do
   nm "$root/usr/bin/$program" 2>&1 | grep -q 'no symbols' || fail "$program is not stripped"
 done
-for page in menugen tsrgate menugen-sjis; do
+for page in menugen tsrgate menugen-sjis menugen-init menugen-view; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | cmp -s - "$src/docs/man/$page.1" || fail "$page.1.gz is not docs/man/$page.1"
 done
 cmp -s "$root/usr/share/doc/navtools/copyright" "$src/LICENSE" || fail "copyright is not LICENSE"
@@ -88,6 +92,15 @@ mkdir -p "$drive/NAV"
 ln -s "$root/usr/bin/menugen" "$drive/TOOLS/MENUGEN.EXE"
 (cd "$drive" && DOSDRIVE_C="$drive" ./TOOLS/MENUGEN.EXE >/dev/null 2>&1) || fail "the installed menugen on the example drive"
 [ -s "$drive/NAV/MENU.CFG" ] || fail "the example gave no menu file"
+LC_ALL=C.UTF-8 "$root/usr/bin/menugen-view" --check "$drive/NAV/MENU.CFG" >/dev/null ||
+  fail "the installed menugen-view --check on the example's menu"
+# From the example's logs alone: the installed menugen-init, then menugen.
+kite=$work/kite
+mkdir -p "$kite"
+cp -r "$drive/LOG" "$kite/LOG"
+"$root/usr/bin/menugen-init" "$kite/LOG" >/dev/null 2>&1 || fail "the installed menugen-init on the example's logs"
+(cd "$kite" && PATH="$root/usr/bin:$PATH" DOSDRIVE_C="$kite" menugen >/dev/null 2>&1) || fail "menugen on menugen-init's keyword file"
+[ -s "$kite/MENU.CFG" ] || fail "menugen-init's keyword file gave no menu file"
 
 if [ $failures -gt 0 ]; then
   echo "$failures failure(s)" >&2

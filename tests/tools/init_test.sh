@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# menugen-init on log folders made from the example drive: the keyword file
+# it writes gives the same full build as one written by hand for the same
+# forums; it never replaces a file unasked; a folder without logs writes
+# nothing.
+#
+#   init_test.sh INIT MENUGEN
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+init=$(realpath "$1") menugen=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+unset DOSDRIVE_C DOSDRIVE_D
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# build DRIVE-FOLDER: a full build there with MENUGEN.EXE beside C:\MENUGEN.DAT.
+build() {
+  ln -sf "$menugen" "$1/MENUGEN.EXE"
+  (cd "$1" && DOSDRIVE_C=$1 ./MENUGEN.EXE >"$1/out" 2>"$1/err"; echo $? >"$1/rc")
+}
+# hand DRIVE-FOLDER LINES: the keyword file written by hand, from UTF-8.
+hand() { printf '%s\n' "$2" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' >"$1/MENUGEN.DAT"; }
+# same A B WHAT: both builds made the same menu, messages and exit code.
+same() {
+  for f in MENU.CFG out err rc; do
+    cmp -s "$1/$f" "$2/$f" || fail "$3: $f differs from the hand-written keyword file's"
+  done
+  [ -s "$1/MENU.CFG" ] || fail "$3: no menu file"
+}
+
+# The example's logs, split log style.
+mkdir -p "$work/made" "$work/hand"
+cp -r "$root/examples/drive/LOG" "$work/made/"
+cp -r "$root/examples/drive/LOG" "$work/hand/"
+"$init" "$work/made/LOG" >"$work/init.out" 2>"$work/init.err" || fail "example: exit status $?: $(cat "$work/init.err")"
+dat=$work/made/MENUGEN.DAT
+[ -f "$dat" ] || fail "example: no MENUGEN.DAT beside the log folder"
+iconv -f CP932 -t UTF-8 "$dat" >/dev/null 2>&1 || fail "the keyword file is no valid Shift-JIS"
+LC_ALL=C grep -q -v $'\r$' "$dat" && fail "a line of the keyword file does not end in CR LF"
+LC_ALL=C awk 'length($0) > 89' "$dat" | grep -q . && fail "a line of the keyword file is longer than MENUGEN reads at once"
+for line in '@OUTFILE = C:\MENU.CFG' '@LOGDIR = C:\LOG' '@LOGSTYLE = SPLIT' '@FORUM = A,FABC,FABC' \
+            '@FORUM = B,FPCUG,FPCUG' '@FORUM = C,FXYZ,FXYZ'; do
+  iconv -f CP932 -t UTF-8 "$dat" | tr -d '\r' | grep -qxF -- "$line" || fail "example: no line '$line'"
+done
+grep -qF "export DOSDRIVE_C='$work/made'" "$work/init.out" || fail "example: no DOSDRIVE_C line to export: $(cat "$work/init.out")"
+grep -qF "menugen-view '$work/made/MENU.CFG'" "$work/init.out" || fail "example: the viewer's command is not named"
+build "$work/made"
+hand "$work/hand" '@OUTFILE = C:\MENU.CFG
+@LOGDIR = C:\LOG
+@LOGSTYLE = SPLIT
+@FORUM = A,FABC
+@FORUM = B,FPCUG
+@FORUM = C,FXYZ'
+build "$work/hand"
+same "$work/made" "$work/hand" "split log style"
+grep -q '(^^)' "$work/made/MENU.CFG" || fail "the menu marks no pad file as present"
+
+# Asked again, it keeps the file; --force replaces it.
+cp "$dat" "$work/before"
+echo '; mine' >>"$dat"
+cp "$dat" "$work/edited"
+"$init" "$work/made/LOG" >/dev/null 2>"$work/again.err"
+[ $? = 1 ] || fail "a second run over an existing keyword file: exit status not 1"
+grep -q 'exists; --force replaces it' "$work/again.err" || fail "no word that the file exists: $(cat "$work/again.err")"
+cmp -s "$dat" "$work/edited" || fail "the existing keyword file was changed"
+"$init" --force "$work/made/LOG" >/dev/null 2>&1 || fail "--force: exit status $?"
+cmp -s "$dat" "$work/before" || fail "--force did not write the keyword file anew"
+
+# Flat log style, a forum with its library log alone, another drive letter,
+# an output file named on the command line.
+mkdir -p "$work/flat/LOGS" "$work/flathand/LOGS"
+for d in flat flathand; do
+  cp "$root"/examples/drive/LOG/FABC_ "$root"/examples/drive/LOG/FABC/* "$root"/examples/drive/LOG/FPCUG# "$work/$d/LOGS/"
+done
+"$init" --drive d -o "$work/flat/KEYS.DAT" --outfile 'D:\FLAT.CFG' "$work/flat/LOGS" >"$work/flat.out" 2>&1 ||
+  fail "flat: exit status $?: $(cat "$work/flat.out")"
+iconv -f CP932 -t UTF-8 "$work/flat/KEYS.DAT" | tr -d '\r' >"$work/flat.dat"
+for line in '@LOGDIR = D:\LOGS' '@LOGSTYLE = FLAT' '@OUTFILE = D:\FLAT.CFG' '@FORUM = A,FABC,FABC' '@FORUM = B,FPCUG,FPCUG'; do
+  grep -qxF -- "$line" "$work/flat.dat" || fail "flat: no line '$line'"
+done
+grep -qF "menugen '-dD:\\KEYS.DAT'" "$work/flat.out" || fail "flat: the build command is not named: $(cat "$work/flat.out")"
+(cd "$work/flat" && DOSDRIVE_D=$work/flat "$menugen" '-dD:\KEYS.DAT' >out 2>err; echo $? >rc)
+hand "$work/flathand" '@OUTFILE = D:\FLAT.CFG
+@LOGDIR = D:\LOGS
+@LOGSTYLE = FLAT
+@FORUM = A,FABC
+@FORUM = B,FPCUG'
+(cd "$work/flathand" && DOSDRIVE_D=$work/flathand "$menugen" '-dD:\MENUGEN.DAT' >out 2>err; echo $? >rc)
+for f in out rc; do cmp -s "$work/flat/$f" "$work/flathand/$f" || fail "flat: $f differs"; done
+# The menus differ only in the keyword file's name on the "@g" lines.
+sed 's/KEYS\.DAT/MENUGEN.DAT/' "$work/flat/FLAT.CFG" | cmp -s - "$work/flathand/FLAT.CFG" ||
+  fail "flat: the menu differs from the hand-written keyword file's"
+
+# The DOSBox configuration, with the DOS program copied beside the keyword
+# file.
+mkdir -p "$work/box"
+cp -r "$root/examples/drive/LOG" "$work/box/"
+printf 'MZ fake' >"$work/FAKE.EXE"
+"$init" --dosbox "$work/box.conf" --exe "$work/FAKE.EXE" "$work/box/LOG" >/dev/null 2>&1 || fail "--dosbox: exit status $?"
+cmp -s "$work/FAKE.EXE" "$work/box/MENUGEN.EXE" || fail "--exe: MENUGEN.EXE not copied beside the keyword file"
+for line in '[autoexec]' "mount c \"$work/box\"" 'C:' 'cd \' 'C:\MENUGEN.EXE /X'; do
+  grep -qxF -- "$line" "$work/box.conf" || fail "--dosbox: no line '$line' in: $(cat "$work/box.conf")"
+done
+"$init" --dosbox "$work/box.conf" --force "$work/box/LOG" >/dev/null 2>&1 || fail "--dosbox --force: exit status $?"
+"$init" --dosbox "$work/box.conf" "$work/box/LOG" >/dev/null 2>&1 && fail "--dosbox replaced its configuration unasked"
+
+# Nothing to find, nothing written; wrong command lines.
+mkdir -p "$work/empty/LOG"
+"$init" "$work/empty/LOG" >/dev/null 2>&1; [ $? = 1 ] || fail "a folder without logs: exit status not 1"
+[ -e "$work/empty/MENUGEN.DAT" ] && fail "a folder without logs got a keyword file"
+"$init" "$work/nosuch" >/dev/null 2>&1; [ $? = 1 ] || fail "a missing folder: exit status not 1"
+"$init" >/dev/null 2>&1; [ $? = 2 ] || fail "no folder: exit status not 2"
+"$init" --drive 12 "$work/made/LOG" >/dev/null 2>&1; [ $? = 2 ] || fail "--drive 12: exit status not 2"
+
+[ $failures = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "init: ok"

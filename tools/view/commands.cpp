@@ -1,0 +1,184 @@
+#include "tools/view/commands.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/host/host_paths.h"
+#include "tools/shared/terminal_text.h"
+
+namespace view {
+
+namespace {
+
+// Splits at ';', which is never the second byte of a double-byte
+// character, so no character is cut.
+std::vector<std::string_view> split_steps(std::string_view command) {
+    std::vector<std::string_view> steps;
+    size_t at = 0;
+    for (;;) {
+        size_t semi = command.find(';', at);
+        steps.push_back(command.substr(at, semi == std::string_view::npos ? std::string_view::npos : semi - at));
+        if (semi == std::string_view::npos) break;
+        at = semi + 1;
+    }
+    return steps;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t at = 0;
+    while (at < s.size()) {
+        while (at < s.size() && s[at] == ' ') ++at;
+        size_t end = s.find(' ', at);
+        if (end == std::string_view::npos) end = s.size();
+        if (end > at) out.push_back(s.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// The menu writer doubles the '%' of the RTN suffixes ("@s%%1") for the
+// command line; the file itself is named with one.
+std::string undouble_percent(std::string s) {
+    for (size_t at = s.find("%%"); at != std::string::npos; at = s.find("%%", at + 1)) s.erase(at, 1);
+    return s;
+}
+
+bool is_reference(std::string_view word, std::string_view letters) {
+    return word.size() == 2 && word[0] == '@' && letters.find(word[1]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<Step> parse_command(const Block& block, std::string_view command) {
+    std::vector<Step> steps;
+    if (trim(command) == "-") return {Step{StepKind::nothing, "-", {}, {}}};
+    for (std::string_view raw : split_steps(command)) {
+        std::string_view s = trim(raw);
+        Step step;
+        step.text = fill(block, s);
+        std::vector<std::string_view> w = words(s);
+        if (s.size() == 2 && s[0] == '&' && s[1] != 's') {
+            step.kind = StepKind::action;
+        } else if (s.substr(0, 2) == "&s") {
+            step.kind = StepKind::load;
+            step.target = std::string(trim(fill(block, s.substr(2))));
+        } else if (!s.empty() && s[0] == ':') {
+            step.kind = StepKind::jump;
+            step.target = std::string(s.substr(1));
+        } else if (!w.empty() && is_reference(w[0], "z")) {
+            step.kind = StepKind::program;
+            step.target = fill(block, w[0]);
+            for (size_t i = 1; i < w.size(); ++i) step.arguments.push_back(fill(block, w[i]));
+        } else if (w.size() > 1 && is_reference(w[0], "mnovq")) {
+            step.kind = StepKind::viewer;
+            for (size_t i = 1; i < w.size(); ++i) step.arguments.push_back(undouble_percent(fill(block, w[i])));
+        } else if (s.empty()) {
+            continue;
+        } else {
+            step.kind = StepKind::other;
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+HostFile locate(const std::string& dos_path) {
+    dos::host::MappedPath mapped = dos::host::map_dos_path(dos_path);
+    HostFile f;
+    if (mapped.error == dos::Error::invalid_drive) {
+        f.unmapped = true;
+        return f;
+    }
+    f.host = mapped.host;
+    f.exists = mapped.error == dos::Error::none && mapped.exists;
+    return f;
+}
+
+namespace {
+
+void check_jump(const MenuFile& file, std::string_view label, int line, std::vector<Finding>& out) {
+    bool exact = false;
+    const Block* target = file.find(label, &exact);
+    if (!target) {
+        out.push_back({line, true, "jump to " + std::string(label) + ": no block has that label"});
+    } else if (!exact) {
+        out.push_back({line, false,
+                       "jump to " + std::string(label) + ": no block has that label; the first label that begins "
+                       "with it is " + target->label + ", which the menu program may or may not take"});
+    }
+}
+
+// The steps of one command, as the menu program would meet them.
+void check_steps(const MenuFile& file, const Block& block, std::string_view command, int line,
+                 std::vector<Finding>& out) {
+    const MenuFile* current = &file;
+    std::unique_ptr<MenuFile> loaded;
+    bool program_ran = false;  // a file loaded after it may be the one it writes
+    bool unknown_file = false;
+    for (const Step& step : parse_command(block, command)) {
+        switch (step.kind) {
+            case StepKind::jump:
+                if (!unknown_file) check_jump(*current, step.target, line, out);
+                break;
+            case StepKind::program:
+                program_ran = true;
+                break;
+            case StepKind::load: {
+                HostFile f = locate(step.target);
+                std::optional<MenuFile> menu;
+                if (f.exists) menu = load_menu(f.host, step.target);
+                if (menu) {
+                    loaded = std::make_unique<MenuFile>(std::move(*menu));
+                    current = loaded.get();
+                    unknown_file = false;
+                    break;
+                }
+                unknown_file = true;
+                if (program_ran) break;  // the run before it makes the file
+                if (f.unmapped)
+                    out.push_back({line, false, "&s " + step.target + ": not checked, its drive is not mapped"});
+                else
+                    out.push_back({line, true, "&s " + step.target + ": no such menu file"});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Finding> check_menu(const MenuFile& file) {
+    std::vector<Finding> out;
+    for (const auto& [line, offset] : file.bad_lines)
+        out.push_back({line, true, "no valid Shift-JIS from byte " + std::to_string(offset + 1) + " of the line"});
+    for (const Block& block : file.blocks) {
+        for (const auto& [line, text] : block.lines) {
+            // A variable line's value is what NAV puts in, not a use.
+            if (text.size() >= 2 && text[0] == '@' && text[1] >= 'a' && text[1] <= 'z') continue;
+            std::string undefined;
+            fill(block, text, &undefined);
+            for (char letter : undefined) {
+                std::string where = block.line ? "block " + block.label : "the lines before the first label";
+                out.push_back({line, true, std::string("@") + letter + " is used, but " + where + " defines no @" + letter});
+            }
+        }
+        for (const Entry& e : block.entries) check_steps(file, block, e.command, e.line, out);
+        for (const Directive& d : block.directives) {
+            if (d.name == "n") check_steps(file, block, d.argument, d.line, out);
+            else if (d.name.compare(0, 3, "k:F") == 0 && !d.argument.empty()) check_steps(file, block, d.argument, d.line, out);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return out;
+}
+
+}  // namespace view

@@ -1,0 +1,54 @@
+// What an entry's command asks of the menu program, step by step, and
+// where the DOS paths in it lead on this machine.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/view/menu_file.h"
+
+namespace view {
+
+enum class StepKind {
+    nothing,  // "-"
+    action,   // "&m", "&c": what they do on the screen is the menu program's
+    jump,     // ":label"
+    load,     // "&s" and a menu file
+    program,  // "@z" and its arguments: MENUGEN run on one forum
+    viewer,   // "@m", "@n", "@o", "@v" or "@q" and the files it is given
+    other,    // any other command line: shown, never run
+};
+
+struct Step {
+    StepKind kind = StepKind::nothing;
+    std::string text;                    // the step with its references filled
+    std::string target;                  // jump: the label; load: the DOS path; program: its DOS path
+    std::vector<std::string> arguments;  // program: its arguments; viewer: the DOS paths of its files
+};
+
+// The steps of `command`, which is split at ';'; references are filled from
+// `block`.
+std::vector<Step> parse_command(const Block& block, std::string_view command);
+
+// Where a DOS path leads through the DOSDRIVE_X mapping.
+struct HostFile {
+    std::string host;       // the host path, empty when the drive is not mapped
+    bool exists = false;
+    bool unmapped = false;  // a drive letter with no DOSDRIVE_X, or no current drive
+};
+HostFile locate(const std::string& dos_path);
+
+// One finding of --check.
+struct Finding {
+    int line = 0;
+    bool error = true;  // false: a note, which does not fail the check
+    std::string text;   // Shift-JIS
+};
+
+// What the menu program would stumble on in `file`: jumps to no block,
+// "&s" files that are missing, variables a block uses without defining
+// them, lines that are no valid Shift-JIS.
+std::vector<Finding> check_menu(const MenuFile& file);
+
+}  // namespace view
