@@ -76,6 +76,11 @@ std::string program_path(const char* argv0);
 std::optional<std::string> find_entry(const std::string& dir, std::string_view name,
                                       bool dbcs = true);
 
+// The upper-case 8.3 name a host entry is shown by in a directory search,
+// or nothing when the host name is no valid DOS name
+// (names::dos_name_into).
+std::optional<std::string> dos_name_of(std::string_view host_name);
+
 // `dir` + '/' + `name`, without doubling the slash of the host root.
 std::string join_path(const std::string& dir, std::string_view name);
 

@@ -182,6 +182,13 @@ PathStart start_of(std::string_view dos_path) {
 
 }  // namespace
 
+std::optional<std::string> dos_name_of(std::string_view host_name) {
+    char shown[13];
+    const size_t length = names::dos_name_into(host_name, shown);
+    if (length == 0) return std::nullopt;
+    return std::string(shown, length);
+}
+
 std::string join_path(const std::string& dir, std::string_view name) {
     std::string out = dir;
     if (out.empty() || out.back() != '/') out += '/';

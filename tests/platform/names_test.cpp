@@ -6,21 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_paths.h"
 #include "platform/names/dos_names.h"
 
 namespace {
 
+using dos::host::dos_name_of;
 using dos::names::pattern_template;
 using dos::names::wildcard_matches;
 
 std::string text_of(const dos::names::NameTemplate& t) { return std::string(t.at, sizeof t.at); }
 
-std::optional<std::string> dos_name_of(std::string_view host) {
-    char shown[13];
-    const size_t length = dos::names::dos_name_into(host, shown);
-    if (length == 0) return std::nullopt;
-    return std::string(shown, length);
-}
 
 // The components of a path, each as written.
 std::vector<std::string> components(std::string_view path) {

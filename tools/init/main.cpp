@@ -27,7 +27,6 @@
 #include "builder/state/run_state.h"
 #include "builder/state/settings.h"
 #include "platform/dos.h"
-#include "platform/host/host_names.h"
 #include "platform/host/host_paths.h"
 #include "tools/shared/terminal_text.h"
 
