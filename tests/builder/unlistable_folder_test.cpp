@@ -167,10 +167,7 @@ class UnlistableFolder : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(UnlistableFolder, EndsTheRunWithCantRead) {
     const Fault fault = GetParam();
-    auto env = support::clean_environment();
-    // The leak checker of a sanitizer build lists the process's threads at
-    // exit, which the failing listings would break.
-    if (fault == Fault::listing_fails) env["ASAN_OPTIONS"] = "detect_leaks=0";
+    const auto& env = support::clean_environment();
     for (const FolderCase& c : folder_cases) {
         SCOPED_TRACE(c.name);
         Drive d;
