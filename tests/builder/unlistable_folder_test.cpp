@@ -19,9 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,20 +75,16 @@ bool fail_listings() {
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-bool apply(Fault fault) {
-    switch (fault) {
-        case Fault::mode_000: return drop_file_powers();
-        case Fault::listing_fails: return fail_listings();
-    }
-    return false;
-}
+// What sets the fault up in the process that is to meet it.
+using Setup = bool (*)();
+Setup setup_of(Fault fault) { return fault == Fault::mode_000 ? drop_file_powers : fail_listings; }
 
 // Whether a process under `fault` finds `folder` unlistable, tried in a
 // child: a run under the fault can only be judged when it is.
 bool fault_holds(Fault fault, const std::string& folder) {
     pid_t pid = fork();
     if (pid == 0) {
-        if (!apply(fault)) _exit(2);
+        if (!setup_of(fault)()) _exit(2);
         DIR* dir = opendir(folder.c_str());
         if (dir == nullptr) _exit(0);
         errno = 0;
@@ -102,38 +95,6 @@ bool fault_holds(Fault fault, const std::string& folder) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string slurp(const char* name) {
-    std::ifstream f(name, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-// Runs `program` as support::run does, under `fault`.
-support::RunResult run_under(Fault fault, const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd, const std::map<std::string, std::string>& env) {
-    char out_name[] = "/tmp/menugen-out-XXXXXX";
-    char err_name[] = "/tmp/menugen-err-XXXXXX";
-    int out_fd = mkstemp(out_name);
-    int err_fd = mkstemp(err_name);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!apply(fault)) _exit(125);
-        support::exec_child(program, args, cwd, env, out_fd, err_fd);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    support::RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out_name);
-    r.err = slurp(err_name);
-    close(out_fd);
-    close(err_fd);
-    unlink(out_name);
-    unlink(err_name);
-    return r;
 }
 
 const char* const message_log =
@@ -192,7 +153,7 @@ TEST_P(UnlistableFolder, EndsTheRunWithCantRead) {
             chmod(folder.c_str(), 0755);
             GTEST_SKIP() << "this process cannot make a folder unlistable for the run";
         }
-        support::RunResult r = run_under(fault, menugen, c.args, d.root(), env);
+        support::RunResult r = support::run(menugen, c.args, d.root(), env, "", -1, setup_of(fault));
         chmod(folder.c_str(), 0755);
         EXPECT_EQ(r.code, 3);
         const std::string message = c.message;
