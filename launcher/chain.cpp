@@ -66,15 +66,14 @@ constexpr uint16_t stretch_count = 0x10000 / stretch_paragraphs;
 struct WalkKnowledge {
     uint8_t clear[stretch_count / 8];
     uint16_t environment;
-    bool environment_known;
-    Verdict verdict;
+    Verdict verdict;  // on `environment`; damaged, which no environment gets, while none is known
 };
 
 WalkKnowledge knowledge;
 
 void forget_all() {
     for (uint8_t& bits : knowledge.clear) bits = 0;
-    knowledge.environment_known = false;
+    knowledge.verdict = Verdict::damaged;
 }
 
 bool known_clear(uint16_t stretch) { return knowledge.clear[stretch >> 3] & (1u << (stretch & 7)); }
@@ -86,8 +85,9 @@ void mark_clear(uint16_t stretch) { knowledge.clear[stretch >> 3] |= static_cast
 // row, which may take a string's last byte), or the end of its
 // `paragraphs` when none starts before. False when memory runs out first.
 bool end_of_strings(uint16_t environment, uint16_t paragraphs, uint16_t& name) {
+    const uint16_t reachable = static_cast<uint16_t>(0xFFFF - environment);  // paragraphs up to segment FFFFh
     for (uint16_t k = 0; k < paragraphs;) {
-        if (k > 0xFFFF - environment) return false;  // past segment FFFFh
+        if (k > reachable) return false;
         const uint16_t segment = static_cast<uint16_t>(environment + k);
         const uint8_t into = segment % stretch_paragraphs;
         if (known_clear(segment / stretch_paragraphs)) {
@@ -168,10 +168,9 @@ Verdict examine(uint16_t mcb_segment, const char* search, ProgramPath& path, uin
     // Everything from here on depends on the environment segment alone: a
     // block judged by the same one as the block before gets the same
     // verdict, and its path is not read again.
-    if (!knowledge.environment_known || knowledge.environment != environment.value) {
+    if (knowledge.verdict == Verdict::damaged || knowledge.environment != environment.value) {
         knowledge.verdict = judge_environment(environment.value, search, path);
         knowledge.environment = environment.value;
-        knowledge.environment_known = true;
     }
     return knowledge.verdict;
 }
