@@ -105,7 +105,7 @@ bool end_of_strings(uint16_t environment, uint16_t paragraphs, uint16_t& name) {
             }
         }
         // A stretch read from its first paragraph to its last without a
-        // zero word is known from now on.
+        // zero word is known clear for the rest of the walk.
         if (into == stretch_paragraphs - 1 && k >= stretch_paragraphs - 1) mark_clear(segment / stretch_paragraphs);
         ++k;
     }
