@@ -113,9 +113,9 @@ bool end_of_strings(uint16_t environment, uint16_t paragraphs, uint16_t& name) {
     return true;
 }
 
-// Steps 2 to 6 of the examination, from the owner's environment segment:
-// the environment's control block, the end of its strings, the path and
-// the comparison.
+// The examination from the owner's environment segment on: the
+// environment's control block, the end of its strings, the path and the
+// comparison.
 Verdict judge_environment(uint16_t environment, const char* search, ProgramPath& path) {
     // The paragraph below segment 0 is FFFFh, as the CPU wraps it.
     uint16_t env_mcb = static_cast<uint16_t>(environment - 1);
