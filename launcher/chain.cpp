@@ -47,6 +47,134 @@ bool copy_path(uint16_t environment, uint32_t position, ProgramPath& path) {
     return true;
 }
 
+// DOS keeps an environment within 32 KB. A control block that claims more
+// is damaged, and the search for the end of the strings stops there, as it
+// stops at a sound block's end.
+constexpr uint16_t environment_paragraphs = 0x8000 / 16;
+
+// What one walk has learnt of memory, which does not change while it runs,
+// so that it reads no part more often than it must: the verdict on the last
+// environment examined (the blocks of one program share their owner's), and
+// the stretches of 16 paragraphs known to hold no zero word, which the
+// search for the end of an environment's strings passes over unread. A
+// damaged chain can send every block to the same long stretch of memory
+// without a zero word; each stretch is then read once per walk, not once
+// per block. Stretch n is segments n * 16 to n * 16 + 15.
+constexpr uint8_t stretch_paragraphs = 16;
+constexpr uint16_t stretch_count = 0x10000 / stretch_paragraphs;
+
+struct WalkKnowledge {
+    uint8_t clear[stretch_count / 8];
+    uint16_t environment;
+    Verdict verdict;  // on `environment`; damaged, which no environment gets, while none is known
+};
+
+WalkKnowledge knowledge;
+
+void forget_all() {
+    for (uint8_t& bits : knowledge.clear) bits = 0;
+    knowledge.verdict = Verdict::damaged;
+}
+
+bool known_clear(uint16_t stretch) { return knowledge.clear[stretch >> 3] & (1u << (stretch & 7)); }
+
+void mark_clear(uint16_t stretch) { knowledge.clear[stretch >> 3] |= static_cast<uint8_t>(1u << (stretch & 7)); }
+
+// Where the strings of the environment at paragraph `environment` end, in
+// bytes from its start: two bytes past the first zero word (two NULs in a
+// row, which may take a string's last byte), or the end of its
+// `paragraphs` when none starts before. False when memory runs out first.
+bool end_of_strings(uint16_t environment, uint16_t paragraphs, uint16_t& name) {
+    const uint16_t reachable = static_cast<uint16_t>(0xFFFF - environment);  // paragraphs up to segment FFFFh
+    for (uint16_t k = 0; k < paragraphs;) {
+        if (k > reachable) return false;
+        const uint16_t segment = static_cast<uint16_t>(environment + k);
+        const uint8_t into = segment % stretch_paragraphs;
+        if (known_clear(segment / stretch_paragraphs)) {
+            k = static_cast<uint16_t>(k + stretch_paragraphs - into);
+            continue;
+        }
+        // The word at offset 15 takes its second byte from the next
+        // paragraph, as real memory holds it.
+        for (uint8_t offset = 0; offset < 16; ++offset) {
+            dos::Result<uint16_t> w = dos::read_memory_word(segment, offset);
+            if (!w.ok()) return false;
+            if (w.value == 0) {
+                name = static_cast<uint16_t>(k * 16 + offset + 2);
+                return true;
+            }
+        }
+        // A stretch read from its first paragraph to its last without a
+        // zero word is known clear for the rest of the walk.
+        if (into == stretch_paragraphs - 1 && k >= stretch_paragraphs - 1) mark_clear(segment / stretch_paragraphs);
+        ++k;
+    }
+    name = static_cast<uint16_t>(paragraphs * 16);
+    return true;
+}
+
+// The examination from the owner's environment segment on: the
+// environment's control block, the end of its strings, the path and the
+// comparison.
+Verdict judge_environment(uint16_t environment, const char* search, ProgramPath& path) {
+    // The paragraph below segment 0 is FFFFh, as the CPU wraps it.
+    uint16_t env_mcb = static_cast<uint16_t>(environment - 1);
+    dos::Result<uint8_t> env_type = dos::read_memory_byte(env_mcb, 0);
+    dos::Result<uint16_t> env_owner = dos::read_memory_word(env_mcb, mcb_owner);
+    dos::Result<uint16_t> env_size = dos::read_memory_word(env_mcb, mcb_size);
+    if (!env_type.ok() || !env_owner.ok() || !env_size.ok()) return Verdict::no_match;
+    if (env_owner.value == 0) return Verdict::no_match;
+    if (env_type.value != dos::mcb_type_middle && env_type.value != dos::mcb_type_last) return Verdict::no_match;
+
+    // The strings end with an empty one, two NULs in a row; the search never
+    // goes past the environment's own block, nor past the most DOS holds.
+    const uint16_t paragraphs = env_size.value < environment_paragraphs ? env_size.value : environment_paragraphs;
+    uint16_t name;
+    if (!end_of_strings(environment, paragraphs, name)) return Verdict::no_match;
+    dos::Result<uint16_t> count = word_at(environment, name);
+    if (!count.ok()) return Verdict::no_match;
+    if (count.value == path_count && !copy_path(environment, name + 2, path)) {
+        path.text[0] = '\0';
+        return Verdict::no_match;
+    }
+    // Without a path the empty text stands in, which only an empty search
+    // string occurs in.
+    upper_case_ascii(path.text);
+    return text::find(path.text, search) ? Verdict::match : Verdict::no_match;
+}
+
+// The examination of one block with what the walk has learnt so far; the
+// block's size, which the walk goes on by, is left in `size`.
+Verdict examine(uint16_t mcb_segment, const char* search, ProgramPath& path, uint16_t& size) {
+    path.text[0] = '\0';
+    dos::Result<uint16_t> paragraphs = dos::read_memory_word(mcb_segment, mcb_size);
+    dos::Result<uint16_t> owner = dos::read_memory_word(mcb_segment, mcb_owner);
+    if (!paragraphs.ok() || !owner.ok()) return Verdict::damaged;
+    size = paragraphs.value;
+
+    switch (look_at_block_data(uint32_t{mcb_segment} + 1, uint32_t{size} * 16)) {
+        case Look::environment: return Verdict::no_match;
+        case Look::unreadable: return Verdict::damaged;
+        case Look::other: break;
+    }
+
+    // From here on the reads follow pointers that the block's owner holds,
+    // which may lead anywhere; what cannot be read only means this block is
+    // not the one. The owner is taken whatever it is: for a free block
+    // (owner 0) the word comes from 0000:002C, in the interrupt vector
+    // table, so the block is judged by wherever that vector points.
+    dos::Result<uint16_t> environment = dos::read_memory_word(owner.value, psp_environment);
+    if (!environment.ok()) return Verdict::no_match;
+    // Everything from here on depends on the environment segment alone: a
+    // block judged by the same one as the block before gets the same
+    // verdict, and its path is not read again.
+    if (knowledge.verdict == Verdict::damaged || knowledge.environment != environment.value) {
+        knowledge.verdict = judge_environment(environment.value, search, path);
+        knowledge.environment = environment.value;
+    }
+    return knowledge.verdict;
+}
+
 }  // namespace
 
 void upper_case_ascii(char* s) {
@@ -78,73 +206,27 @@ Look look_at_block_data(uint32_t data_segment, uint32_t length) {
 }
 
 Verdict examine_block(uint16_t mcb_segment, const char* search, ProgramPath& path) {
-    path.text[0] = '\0';
-    dos::Result<uint16_t> size = dos::read_memory_word(mcb_segment, mcb_size);
-    dos::Result<uint16_t> owner = dos::read_memory_word(mcb_segment, mcb_owner);
-    if (!size.ok() || !owner.ok()) return Verdict::damaged;
-
-    switch (look_at_block_data(uint32_t{mcb_segment} + 1, uint32_t{size.value} * 16)) {
-        case Look::environment: return Verdict::no_match;
-        case Look::unreadable: return Verdict::damaged;
-        case Look::other: break;
-    }
-
-    // From here on the reads follow pointers that the block's owner holds,
-    // which may lead anywhere; what cannot be read only means this block is
-    // not the one. The owner is taken whatever it is: for a free block
-    // (owner 0) the word comes from 0000:002C, in the interrupt vector
-    // table, so the block is judged by wherever that vector points.
-    dos::Result<uint16_t> environment = dos::read_memory_word(owner.value, psp_environment);
-    if (!environment.ok()) return Verdict::no_match;
-    // The paragraph below segment 0 is FFFFh, as the CPU wraps it.
-    uint16_t env_mcb = static_cast<uint16_t>(environment.value - 1);
-    dos::Result<uint8_t> env_type = dos::read_memory_byte(env_mcb, 0);
-    dos::Result<uint16_t> env_owner = dos::read_memory_word(env_mcb, mcb_owner);
-    dos::Result<uint16_t> env_size = dos::read_memory_word(env_mcb, mcb_size);
-    if (!env_type.ok() || !env_owner.ok() || !env_size.ok()) return Verdict::no_match;
-    if (env_owner.value == 0) return Verdict::no_match;
-    if (env_type.value != dos::mcb_type_middle && env_type.value != dos::mcb_type_last) return Verdict::no_match;
-
-    // The strings end with an empty one, two NULs in a row; the search never
-    // goes past the environment's own block.
-    uint32_t limit = uint32_t{env_size.value} * 16;
-    uint32_t name = limit;
-    for (uint32_t position = 0; position < limit; ++position) {
-        dos::Result<uint16_t> w = word_at(environment.value, position);
-        if (!w.ok()) return Verdict::no_match;
-        if (w.value == 0) {
-            name = position + 2;
-            break;
-        }
-    }
-    dos::Result<uint16_t> count = word_at(environment.value, name);
-    if (!count.ok()) return Verdict::no_match;
-    if (count.value == path_count && !copy_path(environment.value, name + 2, path)) {
-        path.text[0] = '\0';
-        return Verdict::no_match;
-    }
-    // Without a path the empty text stands in, which only an empty search
-    // string occurs in.
-    upper_case_ascii(path.text);
-    return text::find(path.text, search) ? Verdict::match : Verdict::no_match;
+    forget_all();
+    uint16_t size;
+    return examine(mcb_segment, search, path, size);
 }
 
 Found walk_chain(uint16_t first_mcb, const char* search) {
     ProgramPath path;
+    forget_all();
     uint32_t segment = first_mcb;
     for (;;) {
         dos::Result<uint8_t> type = dos::read_memory_byte(static_cast<uint16_t>(segment), 0);
         if (!type.ok() || type.value != dos::mcb_type_middle) return Found::no;
-        dos::Result<uint16_t> size = dos::read_memory_word(static_cast<uint16_t>(segment), mcb_size);
-        if (!size.ok()) return Found::no;
-        switch (examine_block(static_cast<uint16_t>(segment), search, path)) {
+        uint16_t size;
+        switch (examine(static_cast<uint16_t>(segment), search, path, size)) {
             case Verdict::match: return Found::yes;
             case Verdict::damaged: return Found::no;
             case Verdict::no_match: break;
         }
         // Taken in 32 bits, the next segment is always above this one; a
         // chain that would wrap around the top of memory ends here.
-        segment = segment + size.value + 1;
+        segment = segment + size + 1;
         if (segment > 0xFFFF) return Found::no;
     }
 }

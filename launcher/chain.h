@@ -48,14 +48,19 @@ enum class Verdict : uint8_t {
 // Examines the block whose control block is at `mcb_segment`: passes over
 // environment copies, reads the program path of the owner's environment
 // into `path` (left empty when there is none) and tests whether `search`
-// occurs in it. `search` must already be upper-cased.
+// occurs in it. `search` must already be upper-cased. The end of the
+// environment's strings is looked for within its block and within the
+// 32 KB an environment can hold.
 Verdict examine_block(uint16_t mcb_segment, const char* search, ProgramPath& path);
 
 // Walks the chain from the control block at `first_mcb` until a block
 // matches (yes) or the chain ends (no). It ends at the first block whose
 // type is not 'M', so the last block, type 'Z', is never examined; a
 // damaged type byte, a block that cannot be read, or a next block beyond
-// segment FFFFh also end it. Segments only grow, so it always ends.
+// segment FFFFh also end it. Segments only grow, so it always ends, and its
+// work is bounded however the chain is damaged: blocks judged by one
+// environment are judged once, and a stretch of memory that holds no end of
+// strings is read once in the whole walk.
 Found walk_chain(uint16_t first_mcb, const char* search);
 
 // The whole search: the first control block, the word in front of the list

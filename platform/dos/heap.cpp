@@ -59,10 +59,24 @@ bool reach(uint32_t end) {
     return resize_block(generous) || resize_block(end);
 }
 
-// Joins the free blocks that follow the free block at `at`.
+// The length of the block at `at`, header included, or 0 when its header
+// is damaged: a length below a header's own, or one that runs past the
+// break. Something wrote over the header (a block's user past its end), and
+// the blocks after it cannot be found; every walk stops there.
+uint16_t length_at(uint16_t at) {
+    const uint16_t length = header(at) & ~in_use;
+    return length >= 2 && uint32_t{at} + length <= brk ? length : 0;
+}
+
+// Joins the free blocks that follow the free block at `at`, whose header is
+// sound.
 void join_free(uint16_t at) {
     uint16_t size = header(at);
-    while (at + size < brk && !(header(at + size) & in_use)) size = static_cast<uint16_t>(size + header(at + size));
+    while (at + size < brk && !(header(at + size) & in_use)) {
+        const uint16_t next = length_at(static_cast<uint16_t>(at + size));
+        if (next == 0) break;
+        size = static_cast<uint16_t>(size + next);
+    }
     header(at) = size;
 }
 
@@ -87,6 +101,9 @@ void* allocate_memory(uint16_t bytes) {
     if (bytes > heap_limit) return nullptr;
     const uint16_t need = static_cast<uint16_t>(((bytes + 1) & ~1u) + 2);
     for (uint16_t at = base; at < brk; at = static_cast<uint16_t>(at + (header(at) & ~in_use))) {
+        // Past a damaged header no block can be trusted, nor the break: the
+        // memory is as good as gone.
+        if (length_at(at) == 0) return nullptr;
         if (header(at) & in_use) continue;
         join_free(at);
         const uint16_t size = header(at);
@@ -112,10 +129,13 @@ void free_memory(void* block) {
     if (!block) return;
     const uint16_t at = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block) - 2);
     header(at) &= static_cast<uint16_t>(~in_use);
-    // Lower the break past every free block at the top.
+    // Lower the break past every free block at the top; with a damaged
+    // header on the way it stays where it is.
     uint16_t last_used_end = base;
-    for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use)))
+    for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use))) {
+        if (length_at(p) == 0) return;
         if (header(p) & in_use) last_used_end = static_cast<uint16_t>(p + (header(p) & ~in_use));
+    }
     brk = last_used_end;
 }
 

@@ -147,14 +147,19 @@ const char* search(const char* name, char* found) {
     if (const char* hit = try_place("", 0)) return hit;
     if (directory) return nullptr;
 
+    // PATH as far as the room holds it. When the value is longer, the
+    // entry the cut runs into is not tried: cut mid-name it could name
+    // another directory (C:\BIN of C:\BINARIES), whose program would then
+    // be started in place of the one PATH leads to.
     char path[path_room + 1];
     Result<uint16_t> got = get_environment("PATH", path, path_room);
     if (!got.ok()) return nullptr;
+    const bool whole = got.value <= path_room;
     const char* entry = path;
     for (;;) {
         const char* end = entry;
         while (*end && *end != ';') ++end;
-        if (end > entry)
+        if (end > entry && (*end == ';' || whole))
             if (const char* hit = try_place(entry, static_cast<uint16_t>(end - entry))) return hit;
         if (!*end) return nullptr;
         entry = end + 1;

@@ -1,8 +1,12 @@
-// The host's main(): --help and --version for a Linux user, the locale for
-// the console, argument 0 as DOS gives it (the program's full path, in DOS
-// form inside a drive), then the program's own dos_main, and last the hints
-// gathered during the run (on a terminal only).
+// The host's main(): --help and --version for a Linux user, standard
+// streams that stay standard, the locale for the console, argument 0 as DOS
+// gives it (the program's full path, in DOS form inside a drive), then the
+// program's own dos_main, and last the hints gathered during the run (on a
+// terminal only).
+#include <errno.h>
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,9 +16,36 @@
 #include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
 
+namespace {
+
+// DOS handles 0-2 are descriptors 0-2. A program started with one of them
+// closed (`menugen 2>&-`) would otherwise get that descriptor for the first
+// file it opens, and what DOS writes to the standard handle would land in
+// the file. Each closed one is opened on the null device, as a DOS program
+// always finds its standard handles open; and so a program started from
+// here finds them open too. Where there is no null device, the root folder
+// holds the place: reads and writes on it fail, and nothing crosses.
+void keep_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (held < 0) held = open("/", O_RDONLY | O_DIRECTORY);
+        // The lower descriptors are open, so the lowest free one is `fd`.
+        if (held > fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // A --help or --version that cannot reach a closed standard output is
+    // reported as the failure it is, so the streams are seen to after it.
     int answered = 0;
     if (dos::host::answer_host_option(argc, argv, answered)) return answered;
+    keep_standard_streams();
     setlocale(LC_CTYPE, "");
     std::string program = dos::host::program_path(argc > 0 ? argv[0] : nullptr);
     std::vector<char*> arguments;

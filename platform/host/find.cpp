@@ -2,6 +2,7 @@
 // listing is taken at find-first, sorted, and handed out entry by entry;
 // the DTA's reserved bytes say which listing and how far.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,18 +150,21 @@ void fill_stamp_and_size(Entry& entry, const struct stat& st) {
     entry.looked_up = true;
 }
 
-// Gathers what the search finds in the folder open as `folder_fd`, sorted
-// as DOSBox sorts it: directories first when asked for, then files. Two
-// host names that show as the same 8.3 name give one entry. An entry is
-// looked up here only when the listing cannot tell its kind; its stamp and
-// size wait until it is handed out (hand_out).
-std::vector<Entry> list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories) {
+// Gathers into `out` what the search finds in the folder open as
+// `folder_fd`, sorted as DOSBox sorts it: directories first when asked for,
+// then files. Two host names that show as the same 8.3 name give one entry.
+// An entry is looked up here only when the listing cannot tell its kind;
+// its stamp and size wait until it is handed out (hand_out). False when the
+// listing broke off with an error: what it gave so far is not the folder.
+bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories, std::vector<Entry>& out) {
     // One getdents64 takes a folder of about two thousand 8.3 names.
     alignas(struct dirent64) static char buffer[64 * 1024];
-    std::vector<Entry> out;
+    out.clear();
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
-        if (got <= 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
@@ -195,7 +199,7 @@ std::vector<Entry> list_directory(int folder_fd, const names::NameTemplate& patt
     }
     // The position in the DTA is a word.
     out.resize(kept < 0xFFFF ? kept : 0xFFFF);
-    return out;
+    return true;
 }
 
 // Fills `dta` with the first entry from `next` on, looked up now when
@@ -219,12 +223,15 @@ bool hand_out(int folder_fd, FindFields fields, std::vector<Entry>& entries, siz
 // no such folder, -2 when there is one that cannot be listed.
 int open_folder(std::string_view folder_part) {
     // The folder as spelled, when the host has it, is the one the mapping
-    // would find.
+    // would find. Refused for any reason but a name that is not there (a
+    // folder or one on its way that the user may not read, say), it is
+    // there and cannot be listed: the mapping would take the same way.
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     const std::string spelled = host::spelled_host_path(folder_part);
     if (!spelled.empty()) {
         int fd = open(spelled.c_str(), flags);
         if (fd >= 0) return fd;
+        if (errno != ENOENT && errno != ENOTDIR) return -2;
     }
     host::MappedPath mapped = host::map_for_service(folder_part);
     struct stat st;
@@ -243,8 +250,10 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     const std::string_view text = pattern;
     const size_t start = names::name_start(text);
     const int folder_fd = open_folder(start > 0 ? text.substr(0, start) : std::string_view("."));
+    // A folder that is there and cannot be listed is no empty folder: the
+    // search fails as a disk that cannot be read does on DOS.
     if (folder_fd == -1) return {Error::path_not_found};
-    if (folder_fd < 0) return {Error::no_more_files};
+    if (folder_fd < 0) return {Error::access_denied};
     // A last component DOS cannot read as a name finds nothing, with the
     // error DOS gives for such a name.
     const std::string_view last = text.substr(start);
@@ -252,8 +261,11 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
         close(folder_fd);
         return {Error::file_not_found};
     }
-    std::vector<Entry> entries =
-        list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0);
+    std::vector<Entry> entries;
+    if (!list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0, entries)) {
+        close(folder_fd);
+        return {Error::access_denied};
+    }
     size_t next = 0;
     if (!hand_out(folder_fd, fields, entries, next, dta)) {
         close(folder_fd);

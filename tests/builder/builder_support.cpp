@@ -136,13 +136,15 @@ size_t count_of(const std::string& text, const std::string& piece) {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-              const std::map<std::string, std::string>& env, const std::string& stdout_to, int stderr_fd) {
+              const std::map<std::string, std::string>& env, const std::string& stdout_to, int stderr_fd,
+              bool (*in_child)()) {
     int out_fd;
     int err_fd;
     std::string out_name = make_temp_file("menugen-out", out_fd);
     std::string err_name = make_temp_file("menugen-err", err_fd);
     pid_t pid = fork();
     if (pid == 0) {
+        if (in_child && !in_child()) _exit(125);
         if (!stdout_to.empty()) {
             int to = open(stdout_to.c_str(), O_WRONLY);
             if (to < 0) _exit(126);

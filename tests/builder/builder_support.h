@@ -53,12 +53,14 @@ inline const std::string unset = "\x01unset";
 // Runs `program` with `args` in `cwd`, with the extra environment `env`, and
 // collects both streams; standard output goes to `stdout_to` instead when
 // that names a file (it is then not collected), and with `stderr_fd`
-// standard error goes there (and `err` stays empty). A run that hangs is
-// ended by SIGALRM after a few minutes and gives code -1, so that a hang
-// fails its test rather than the whole suite.
+// standard error goes there (and `err` stays empty). `in_child`, when given,
+// is called in the child before the program starts (to set up a fault the
+// run is to meet); when it gives false the run ends with code 125. A run
+// that hangs is ended by SIGALRM after a few minutes and gives code -1, so
+// that a hang fails its test rather than the whole suite.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
               const std::map<std::string, std::string>& env = {}, const std::string& stdout_to = "",
-              int stderr_fd = -1);
+              int stderr_fd = -1, bool (*in_child)() = nullptr);
 
 // In a forked child: standard output to `out_fd`, standard error to
 // `err_fd`, standard input from /dev/null, an alarm that ends a hang, then

@@ -258,6 +258,84 @@ TEST(Chain, WrappingChainEnds) {
     dos::host::forget_memory_image();
 }
 
+// Damaged chains that would send the walk over the same memory again and
+// again, each with a sound KITE.OVL at its top. The walk must give the
+// same answers as on a sound chain, and its work is held to what it needs:
+// fewer reads than the image has bytes, where a walk that searched each
+// block's environment afresh would read the same megabyte for every block.
+constexpr size_t one_megabyte = 0x100000;
+
+// Blocks of two paragraphs from 0100h to F000h, all owned by the PSP at
+// 0050h, whose environment's control block claims FFFFh paragraphs, in
+// memory that holds no zero word up to KITE.OVL.
+MemoryBuilder one_environment_without_end() {
+    MemoryBuilder m(one_megabyte);
+    m.raw(0x0090, 0, std::string(one_megabyte - 0x900, 'A'));
+    m.psp(0x0050, 0x0091);
+    m.raw(0x0050, 0, std::string("AA"));  // no zero word in front of 0900h either
+    m.mcb(0x0090, 'M', 0x0050, 0xFFFF);
+    while (m.next() + 2 <= 0xF000) {
+        uint16_t at = m.next();
+        m.mcb(at, 'M', 0x0050, 1);
+        m.set_next(static_cast<uint16_t>(at + 2));
+    }
+    m.program("C:\\KITE\\KITE.OVL");
+    m.last_free();
+    return m;
+}
+
+// Blocks of four paragraphs from 0100h, each the PSP of a program of its
+// own whose environment starts somewhere in the 32 KB at A001h, where every
+// paragraph reads as a control block that claims FFFFh paragraphs and no
+// zero word stands: each block sends the search over memory the blocks
+// before it have searched already.
+MemoryBuilder many_environments_without_end() {
+    MemoryBuilder m(one_megabyte);
+    for (uint32_t i = 0; m.next() + 4 <= 0x9FFF; ++i) {
+        const uint16_t at = m.next();
+        std::string data(48, 'A');
+        data[0] = '\x01';
+        const uint16_t environment = static_cast<uint16_t>(0xA001 + (i * 7) % 0x800);
+        data[0x2C] = static_cast<char>(environment & 0xFF);
+        data[0x2D] = static_cast<char>(environment >> 8);
+        m.block('M', static_cast<uint16_t>(at + 1), data, 3);
+    }
+    m.block('M', 0x0008, "", 0x9FFF - m.next() - 1);
+    m.block('M', 0x0008, "", 0x1000);
+    const std::string paragraph = "MMM\xFF\xFF" + std::string(11, 'M');
+    for (uint32_t segment = 0xA000; segment < 0xB000; ++segment)
+        m.raw(static_cast<uint16_t>(segment), 0, paragraph);
+    m.program("C:\\KITE\\KITE.OVL");
+    m.last_free();
+    return m;
+}
+
+struct DamagedCase {
+    const char* name;
+    MemoryBuilder (*lay_out)();
+};
+
+TEST(Chain, DamagedChainsAreWalkedWithBoundedWork) {
+    const DamagedCase cases[] = {
+        {"one environment without end", one_environment_without_end},
+        {"many environments without end", many_environments_without_end},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dos::host::use_memory_image(c.lay_out().image());
+        for (const char* search : {"KITE.OVL", "NOSUCH"}) {
+            SCOPED_TRACE(search);
+            const uint64_t before = dos::host::memory_reads();
+            dos::Result<Found> found = tsrgate::find_resident(search);
+            const uint64_t reads = dos::host::memory_reads() - before;
+            ASSERT_TRUE(found.ok());
+            EXPECT_EQ(found.value, search[0] == 'K' ? Found::yes : Found::no);
+            EXPECT_LT(reads, one_megabyte);
+        }
+        dos::host::forget_memory_image();
+    }
+}
+
 TEST(Chain, PathReadIsCutAt66) {
     MemoryBuilder memory;
     uint16_t own = static_cast<uint16_t>(memory.program(long_path) - 1);

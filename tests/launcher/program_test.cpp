@@ -63,8 +63,10 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs tsrgate in the test's folder with `args`; the environment is this
-    // process's without COMSPEC and TSRGATE_*, plus `extra`.
-    Outcome run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {}) {
+    // process's without COMSPEC and TSRGATE_*, plus `extra`. `closed` names a
+    // standard descriptor that tsrgate starts without.
+    Outcome run(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {},
+                int closed = -1) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
@@ -87,6 +89,9 @@ protected:
             int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(126);
+            if (o > 2) ::close(o);
+            if (e > 2) ::close(e);
+            if (closed >= 0) ::close(closed);
             // A run that hangs ends by SIGALRM and fails its test (code -1)
             // instead of holding up the suite.
             ::alarm(180);
@@ -179,6 +184,28 @@ TEST_F(Program, CommandRunsUnderHostShellWithoutComspec) {
     Outcome o = run({"NOSUCH", "echo", "ran", ">", mark().string()}, env);
     EXPECT_EQ(o.exit_code, 0);
     EXPECT_EQ(slurp(mark()), "ran\n");
+}
+
+// A standard stream closed at start is open, on the null device, for the
+// whole run, so the command finds all three open, as a DOS program always
+// finds its standard handles.
+TEST_F(Program, ClosedStandardStreamIsOpenForTheCommand) {
+    std::map<std::string, std::string> env = kite_image();
+    fs::path script = dir_ / "comspec.sh";
+    std::ofstream(script) << "#!/bin/sh\nopen=\nfor f in 0 1 2; do [ -e /proc/$$/fd/$f ] && open=$open$f; done\n"
+                             "printf '%s' \"$open\" > \""
+                          << mark().string() << "\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    env["COMSPEC"] = script.string();
+    for (int closed = 0; closed <= 2; ++closed) {
+        SCOPED_TRACE("descriptor " + std::to_string(closed) + " closed");
+        fs::remove(mark());
+        Outcome o = run({"NOSUCH", "KITE", "CRAFT"}, env, closed);
+        EXPECT_EQ(o.exit_code, 0);
+        EXPECT_EQ(slurp(mark()), "012");
+        EXPECT_EQ(o.out, closed == 1 ? "" : "NOSUCH" + missing_bytes);
+        EXPECT_EQ(o.err, "");
+    }
 }
 
 TEST_F(Program, CommandsFailureDoesNotChangeExitCode) {

@@ -50,6 +50,11 @@ LoadedImage load_memory_image(const char* path, const char* address);
 // that must always be in it (TSRGATE's own).
 MemoryImage build_live_memory_image(int self);
 
+// How many reads of real-mode memory, bytes and words alike, have been
+// served in this process, so that a test can hold a walk to the work it
+// needs.
+uint64_t& memory_reads();
+
 // Where build_live_memory_image puts DOS's list of lists, as DOSBox does.
 inline constexpr FarPointer live_list_of_lists{0x0026, 0x0080};
 

@@ -61,6 +61,11 @@ Error settle() {
 
 void use_memory_image(MemoryImage image) { state().image = std::move(image); }
 
+uint64_t& memory_reads() {
+    static uint64_t reads = 0;
+    return reads;
+}
+
 void forget_memory_image() { state().image.reset(); }
 
 std::optional<FarPointer> parse_far_pointer(const char* text) {
@@ -168,6 +173,7 @@ Result<FarPointer> get_list_of_lists() {
 }
 
 Result<uint8_t> read_memory_byte(uint16_t segment, uint16_t offset) {
+    ++host::memory_reads();
     if (host::settle() != Error::none) return {0, Error::invalid_block};
     const std::vector<uint8_t>& bytes = host::state().image->bytes;
     uint32_t at = host::linear(segment, offset);
@@ -176,6 +182,7 @@ Result<uint8_t> read_memory_byte(uint16_t segment, uint16_t offset) {
 }
 
 Result<uint16_t> read_memory_word(uint16_t segment, uint16_t offset) {
+    ++host::memory_reads();
     if (host::settle() != Error::none) return {0, Error::invalid_block};
     const std::vector<uint8_t>& bytes = host::state().image->bytes;
     uint32_t at = host::linear(segment, offset);
