@@ -1,6 +1,7 @@
 // The conformance cases; see cases.h. The outcomes are written from DOS's
-// rules (dos-level facts: error codes, the FCB match, the date and time
-// words), not from what a backend happens to give.
+// rules (its error codes, the FCB match, the date and time words), not from
+// what a backend happens to give; a kernel's own answer, where a case
+// carries one, is the one that kernel was seen to give.
 #include "tests/conformance/cases.h"
 
 namespace conformance {
