@@ -31,6 +31,8 @@ inline constexpr uint16_t attr_system = 0x04;
 inline constexpr uint16_t attr_volume = 0x08;
 inline constexpr uint16_t attr_directory = 0x10;
 inline constexpr uint16_t attr_archive = 0x20;
+// Given by a directory search for a device's name, never asked for.
+inline constexpr uint16_t attr_device = 0x40;
 
 // 3Ch: creates a file with attribute 0, or empties it when it exists, and
 // opens it for reading and writing.
@@ -65,6 +67,16 @@ Result<FileStamp> get_file_stamp(Handle handle);
 
 // 5701h: gives an open file a new stamp; it is kept when the file is closed.
 Status set_file_stamp(Handle handle, FileStamp stamp);
+
+// 41h: deletes a file. A folder, a device or a name holding a wildcard is
+// no file to delete.
+Status delete_file(const char* path);
+
+// 56h: gives the file `from` the name `to`, which may lie in another folder
+// of the same drive (Error::not_same_device otherwise) and must not exist
+// yet (Error::access_denied when it does). The file keeps its bytes and its
+// stamp.
+Status rename_file(const char* from, const char* to);
 
 // 4300h: the attributes of a file or directory; this is the existence test
 // for a path (a directory counts). No wildcards.

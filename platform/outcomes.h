@@ -25,7 +25,11 @@ enum class Error : uint16_t {
     bad_format = 0x0B,
     invalid_access = 0x0C,
     invalid_drive = 0x0F,
+    not_same_device = 0x11,
     no_more_files = 0x12,
+    // A device that does not answer: the critical error "not ready" that a
+    // DOS kernel reports for a printer or serial port that is not there.
+    not_ready = 0x15,
 };
 
 // The outcome of a service that gives back a value: the value is only

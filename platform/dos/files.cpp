@@ -83,6 +83,25 @@ Status set_file_stamp(Handle handle, FileStamp stamp) {
     return {error_of(r)};
 }
 
+Status delete_file(const char* path) {
+    Registers r{};
+    r.ax = 0x4100;
+    r.dx = offset_of(path);
+    int21(r);
+    return {error_of(r)};
+}
+
+Status rename_file(const char* from, const char* to) {
+    // DS:DX the old name, ES:DI the new one, both in the data segment.
+    Registers r{};
+    r.ax = 0x5600;
+    r.dx = offset_of(from);
+    r.di = offset_of(to);
+    r.es = real::data_segment();
+    int21(r);
+    return {error_of(r)};
+}
+
 Result<uint16_t> get_file_attributes(const char* path) {
     Registers r{};
     r.ax = 0x4300;

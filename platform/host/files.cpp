@@ -1,6 +1,7 @@
 // The handle services (3Ch-40h, 5700h/5701h, 4300h) on host files.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/host/host_files.h"
 #include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
+#include "platform/names/dos_names.h"
 
 namespace dos {
 
@@ -45,6 +47,13 @@ struct OpenedTime {
     bool known;
 };
 std::array<OpenedTime, handle_room> opened_times{};
+
+// The device a handle stands for; none for a file and the standard
+// streams. NUL is the host's /dev/null; CON reads the host's standard input
+// and writes its standard output; the serial ports, the printers and the
+// clock have no host device, so their handles answer every read and write
+// with "not ready", as a DOS kernel does for a device that is not there.
+std::array<names::Device, handle_room> devices{};
 
 bool has_wildcard(const char* path) { return std::strpbrk(path, "*?") != nullptr; }
 
@@ -102,6 +111,24 @@ Result<Handle> open_host(const std::string& host, int flags) {
     int fd = open_descriptor(host, flags);
     if (fd < 0) return {0, error_from_errno(errno)};
     return take_descriptor(fd);
+}
+
+// A handle for a device: a descriptor of /dev/null (CON's own for
+// writing), so that the handle is open like any other.
+Result<Handle> open_device(names::Device device, int flags) {
+    int slot = free_slot();
+    if (slot < 0) return {0, Error::too_many_open_files};
+    int fd = device == names::Device::console ? fcntl(1, F_DUPFD_CLOEXEC, 0)
+                                               : ::open("/dev/null", flags | O_CLOEXEC);
+    if (fd < 0) return {0, error_from_errno(errno)};
+    descriptors[static_cast<size_t>(slot)] = fd;
+    opened_times[static_cast<size_t>(slot)].known = false;
+    devices[static_cast<size_t>(slot)] = device;
+    return {static_cast<Handle>(slot), Error::none};
+}
+
+bool answers(names::Device device) {
+    return device == names::Device::none || device == names::Device::null || device == names::Device::console;
 }
 
 bool is_directory(const std::string& host) {
@@ -176,6 +203,7 @@ Result<Handle> create_file(const char* path) {
     }
     host::MappedPath mapped = host::map_for_service(path);
     if (mapped.error != Error::none) return {0, file_error(mapped.error)};
+    if (mapped.device != names::Device::none) return open_device(mapped.device, O_RDWR);
     // An existing name in another case is reused; a new file gets the name
     // as written.
     if (mapped.exists && is_directory(mapped.host)) return {0, Error::access_denied};
@@ -206,6 +234,7 @@ Result<Handle> open_file(const char* path, Access access) {
     } else {
         host::MappedPath mapped = host::map_for_service(path);
         if (mapped.error != Error::none) return {0, file_error(mapped.error)};
+        if (mapped.device != names::Device::none) return open_device(mapped.device, flags);
         if (!mapped.exists) return {0, Error::file_not_found};
         if (is_directory(mapped.host)) return {0, Error::access_denied};
         opened = open_host(mapped.host, flags);
@@ -222,6 +251,7 @@ Status close_file(Handle handle) {
     if (handle > 2) ::close(descriptors[handle]);
     descriptors[handle] = -1;
     opened_times[handle].known = false;
+    devices[handle] = names::Device::none;
     return {Error::none};
 }
 
@@ -229,6 +259,8 @@ Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
     ++host::service_calls().read_file;
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {0, Error::invalid_handle};
+    if (!answers(devices[handle])) return {0, Error::not_ready};
+    if (devices[handle] == names::Device::console) fd = 0;
     if (count == 0) return {0, Error::none};
     if (buffer == nullptr) return {0, Error::access_denied};
     for (;;) {
@@ -254,10 +286,12 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
         return {0, Error::none};
     }
     if (buffer == nullptr) return {0, Error::access_denied};
+    if (!answers(devices[handle])) return {0, Error::not_ready};
     const char* data = static_cast<const char*>(buffer);
     int failure = 0;
-    if ((fd == 1 || fd == 2) && host::console_wants_utf8(fd)) {
-        std::string shown = console_for(fd).convert(data, count);
+    const int shown_on = devices[handle] == names::Device::console ? 1 : fd;
+    if ((shown_on == 1 || shown_on == 2) && host::console_wants_utf8(shown_on)) {
+        std::string shown = console_for(shown_on).convert(data, count);
         size_t done = write_all(fd, shown.data(), shown.size(), &failure);
         if (done < shown.size() && done == 0 && failure != 0) return {0, Error::access_denied};
         return {count, Error::none};
@@ -273,6 +307,8 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
 Result<FileStamp> get_file_stamp(Handle handle) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {FileStamp{0, 0}, Error::invalid_handle};
+    // A device has no directory entry: its words are 0, as DOSBox gives them.
+    if (devices[handle] != names::Device::none) return {FileStamp{0, 0}, Error::none};
     if (opened_times[handle].known) return {host::stamp_from_time(opened_times[handle].when), Error::none};
     struct stat st;
     if (fstat(fd, &st) != 0) return {FileStamp{0, 0}, Error::invalid_handle};
@@ -282,6 +318,8 @@ Result<FileStamp> get_file_stamp(Handle handle) {
 Status set_file_stamp(Handle handle, FileStamp stamp) {
     int fd = host::descriptor_of(handle);
     if (fd < 0) return {Error::invalid_handle};
+    // Accepted for a device and kept nowhere.
+    if (devices[handle] != names::Device::none) return {Error::none};
     opened_times[handle].known = false;
     // Only the modification time: DOS keeps no other.
     struct timespec times[2];
@@ -290,6 +328,53 @@ Status set_file_stamp(Handle handle, FileStamp stamp) {
     times[1].tv_sec = host::time_from_stamp(stamp);
     times[1].tv_nsec = 0;
     if (futimens(fd, times) != 0) return {Error::access_denied};
+    return {Error::none};
+}
+
+namespace {
+
+// The drive a DOS path lies on: its letter upper-cased, or the current
+// drive's when it names none (0 outside every drive).
+char drive_of(const char* path) {
+    if (path[0] != '\0' && path[1] == ':') return static_cast<char>(path[0] & ~0x20);
+    return host::current_drive();
+}
+
+// The existing file a DOS path names, for a service that changes it: its
+// host path, or the error DOS gives. A folder is no file.
+Result<std::string> existing_file(const char* path) {
+    if (path == nullptr || *path == '\0') return {{}, Error::file_not_found};
+    if (has_wildcard(path)) return {{}, Error::path_not_found};
+    host::MappedPath mapped = host::map_for_service(path);
+    if (mapped.error != Error::none) return {{}, file_error(mapped.error)};
+    // A device has no directory entry to delete or rename.
+    if (!mapped.exists || mapped.device != names::Device::none) return {{}, Error::file_not_found};
+    if (is_directory(mapped.host)) return {{}, Error::access_denied};
+    return {std::move(mapped.host), Error::none};
+}
+
+}  // namespace
+
+Status delete_file(const char* path) {
+    Result<std::string> file = existing_file(path);
+    if (!file.ok()) return {file.error};
+    // A symbolic link is removed itself, as a directory entry of its own.
+    if (::unlink(file.value.c_str()) != 0) return {error_from_errno(errno)};
+    return {Error::none};
+}
+
+Status rename_file(const char* from, const char* to) {
+    Result<std::string> file = existing_file(from);
+    if (!file.ok()) return {file.error};
+    if (to == nullptr || *to == '\0') return {Error::file_not_found};
+    if (has_wildcard(to)) return {Error::path_not_found};
+    if (drive_of(from) != drive_of(to)) return {Error::not_same_device};
+    host::MappedPath target = host::map_for_service(to);
+    if (target.error != Error::none) return {file_error(target.error)};
+    // 56h never replaces: the new name must be free, and a device's is not.
+    if (target.exists) return {Error::access_denied};
+    if (::rename(file.value.c_str(), target.host.c_str()) != 0)
+        return {errno == EXDEV ? Error::not_same_device : error_from_errno(errno)};
     return {Error::none};
 }
 
@@ -306,7 +391,10 @@ Result<uint16_t> get_file_attributes(const char* path) {
     // A name DOS cannot read gives its own error; a missing directory on
     // the way is "file not found" here, as in DOSBox.
     if (mapped.invalid_name) return {0, mapped.error};
-    if (mapped.error != Error::none || !mapped.exists) return {0, Error::file_not_found};
+    // A device has no directory entry: "file not found", as DOSBox and the
+    // FreeDOS kernel answer.
+    if (mapped.error != Error::none || !mapped.exists || mapped.device != names::Device::none)
+        return {0, Error::file_not_found};
     if (stat(mapped.host.c_str(), &st) != 0) return {0, Error::file_not_found};
     return {S_ISDIR(st.st_mode) ? attr_directory : attr_archive, Error::none};
 }

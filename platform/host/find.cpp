@@ -261,6 +261,19 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
         close(folder_fd);
         return {Error::file_not_found};
     }
+    // A device's name finds the device alone, as a DOS kernel shows it:
+    // its name without the extension, attribute 40h, no size, no stamp.
+    if (names::device_named(last) != names::Device::none && last.find_first_of("*?") == std::string_view::npos) {
+        close(folder_fd);
+        const size_t base = std::min(last.find('.'), last.size());
+        std::memset(dta.name, 0, sizeof dta.name);
+        std::memcpy(dta.name, last.data(), base);
+        names::upper_case(dta.name, base);
+        dta.attribute = attr_device;
+        dta.time = dta.date = 0;
+        dta.size = 0;
+        return {Error::none};
+    }
     std::vector<Entry> entries;
     if (!list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0, entries)) {
         close(folder_fd);

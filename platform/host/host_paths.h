@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/names/dos_names.h"
 
 namespace dos::host {
 
@@ -35,6 +36,10 @@ struct MappedPath {
     Error error = Error::none;
     // The error comes from such a component, not from a missing entry.
     bool invalid_name = false;
+    // The last component names a device (names::device_named) in a folder
+    // that exists: `host` is that folder and `exists` is set, whatever the
+    // folder holds. A device's name on the way gives path_not_found.
+    names::Device device = names::Device::none;
 };
 
 MappedPath map_dos_path(std::string_view dos_path);
@@ -46,7 +51,7 @@ MappedPath map_dos_path(std::string_view dos_path);
 // the path component by component only when the host finds nothing here.
 // A DOS path that ends in a separator keeps a trailing '/', so that the
 // host wants a folder there as DOS does. Empty when the path has a bad
-// drive or a "..", which only the mapping can follow.
+// drive, a ".." or a device's name, which only the mapping can follow.
 std::string spelled_host_path(std::string_view dos_path);
 
 // The host folder of drive `letter` (either case), made absolute and tidied,

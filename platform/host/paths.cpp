@@ -268,8 +268,10 @@ std::string spelled_host_path(std::string_view dos_path) {
         // spelled otherwise than here; an invalid name is the mapping's to
         // refuse.
         if (read.form != Form::name) return std::string();
+        const std::string_view part = rest.substr(span.begin, read.size);
+        if (names::device_named(part) != names::Device::none) return std::string();
         if (host.back() != '/') host += '/';
-        host.append(rest.substr(span.begin, read.size));
+        host.append(part);
     }
     if (names::ends_with_separator(rest) && host.back() != '/') host += '/';
     return host;
@@ -312,6 +314,18 @@ MappedPath map_dos_path(std::string_view dos_path) {
             continue;
         }
         const std::string_view part = rest.substr(span.begin, read.size);
+        const names::Device device = names::device_named(part);
+        if (device != names::Device::none) {
+            // DOS opens the device in place of any entry of that name.
+            if (!last || names_directory) {
+                out.error = Error::path_not_found;
+                return out;
+            }
+            out.host = std::move(folder);
+            out.exists = true;
+            out.device = device;
+            return out;
+        }
         std::optional<std::string> found = find_entry(folder, part);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {

@@ -24,8 +24,8 @@
 namespace dos::inmemory {
 
 // The kinds of service a fault can be injected into.
-enum class Kind : uint8_t { open, create, read, write, find_first, find_next, allocate };
-inline constexpr int kind_count = 7;
+enum class Kind : uint8_t { open, create, read, write, find_first, find_next, allocate, remove, rename };
+inline constexpr int kind_count = 9;
 const char* kind_name(Kind kind);
 
 // How the chosen call goes wrong: it fails with an error (allocation gives

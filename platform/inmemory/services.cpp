@@ -1,6 +1,7 @@
 // The DOS services of dos.h on the in-memory world.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -23,6 +24,10 @@ struct OpenFile {
     std::string key;
     uint32_t position;
     Access access;
+    // NUL discards and reads empty, CON writes to the console and reads
+    // empty as handle 0 does, and the devices with nothing behind them
+    // answer "not ready", as the host backend has them.
+    names::Device device;
 };
 
 constexpr size_t handle_room = 20;
@@ -62,6 +67,8 @@ struct Place {
     bool invalid_name = false;
     // The path ends in a separator: only a folder will do.
     bool folder_wanted = false;
+    // The last component names a device; `key` is then its folder's.
+    names::Device device = names::Device::none;
 };
 
 // The current folder is the root of C:, so a path without a drive or a
@@ -98,7 +105,17 @@ Place place_of(const std::string& path) {
             parts.pop_back();
             continue;
         }
-        parts.emplace_back(rest.data + span.begin, read.size);
+        const names::Text part = rest.part(span.begin, span.begin + read.size);
+        const names::Device device = names::device_named(part);
+        if (device != names::Device::none) {
+            if (!names::next_component(rest, span.end).empty() || names_folder) {
+                out.error = Error::path_not_found;
+                return out;
+            }
+            out.device = device;
+            break;
+        }
+        parts.emplace_back(part.data, part.size);
     }
     out.key = std::string(1, drive) + ":\\";
     for (size_t i = 0; i < parts.size(); ++i) out.key += (i ? "\\" : "") + parts[i];
@@ -140,11 +157,11 @@ void add_folders_to(const std::string& key) {
     }
 }
 
-Result<Handle> give_handle(const std::string& key, Access access) {
+Result<Handle> give_handle(const std::string& key, Access access, names::Device device = names::Device::none) {
     World& w = world();
     for (size_t h = first_free_handle; h < handle_room; ++h) {
         if (!w.handles[h].in_use) {
-            w.handles[h] = OpenFile{true, key, 0, access};
+            w.handles[h] = OpenFile{true, key, 0, access, device};
             return {static_cast<Handle>(h), Error::none};
         }
     }
@@ -174,6 +191,16 @@ void fill_dta(FindData& dta, const FindData& entry, uint32_t search, uint32_t ne
     dta.name[sizeof dta.name - 1] = '\0';
 }
 
+// A device opens in any folder there is.
+Result<Handle> open_device(const Place& place, Access access) {
+    if (!world().folders.count(place.key)) return {0, Error::path_not_found};
+    return give_handle(place.key, access, place.device);
+}
+
+bool answers(names::Device device) {
+    return device == names::Device::none || device == names::Device::null || device == names::Device::console;
+}
+
 uint32_t dta_word(const FindData& dta, int at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | dta.reserved[at + i];
@@ -183,8 +210,8 @@ uint32_t dta_word(const FindData& dta, int at) {
 }  // namespace
 
 const char* kind_name(Kind kind) {
-    static const char* const names[kind_count] = {"open",       "create",    "read",    "write",
-                                                  "find first", "find next", "allocate"};
+    static const char* const names[kind_count] = {"open",      "create",   "read",   "write", "find first",
+                                                  "find next", "allocate", "delete", "rename"};
     return names[static_cast<size_t>(kind)];
 }
 
@@ -196,7 +223,7 @@ void reset() {
     w.environment.clear();
     w.listing.reset();
     w.searches.clear();
-    for (OpenFile& h : w.handles) h = OpenFile{false, {}, 0, Access::read};
+    for (OpenFile& h : w.handles) h = OpenFile{false, {}, 0, Access::read, names::Device::none};
     for (std::string& c : w.console) c.clear();
     w.started.clear();
     w.calls.fill(0);
@@ -206,7 +233,7 @@ void reset() {
 
 void add_file(const std::string& path, const std::string& bytes, FileStamp stamp) {
     const Place place = place_of(path);
-    if (place.error != Error::none || is_root(place.key)) return;
+    if (place.error != Error::none || place.device != names::Device::none || is_root(place.key)) return;
     add_folders_to(parent_of(place.key));
     world().files[place.key] = File{bytes, stamp, false};
 }
@@ -221,7 +248,7 @@ namespace {
 // The file a path names, or null.
 File* file_at(const std::string& path) {
     const Place place = place_of(path);
-    if (place.error != Error::none) return nullptr;
+    if (place.error != Error::none || place.device != names::Device::none) return nullptr;
     auto it = world().files.find(place.key);
     return it == world().files.end() ? nullptr : &it->second;
 }
@@ -290,6 +317,7 @@ Result<Handle> create_file(const char* path) {
     if (!drive_exists(place.key)) return {0, Error::path_not_found};
     const std::string& key = place.key;
     World& w = world();
+    if (place.device != names::Device::none) return open_device(place, Access::read_write);
     if (w.folders.count(key)) return {0, Error::access_denied};
     if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
     File& f = w.files[key];
@@ -309,6 +337,7 @@ Result<Handle> open_file(const char* path, Access access) {
     if (!drive_exists(place.key)) return {0, Error::path_not_found};
     const std::string& key = place.key;
     World& w = world();
+    if (place.device != names::Device::none) return open_device(place, access);
     if (w.folders.count(key)) return {0, Error::access_denied};
     if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
     if (!w.files.count(key)) return {0, Error::file_not_found};
@@ -330,7 +359,9 @@ Result<uint16_t> read_file(Handle handle, void* buffer, uint16_t count) {
     if (handle == stdin_handle) return {0, Error::none};
     OpenFile* f = open_file_of(handle);
     if (!f) return {0, Error::invalid_handle};
+    if (!answers(f->device)) return {0, Error::not_ready};
     if (f->access == Access::write) return {0, Error::access_denied};
+    if (f->device != names::Device::none) return {0, Error::none};
     const std::string& bytes = world().files[f->key].bytes;
     size_t left = f->position < bytes.size() ? bytes.size() - f->position : 0;
     size_t n = left < count ? left : count;
@@ -354,6 +385,12 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
     OpenFile* f = open_file_of(handle);
     if (!f) return {0, Error::invalid_handle};
     if (f->access == Access::read) return {0, Error::access_denied};
+    if (!answers(f->device) && count > 0) return {0, Error::not_ready};
+    if (f->device != names::Device::none) {
+        if (struck && how == Fault::fail) return {0, Error::access_denied};
+        if (f->device == names::Device::console) w.console[stdout_handle].append(data, n);
+        return {n, Error::none};
+    }
     File& file = w.files[f->key];
     if (struck) file.write_lost = true;
     if (struck && how == Fault::fail) return {0, Error::access_denied};
@@ -370,13 +407,73 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
 Result<FileStamp> get_file_stamp(Handle handle) {
     OpenFile* f = open_file_of(handle);
     if (!f) return {FileStamp{0, 0}, Error::invalid_handle};
+    if (f->device != names::Device::none) return {FileStamp{0, 0}, Error::none};
     return {world().files[f->key].stamp, Error::none};
 }
 
 Status set_file_stamp(Handle handle, FileStamp stamp) {
     OpenFile* f = open_file_of(handle);
     if (!f) return {Error::invalid_handle};
-    world().files[f->key].stamp = stamp;
+    if (f->device == names::Device::none) world().files[f->key].stamp = stamp;
+    return {Error::none};
+}
+
+namespace {
+
+// The key of the existing file a path names, for a service that changes
+// it, or the error DOS gives.
+Result<std::string> existing_file(const char* path) {
+    if (!path || !*path) return {{}, Error::file_not_found};
+    if (has_wildcard(path)) return {{}, Error::path_not_found};
+    const Place place = place_of(path);
+    if (place.error != Error::none) return {{}, place.error};
+    if (!drive_exists(place.key)) return {{}, Error::path_not_found};
+    World& w = world();
+    // A device has no directory entry to delete or rename.
+    if (place.device != names::Device::none) return {{}, Error::file_not_found};
+    if (w.folders.count(place.key)) return {{}, Error::access_denied};
+    if (place.folder_wanted || !w.folders.count(parent_of(place.key))) return {{}, Error::path_not_found};
+    if (!w.files.count(place.key)) return {{}, Error::file_not_found};
+    return {place.key, Error::none};
+}
+
+// A file that is open keeps its bytes under its old key; DOS programs
+// close a file before they delete or rename it, and so do the cores.
+bool is_open(const std::string& key) {
+    for (const OpenFile& h : world().handles)
+        if (h.in_use && h.key == key) return true;
+    return false;
+}
+
+}  // namespace
+
+Status delete_file(const char* path) {
+    if (strikes(Kind::remove)) return {Error::access_denied};
+    Result<std::string> file = existing_file(path);
+    if (!file.ok()) return {file.error};
+    if (is_open(file.value)) return {Error::access_denied};
+    world().files.erase(file.value);
+    return {Error::none};
+}
+
+Status rename_file(const char* from, const char* to) {
+    if (strikes(Kind::rename)) return {Error::access_denied};
+    Result<std::string> file = existing_file(from);
+    if (!file.ok()) return {file.error};
+    if (!to || !*to) return {Error::file_not_found};
+    if (has_wildcard(to)) return {Error::path_not_found};
+    const Place target = place_of(to);
+    if (target.error != Error::none) return {target.error};
+    if (target.key[0] != file.value[0]) return {Error::not_same_device};
+    World& w = world();
+    if (target.folder_wanted || !w.folders.count(parent_of(target.key))) return {Error::path_not_found};
+    // 56h never replaces: the new name must be free, and a device's is not.
+    if (target.device != names::Device::none || w.folders.count(target.key) || w.files.count(target.key))
+        return {Error::access_denied};
+    if (is_open(file.value)) return {Error::access_denied};
+    auto moving = w.files.extract(file.value);
+    moving.key() = target.key;
+    w.files.insert(std::move(moving));
     return {Error::none};
 }
 
@@ -388,6 +485,8 @@ Result<uint16_t> get_file_attributes(const char* path) {
     if (place.invalid_name) return {0, place.error};
     if (place.error != Error::none) return {0, Error::file_not_found};
     if (!drive_exists(place.key)) return {0, Error::path_not_found};
+    // A device has no directory entry.
+    if (place.device != names::Device::none) return {0, Error::file_not_found};
     World& w = world();
     if (w.folders.count(place.key)) return {attr_directory, Error::none};
     if (w.files.count(place.key) && !place.folder_wanted) return {attr_archive, Error::none};
@@ -417,6 +516,15 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
         // A last component DOS cannot read as a name: "file not found".
         const std::string last = p.substr(start);
         if (names::read_component(last).form == names::Form::invalid) return {Error::file_not_found};
+        // A device's name finds the device alone, as a DOS kernel shows it.
+        if (names::device_named(last) != names::Device::none && last.find_first_of("*?") == std::string::npos) {
+            FindData d{};
+            d.attribute = attr_device;
+            const size_t base = std::min(last.find('.'), last.size());
+            for (size_t i = 0; i < base; ++i) d.name[i] = last[i];
+            names::upper_case(d.name, base);
+            found.push_back(d);
+        }
         const names::NameTemplate want = names::pattern_template(last);
         auto take = [&](const std::string& name, uint8_t attribute, const File* f) {
             char shown[13] = {};

@@ -109,6 +109,27 @@ Component read_component(Text part) {
     return Component{Form::name, dot + 1 == part.size ? dot : part.size};
 }
 
+Device device_named(Text component) {
+    struct Named {
+        const char* name;
+        Device device;
+    };
+    static const Named devices[] = {
+        {"NUL", Device::null},     {"CON", Device::console},  {"AUX", Device::serial},  {"COM1", Device::serial},
+        {"COM2", Device::serial},  {"COM3", Device::serial},   {"COM4", Device::serial}, {"PRN", Device::printer},
+        {"LPT1", Device::printer}, {"LPT2", Device::printer},  {"LPT3", Device::printer}, {"CLOCK$", Device::clock},
+    };
+    const size_t base = first_dot(component);
+    for (const Named& d : devices) {
+        const size_t n = __builtin_strlen(d.name);
+        if (n != base) continue;
+        size_t i = 0;
+        while (i < n && upper_letter(component.data[i]) == d.name[i]) ++i;
+        if (i == n) return d.device;
+    }
+    return Device::none;
+}
+
 NameTemplate pattern_template(Text pattern) {
     NameTemplate out = blank_template();
     const size_t dot = first_dot(pattern);
@@ -148,6 +169,7 @@ size_t dos_name_into(Text host_name, char* out) {
     } else if (!valid_part(host_name.part(0, dot), 8) || !valid_part(host_name.from(dot + 1), 3)) {
         return 0;
     }
+    if (device_named(host_name) != Device::none) return 0;
     for (size_t i = 0; i < host_name.size; ++i) out[i] = host_name.data[i];
     out[host_name.size] = '\0';
     upper_case(out, host_name.size);

@@ -95,6 +95,24 @@ struct Component {
 // search pattern is read the same way, its wildcards and all.
 Component read_component(Text part);
 
+// The character devices every DOS kernel has. A path whose last component
+// names one opens the device, in whichever folder it stands (the folders
+// on the way must exist) and whatever its extension: C:\NAV\NUL.CFG is
+// NUL. A device's name on the way to a file names no folder.
+enum class Device : uint8_t {
+    none,
+    null,     // NUL
+    console,  // CON
+    serial,   // AUX, COM1 to COM4
+    printer,  // PRN, LPT1 to LPT3
+    clock,    // CLOCK$
+};
+
+// The device a component names (no separator in it): its part before the
+// first dot, ASCII case ignored, is a device's name. Device::none for any
+// other component, "." and ".." included.
+Device device_named(Text component);
+
 // The eleven positions of the FCB rule: eight for the name, three for the
 // extension, blank-padded, '?' standing for any character.
 struct NameTemplate {
@@ -120,8 +138,9 @@ bool wildcard_matches(Text pattern, Text dos_name);
 // The upper-case 8.3 name a host entry is shown by, into `out`, which has
 // room for 12 bytes and a NUL: the length of the name, or 0 when the host
 // name is no valid DOS name (longer than 8.3, more than one dot, a leading
-// or trailing dot, a blank or another character DOS forbids). Such entries
-// stay out of directory searches altogether.
+// or trailing dot, a blank or another character DOS forbids) or names a
+// device (device_named), which DOS opens in its place. Such entries stay
+// out of directory searches altogether.
 size_t dos_name_into(Text host_name, char* out);
 
 // ASCII letters upper-cased in place; the trail byte of a double-byte

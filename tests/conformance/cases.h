@@ -54,6 +54,12 @@ enum class Op : uint8_t {
     read_write_only, // read from `path` opened for writing only
     write_read_only, // write to `path` opened for reading only
     close_twice,     // close the handle of `path` a second time
+    remove,          // 41h on `path`, then 4300h on it: "deleted, then error 2"
+    rename,          // 56h from `path` to `check`, then read `check` and 4300h on
+                     // `path`: "renamed, read TEXT, old error 2"
+    write_device,    // create `path`, write `text`, close: "written N" (the count
+                     // 40h gave back) or the error, then 4300h on `path`: ", attr 20"
+                     // or its error
 };
 
 // Why a kernel answers otherwise than the host and in-memory backends.
@@ -88,6 +94,21 @@ enum class Quirk : uint8_t {
     // DOSBox answers 2 for a create on a folder's name, a DOS kernel 5 as
     // for an open.
     create_on_folder,
+    // DOSBox answers 2 for every delete or rename that fails, but for a new
+    // name that exists or lies on another drive; a DOS kernel answers 3 for
+    // a missing folder or a wildcard and 5 for a folder, as its other
+    // handle services do.
+    lax_errors,
+    // DOSBox and the FreeDOS kernel hand back every byte asked of NUL,
+    // zeros, and never an end; a DOS kernel's NUL reads as empty, and so
+    // does the host's.
+    nul_reads_zeros,
+    // DOSBox has no COM4, LPT2, LPT3 or CLOCK$ and makes a file of that name.
+    few_devices,
+    // DOSBox and the FreeDOS kernel take bytes for a printer that is not
+    // there. A DOS kernel raises the critical error "not ready" (15h) for
+    // it, which the host answers at once.
+    absent_printer,
 };
 
 struct Case {

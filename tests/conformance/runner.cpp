@@ -26,10 +26,15 @@ uint16_t parse_hex(const char* s) {
     return value;
 }
 
-// Reads the file open as `handle` to its end into the outcome.
+// Reads the file open as `handle` to its end into the outcome; a device
+// that never ends is read four times.
 void read_all(dos::Handle handle, Outcome& out) {
     char buffer[65];
-    for (;;) {
+    for (int reads = 0;; ++reads) {
+        if (reads == 4) {
+            out.add(" and on");
+            return;
+        }
         dos::Result<uint16_t> got = dos::read_file(handle, buffer, sizeof buffer - 1);
         if (!got.ok()) {
             out.add(" then ");
@@ -100,8 +105,8 @@ void stamp_of(dos::Handle handle, Outcome& out) {
     out.add("stamp %04X %04X", got.value.time, got.value.date);
 }
 
-void stamp(const Case& c, Outcome& out) {
-    dos::Result<dos::Handle> opened = dos::open_file(c.path, dos::Access::read);
+void stamp(const char* path, Outcome& out) {
+    dos::Result<dos::Handle> opened = dos::open_file(path, dos::Access::read);
     if (!opened.ok()) {
         add_error(out, opened.error);
         return;
@@ -123,7 +128,7 @@ void set_stamp(const Case& c, Outcome& out) {
         add_error(out, set.error);
         return;
     }
-    stamp(c, out);
+    stamp(c.path, out);
 }
 
 void environment(const Case& c, Outcome& out) {
@@ -161,6 +166,54 @@ void misuse(const Case& c, Outcome& out) {
     else add_error(out, error);
 }
 
+// 4300h on `path`: "attr NN" or the error.
+void attributes_of(const char* path, Outcome& out) {
+    dos::Result<uint16_t> got = dos::get_file_attributes(path);
+    if (got.ok()) out.add("attr %02X", got.value);
+    else add_error(out, got.error);
+}
+
+void remove(const Case& c, Outcome& out) {
+    dos::Status deleted = dos::delete_file(c.path);
+    if (!deleted.ok()) {
+        add_error(out, deleted.error);
+        return;
+    }
+    out.add("deleted, then ");
+    attributes_of(c.path, out);
+}
+
+void rename(const Case& c, Outcome& out) {
+    dos::Status renamed = dos::rename_file(c.path, c.check);
+    if (!renamed.ok()) {
+        add_error(out, renamed.error);
+        return;
+    }
+    out.add("renamed, ");
+    read_path(c.check, out);
+    out.add(", ");
+    stamp(c.check, out);
+    out.add(", old ");
+    attributes_of(c.path, out);
+}
+
+// A device written through a handle of its own, and what the existence
+// test says of its name afterwards.
+void write_device(const Case& c, Outcome& out) {
+    dos::Result<dos::Handle> made = dos::create_file(c.path);
+    if (!made.ok()) {
+        add_error(out, made.error);
+        return;
+    }
+    const uint16_t length = static_cast<uint16_t>(text::length(c.text));
+    dos::Result<uint16_t> written = dos::write_file(made.value, c.text, length);
+    (void)dos::close_file(made.value);
+    if (written.ok()) out.add("written %u", written.value);
+    else add_error(out, written.error);
+    out.add(", ");
+    attributes_of(c.path, out);
+}
+
 }  // namespace
 
 void run_case(const Case& c, char* text) {
@@ -176,22 +229,20 @@ void run_case(const Case& c, char* text) {
             (void)dos::close_file(opened.value);
             return;
         }
-        case Op::attributes: {
-            dos::Result<uint16_t> got = dos::get_file_attributes(c.path);
-            if (got.ok()) out.add("attr %02X", got.value);
-            else add_error(out, got.error);
-            return;
-        }
+        case Op::attributes: attributes_of(c.path, out); return;
         case Op::read: read_path(c.path, out); return;
         case Op::create: create(c, out); return;
         case Op::find:
         case Op::find_entry: find(c, out); return;
-        case Op::stamp: stamp(c, out); return;
+        case Op::stamp: stamp(c.path, out); return;
         case Op::set_stamp: set_stamp(c, out); return;
         case Op::environment: environment(c, out); return;
         case Op::read_write_only:
         case Op::write_read_only:
         case Op::close_twice: misuse(c, out); return;
+        case Op::remove: remove(c, out); return;
+        case Op::rename: rename(c, out); return;
+        case Op::write_device: write_device(c, out); return;
     }
 }
 
