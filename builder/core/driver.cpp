@@ -46,10 +46,11 @@ int cannot_read(const char* name) {
 }
 
 // Ends the run with `code`, giving back whatever is still held, as the
-// process end would on DOS. What the menu stream still holds is written
-// out; the code already tells that the run failed.
+// process end would on DOS. A menu file begun is deleted, so the one
+// before it stays; menu text on standard output is written out. The code
+// already tells that the run failed.
 int finish(int code) {
-    if (menu.buffer) (void)close_menu_stream(menu);
+    if (menu.buffer) (void)close_menu_stream(menu, false);
     release_blocks();
     return code;
 }
@@ -129,15 +130,14 @@ int run_menugen(int argc, char** argv) {
 
     // The menu stream: the menu file, or standard output when it cannot be
     // created; fully buffered either way.
-    dos::Result<dos::Handle> created = dos::create_file(s.outfile.c_str());
-    menu.to_file = created.ok();
+    menu.to_file = create_menu_file(menu.file, s.outfile.c_str());
     menu.buffer = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     if (!menu.buffer) {
-        if (menu.to_file) (void)dos::close_file(created.value);
+        if (menu.to_file) discard_menu_file(menu.file);
         menu.to_file = false;
         return finish(fail_malloc());
     }
-    menu.out.open(menu.to_file ? created.value : dos::stdout_handle, menu.buffer, menu_buffer_size);
+    menu.out.open(menu.to_file ? menu.file.handle : dos::stdout_handle, menu.buffer, menu_buffer_size);
 
     build_key_bar(s.subf_count, s.subf);
     build_tool_block(options.program_path);
@@ -164,7 +164,7 @@ int run_menugen(int argc, char** argv) {
         whole = finish_rebuild(menu, up_to_date, log_stamp);
     } else {
         write_group_and_main_menus(menu.out);
-        whole = close_menu_stream(menu);
+        whole = close_menu_stream(menu, true);
         if (whole) console::print(dos::stderr_handle, "\n     -> %s End!!\n", s.outfile.c_str());
     }
     if (!whole) return finish(cannot_write(written_to));

@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "builder/state/run_state.h"
 #include "common/text.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ bool form_path(char* out, const char* dir, const char* name, const char* ending)
     const char* separator = (n > 0 && dir[n - 1] == '\\') ? "" : "\\";
     return fmt::format_to(out, path_room, "%s%s%s%s", dir, separator, name, ending) <= path_room;
 }
+
+// Whether `forum` can name a per-forum menu file: a name alone, which put
+// after the per-forum folder stays in it (names::is_single_name). Any other
+// names no file; the rebuild then writes to standard output, and the test
+// never finds it up to date.
+bool names_a_menu_file(const char* forum) { return dos::names::is_single_name(forum); }
 
 // Opens `path` for reading and gives back its stamp; false when it cannot
 // be opened.
@@ -39,8 +46,8 @@ UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const c
     stamp = dos::FileStamp{0, 0};
     dos::FileStamp menu_stamp{0, 0};
     constexpr UpToDateOutcome undecided = UpToDateOutcome::undecided;
-    // No name, no per-forum menu file (see set_up_rebuild).
-    if (!*forum) return undecided;
+    // No plain name, no per-forum menu file (see set_up_rebuild).
+    if (!names_a_menu_file(forum)) return undecided;
     if (!form_path(path, menu_dir, forum, ".CFG") || !read_stamp(path, menu_stamp)) return undecided;
     if (!form_path(path, log_dir, forum, "_") || !read_stamp(path, stamp)) return undecided;
     if (!form_path(path, log_dir, forum, "#")) return undecided;
@@ -75,25 +82,23 @@ void set_up_rebuild(const char* forum) {
     r.slots_used = 0;
     add_slot_pair(entry, forum);
     r.entry_count = 1;
-    // An empty name names no forum's menu file (".CFG" alone is no DOS
-    // name): the menu text goes to standard output, as it does when the
-    // per-forum file cannot be created.
-    if (*forum) fmt::format_to(s.outfile.data, s.outfile.room, "%s%s.CFG", s.splitcfg.c_str(), forum);
-    else s.outfile.clear();
+    // The per-forum file is exactly the forum name and ".CFG" in the
+    // per-forum folder. A name that is empty (".CFG" alone is no DOS
+    // name), holds a separator, a drive or a wildcard, or a path that does
+    // not fit names no file: the menu text goes to standard output, as it
+    // does when the per-forum file cannot be created, and cannot reach any
+    // other file.
+    const bool fits = names_a_menu_file(forum) &&
+                      fmt::format_to(s.outfile.data, s.outfile.room, "%s%s.CFG", s.splitcfg.c_str(), forum) <=
+                          s.outfile.room;
+    if (!fits) s.outfile.clear();
     r.split_mode = false;
     r.single_forum = true;
 }
 
 bool finish_rebuild(MenuStream& menu, UpToDateOutcome test, dos::FileStamp log_stamp) {
-    // Only a file this run has written whole gets the log's stamp: a stamp
-    // on an old file that could not be recreated, or on a file cut short by
-    // a full disk, would make every later test call it up to date.
-    bool to_file = menu.to_file;
-    bool whole = close_menu_stream(menu);
-    if (test != UpToDateOutcome::stale || !to_file || !whole) return whole;
-    dos::Result<dos::Handle> file = dos::open_file(settings().outfile.c_str(), dos::Access::read);
-    if (!file.ok()) return whole;
-    (void)dos::set_file_stamp(file.value, log_stamp);
-    (void)dos::close_file(file.value);
-    return whole;
+    // Only a file this run has written whole gets the log's stamp, and it
+    // has it before it takes the old file's place: a stamp on a file cut
+    // short by a full disk would make every later test call it up to date.
+    return close_menu_stream(menu, true, test == UpToDateOutcome::stale ? &log_stamp : nullptr);
 }

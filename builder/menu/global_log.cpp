@@ -14,6 +14,7 @@
 #include "platform/hints.h"
 #include "common/fixed_text.h"
 #include "common/format.h"
+#include "builder/state/menu_file.h"
 #include "builder/state/run_state.h"
 #include "builder/state/settings.h"
 #include "common/streams.h"
@@ -146,15 +147,15 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
         static_cast<LogFileRecord*>(dos::allocate_memory(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
     if (!records) return {GlobalLogOutcome::out_of_memory, nullptr};
 
-    dos::Result<dos::Handle> created = dos::create_file(out_path);
-    if (!created.ok()) {
+    MenuFile file;
+    if (!create_menu_file(file, out_path)) {
         dos::free_memory(records);
         return {GlobalLogOutcome::cannot_create, nullptr};
     }
     char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     TextOutput out;
-    if (block) out.open(created.value, block, menu_buffer_size);
-    else out.open(created.value, small_buffer, small_buffer_size);
+    if (block) out.open(file.handle, block, menu_buffer_size);
+    else out.open(file.handle, small_buffer, small_buffer_size);
 
     // An empty directory becomes "\", the root of the current drive.
     directory_text.assign(directory);
@@ -164,7 +165,7 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
 
     uint16_t count = 0;
     if (!search_directory(records, count)) {
-        (void)dos::close_file(created.value);
+        discard_menu_file(file);
         dos::free_memory(block);
         dos::free_memory(records);
         return {GlobalLogOutcome::cannot_search, search_path.c_str()};
@@ -183,10 +184,12 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
         }
     }
 
-    // A file cut short by a full disk is a failure, not a menu.
+    // A file cut short by a full disk is a failure, not a menu, and the
+    // menu file before it stays.
     out.flush();
     bool whole = !out.failed();
-    if (!dos::close_file(created.value).ok()) whole = false;
+    if (whole) whole = put_menu_file_in_place(file, nullptr);
+    else discard_menu_file(file);
     dos::free_memory(block);
     dos::free_memory(records);
     return {whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write, nullptr};

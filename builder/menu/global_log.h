@@ -9,8 +9,9 @@ enum class GlobalLogOutcome {
     out_of_memory,  // the record table could not be had
     cannot_create,  // the output file could not be created
     cannot_search,  // the directory search broke off with an error; the
-                    // output file is left empty
-    cannot_write,   // the output file could not be written whole
+                    // output file is left as it was
+    cannot_write,   // the output file could not be written whole, and is
+                    // left as it was
 };
 
 struct [[nodiscard]] GlobalLogResult {

@@ -24,10 +24,13 @@ void add_slot_pair(ForumEntry* entry, const char* name) {
     }
 }
 
-bool close_menu_stream(MenuStream& menu) {
+bool close_menu_stream(MenuStream& menu, bool put_in_place, const dos::FileStamp* stamp) {
     menu.out.flush();
     bool whole = !menu.out.failed();
-    if (menu.to_file && !dos::close_file(menu.out.handle()).ok()) whole = false;
+    if (menu.to_file) {
+        if (whole && put_in_place) whole = put_menu_file_in_place(menu.file, stamp);
+        else discard_menu_file(menu.file);
+    }
     menu.to_file = false;
     dos::free_memory(menu.buffer);
     menu.buffer = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "common/fixed_text.h"
+#include "builder/state/menu_file.h"
 #include "builder/state/settings.h"
 #include "common/streams.h"
 
@@ -58,6 +59,7 @@ struct MenuStream {
     TextOutput out;
     char* buffer;  // the stream's heap block; null while it is closed
     bool to_file;  // false when the menu text goes to standard output
+    MenuFile file;  // while `to_file`: the new menu file being written
 };
 
 RunState& run_state();
@@ -69,8 +71,11 @@ void reset_run_state();
 // formed from @LOGDIR and `name`.
 void add_slot_pair(ForumEntry* entry, const char* name);
 
-// Flushes and closes `menu` and gives its buffer back. True when every
-// byte of the menu reached the menu file or standard output; false when a
-// write failed or came back short (a full disk) or the file could not be
-// closed.
-[[nodiscard]] bool close_menu_stream(MenuStream& menu);
+// Flushes and closes `menu` and gives its buffer back. With `put_in_place`
+// a menu file written whole takes the place of the one before it, given
+// `stamp` first when that is not null; otherwise, or when it was not
+// written whole, the new file is deleted and the one before stays (see
+// menu_file.h). True when every byte of the menu reached the menu file or
+// standard output; false when a write failed or came back short (a full
+// disk) or the file could not be closed or put in place.
+[[nodiscard]] bool close_menu_stream(MenuStream& menu, bool put_in_place, const dos::FileStamp* stamp = nullptr);

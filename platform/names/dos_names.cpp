@@ -98,6 +98,14 @@ bool ends_with_separator(Text path) {
     return start == path.size && start > drive_length(path);
 }
 
+bool is_single_name(Text name) {
+    if (name.size == 0 || name_start(name) != 0) return false;
+    // ':', '*' and '?' lie below 40h, where no trail byte does.
+    for (size_t i = 0; i < name.size; ++i)
+        if (name.data[i] == ':' || name.data[i] == '*' || name.data[i] == '?') return false;
+    return true;
+}
+
 Component read_component(Text part) {
     if (part.size == 1 && part.data[0] == '.') return Component{Form::current, 1};
     if (part.size == 2 && part.data[0] == '.' && part.data[1] == '.') return Component{Form::parent, 2};

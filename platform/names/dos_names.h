@@ -73,6 +73,13 @@ size_t name_start(Text path);
 // byte of a double-byte character.
 bool ends_with_separator(Text path);
 
+// The text names one entry of a folder and nothing else when put after
+// the folder: it holds no separator (a trail byte 5Ch is none), no ':' and
+// no wildcard, so it can neither climb out of the folder nor name another
+// drive or many files. An empty text names nothing and is no such name;
+// ".", ".." and other names DOS cannot read are left to read_component.
+bool is_single_name(Text name);
+
 // What a component stands for when DOS reads it.
 enum class Form : uint8_t {
     name,     // a file or folder name

@@ -1,12 +1,14 @@
 // Runs of the menugen binary whose files fail them: menu files on a full
-// disk (/dev/full behind a link), a keyword file that never ends, and a
-// forum switch without a forum name.
+// disk (/dev/full behind a link), a keyword file that never ends, and
+// forum switches that name no per-forum menu file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,23 +40,26 @@ struct FullDiskCase {
     const char* name;
     std::string keywords;
     std::vector<std::string> args;
-    const char* full_file;  // drive-relative path linked to /dev/full
+    const char* menu_file;  // drive-relative: the menu file the run replaces
+    const char* new_file;   // the new file beside it, linked to /dev/full
     const char* message;    // the whole of standard error's last line
 };
 
-// Every write to /dev/full fails with ENOSPC: a menu file there is cut to
-// nothing, which the run must report rather than call done.
+// Every write to /dev/full fails with ENOSPC: the new menu file is cut to
+// nothing, which the run must report rather than call done, and the menu
+// file before it stays as it was, with nothing left beside it.
 TEST(FullDisk, MenuFileThatCannotBeWrittenFailsTheRun) {
     const std::string forum = "@OUTFILE = C:\\NAV\\MENU.CFG\n@LOGDIR = C:\\LOG\n@FORUM = A,FABC\n";
     const FullDiskCase cases[] = {
-        {"full build", forum, {}, "NAV/MENU.CFG", "can't write C:\\NAV\\MENU.CFG!!"},
-        {"full build with the launch switch", forum, {"/X"}, "NAV/MENU.CFG", "can't write C:\\NAV\\MENU.CFG!!"},
-        {"single-forum rebuild", forum + "@SPLITCFG = C:\\TMP\\\n", {"/FFABC"}, "TMP/FABC.CFG",
+        {"full build", forum, {}, "NAV/MENU.CFG", "NAV/MENU.$CF", "can't write C:\\NAV\\MENU.CFG!!"},
+        {"full build with the launch switch", forum, {"/X"}, "NAV/MENU.CFG", "NAV/MENU.$CF",
+         "can't write C:\\NAV\\MENU.CFG!!"},
+        {"single-forum rebuild", forum + "@SPLITCFG = C:\\TMP\\\n", {"/FFABC"}, "TMP/FABC.CFG", "TMP/FABC.$CF",
          "can't write C:\\TMP\\FABC.CFG!!"},
         {"rebuild after a stale up-to-date test", forum + "@SPLITCFG = C:\\TMP\\\n",
-         {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"}, "TMP/FABC.CFG", "can't write C:\\TMP\\FABC.CFG!!"},
+         {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"}, "TMP/FABC.CFG", "TMP/FABC.$CF", "can't write C:\\TMP\\FABC.CFG!!"},
         {"global log menu", "@GLOGCFG1 = C:\\NAV\\GLOG1.CFG\n@GLOGDIR1 = C:\\LOG\n@GLOGPTN1 = *.*\n", {"/GLOG1"},
-         "NAV/GLOG1.CFG", "can't write C:\\NAV\\GLOG1.CFG!!"},
+         "NAV/GLOG1.CFG", "NAV/GLOG1.$CF", "can't write C:\\NAV\\GLOG1.CFG!!"},
     };
     for (const FullDiskCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +69,9 @@ TEST(FullDisk, MenuFileThatCannotBeWrittenFailsTheRun) {
         d.write("LOG/FABC#", "");
         d.write("BIN/NAV", "#!/bin/sh\necho started >> \"$NAVLOG\"\n");
         chmod((d.root() + "/BIN/NAV").c_str(), 0755);
-        link_to(d, c.full_file, "/dev/full");
+        d.write(c.menu_file, "the last good menu\r\n");
+        fs::last_write_time(fs::path(d.root()) / c.menu_file, fs::file_time_type::clock::now() - std::chrono::hours(48));
+        link_to(d, c.new_file, "/dev/full");
         const std::string navlog = d.root() + "/nav.log";
         support::RunResult r = support::run(d.install_menugen(), c.args, d.root(),
                                             env_with({{"PATH", d.root() + "/BIN:/usr/bin:/bin"}, {"NAVLOG", navlog}}));
@@ -77,6 +84,10 @@ TEST(FullDisk, MenuFileThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(r.err.substr(r.err.size() - 2), "\r\n");
         EXPECT_FALSE(fs::exists(navlog)) << "NAV was started on a menu cut short";
         EXPECT_EQ(r.out, "");
+        EXPECT_EQ(d.read(c.menu_file), "the last good menu\r\n");
+        const fs::path folder = (fs::path(d.root()) / c.menu_file).parent_path();
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "a file was left beside " << c.menu_file;
     }
 }
 
@@ -116,25 +127,63 @@ TEST(EndlessKeywordFile, RefusedAfterTheLastLineNumber) {
     EXPECT_EQ(r.out, "");
 }
 
-// "/F" with nothing behind it names no forum and so no per-forum menu file:
-// the rebuild's menu text goes to standard output, as when that file
-// cannot be created, and no file named ".CFG" appears.
-TEST(EmptyForumName, NoPerForumFileIsWritten) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"/F"}, std::vector<std::string>{"-f", "/GC:\\TMP", "/LC:\\LOG"}}) {
-        SCOPED_TRACE(args.size());
+// Every file below the drive's root with its bytes, for a check that a
+// run touched none of them.
+std::map<std::string, std::string> files_of(const Drive& d) {
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(d.root())) {
+        // The program itself, a link, is no file of the drive's.
+        const std::string relative = e.path().lexically_relative(d.root()).string();
+        if (!e.is_symlink() && e.is_regular_file()) out[relative] = d.read(relative);
+    }
+    return out;
+}
+
+// A forum switch whose name is no plain file name (or none at all) names
+// no per-forum menu file: the rebuild's menu text goes to standard output,
+// as when that file cannot be created, whatever @SPLITCFG and the name
+// would make together, and no file on the drive is made or changed. The
+// three-argument form never finds such a name up to date.
+TEST(PerForumFileName, OneThatLeavesItsFolderIsNoFile) {
+    std::string climb = "/F";
+    for (int i = 0; i < 36; ++i) climb += ".\\";
+    climb += "..\\TOOLS\\MENUGEN.DAT";
+    struct NameCase {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const NameCase cases[] = {
+        {"empty", {"/F"}},
+        {"empty, with the up-to-date test", {"-f", "/GC:\\TMP", "/LC:\\LOG"}},
+        // 99 bytes with @SPLITCFG: cut there, the ".CFG" falls off and the
+        // keyword file would be the menu file.
+        {"climbing to the keyword file", {climb}},
+        {"the main menu file", {"/F..\\NAV\\MENU"}},
+        {"the main menu file, tested", {"/F..\\NAV\\MENU", "/GC:\\TMP", "/LC:\\LOG"}},
+        {"a slash", {"/F../NAV/MENU"}},
+        {"a drive", {"/FC:MENU"}},
+        {"a wildcard", {"/FF*"}},
+        // C:\TMP\, 95 bytes and .CFG: over the 99 bytes of the path.
+        {"too long for the folder", {"/F" + std::string(95, 'L')}},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
         Drive d;
         d.write("TOOLS/MENUGEN.DAT", "@LOGDIR = C:\\LOG\n@SPLITCFG = C:\\TMP\\\n@FORUM = A,FABC\n");
+        d.write("NAV/MENU.CFG", "main menu\r\n");
         fs::create_directories(fs::path(d.root()) / "TMP");
-        // Even a file that would pass for the empty name's is not taken as up to date.
+        // Files that would pass for the per-forum file of an empty or a
+        // climbing name, stamped like the logs, are not up to date either.
         d.write("TMP/.CFG", "old");
-        support::RunResult r = support::run(d.install_menugen(), args, d.root(), support::clean_environment());
-        EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(d.read("TMP/.CFG"), "old");
-        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(d.root()) / "TMP"), fs::directory_iterator()), 1);
-        EXPECT_EQ(r.out.rfind(":_M\r\n", 0), 0u) << r.out.substr(0, 40);
-        EXPECT_EQ(r.err, "C:\\LOG\\_ \x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1!!        \r"
-                         "C:\\LOG\\# \x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1!!        \r");
+        d.write("LOG/_", "");
+        d.write("LOG/#", "");
+        d.install_menugen();
+        const std::map<std::string, std::string> before = files_of(d);
+        support::RunResult r = support::run(d.install_menugen(), c.args, d.root(), support::clean_environment());
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(files_of(d), before);
+        EXPECT_EQ(r.out.rfind(":", 0), 0u) << r.out.substr(0, 40);
+        EXPECT_NE(r.out.find("_M\r\n@h\t"), std::string::npos) << "no menu on standard output";
     }
 }
 

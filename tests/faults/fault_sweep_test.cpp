@@ -1,10 +1,12 @@
 // Fault injection over whole MENUGEN runs: a full build of the example
 // drive, a single-forum rebuild after a stale up-to-date test, and a global
-// log menu of two pages. For every kind of service and every N up to the
-// number of such calls a clean run makes, the Nth call fails (or, for reads
-// and writes, moves half of its bytes), and the run must end in one of the
-// outcomes listed for that kind, with its message, giving back every heap
-// block, and never with exit code 0 when part of a menu was lost.
+// log menu of two pages, each replacing a menu file of an earlier run. For
+// every kind of service and every N up to the number of such calls a clean
+// run makes, the Nth call fails (or, for reads and writes, moves half of
+// its bytes), and the run must end in one of the outcomes listed for that
+// kind, with its message, giving back every heap block, and never with exit
+// code 0 when part of a menu was lost. A run that fails leaves the earlier
+// menu file whole, and no run leaves its new file behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,6 +47,17 @@ void load_example_drive() {
     w::set_environment("TMP", "C:\\TMP\\");
 }
 
+// What each scenario's menu file holds before the run.
+const std::string old_menu = "old menu\r\n";
+
+// The new file beside a menu file, and the old one kept aside while the
+// new one takes its name: the menu file's name with "$" or "~" and the
+// first two characters of its extension.
+std::string beside(const std::string& path, char mark) {
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot + 1) + mark + path.substr(dot + 1, 2);
+}
+
 struct Scenario {
     const char* name;
     std::function<void()> lay_out;
@@ -56,11 +69,19 @@ struct Scenario {
 };
 
 const Scenario scenarios[] = {
-    {"full build", load_example_drive, {}, "C:\\NAV\\MENU.CFG", true, false},
+    {"full build",
+     [] {
+         load_example_drive();
+         w::add_file("C:\\NAV\\MENU.CFG", old_menu, old_stamp);
+     },
+     {},
+     "C:\\NAV\\MENU.CFG",
+     true,
+     false},
     {"rebuild",
      [] {
          load_example_drive();
-         w::add_file("C:\\TMP\\FABC.CFG", "old menu", old_stamp);
+         w::add_file("C:\\TMP\\FABC.CFG", old_menu, old_stamp);
      },
      {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"},
      "C:\\TMP\\FABC.CFG",
@@ -71,6 +92,7 @@ const Scenario scenarios[] = {
          load_example_drive();
          std::string keywords = "@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\n@GLOGDIR0 = C:\\GLOGS\n@GLOGPTN0 = *.LOG\n";
          w::add_file("C:\\TOOLS\\MENUGEN.DAT", keywords);
+         w::add_file("C:\\NAV\\GLOG0.CFG", old_menu, old_stamp);
          for (int i = 0; i < 25; ++i) {
              dos::FileStamp stamp{static_cast<uint16_t>(0x6000 + i), 0x1C65};
              w::add_file("C:\\GLOGS\\F" + std::to_string(i) + ".LOG", std::string(100u * static_cast<size_t>(i), 'x'),
@@ -90,6 +112,8 @@ struct Outcome {
     std::optional<std::string> file;
     bool lost;
     std::optional<dos::FileStamp> stamp;
+    bool new_left;  // the new file is still beside the menu file
+    bool old_left;  // so is the old one, kept aside
 };
 
 Outcome run(const Scenario& s, Kind kind, Fault fault, unsigned nth) {
@@ -99,8 +123,14 @@ Outcome run(const Scenario& s, Kind kind, Fault fault, unsigned nth) {
     std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
     argv.insert(argv.end(), s.args.begin(), s.args.end());
     int code = w::run(run_menugen, argv);
-    Outcome r{code,        w::console_output(dos::stdout_handle), w::console_output(dos::stderr_handle), w::file(s.output),
-          w::write_lost(s.output), w::stamp_of(s.output)};
+    Outcome r{code,
+              w::console_output(dos::stdout_handle),
+              w::console_output(dos::stderr_handle),
+              w::file(s.output),
+              w::write_lost(s.output),
+              w::stamp_of(s.output),
+              w::file(beside(s.output, '$')).has_value(),
+              w::file(beside(s.output, '~')).has_value()};
     release_settings_records();
     return r;
 }
@@ -124,12 +154,26 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
     // only saves writes: without it the menu is the same (checked below).
     case Kind::allocate: allowed = s.global_log ? std::set<int>{0, 255} : std::set<int>{255}; break;
     case Kind::open: allowed = {0, 1}; break;       // a missing log goes on; the keyword or companion file ends it
-    // The menu goes to standard output; a global log file ends the run.
-    case Kind::create: allowed = s.global_log ? std::set<int>{255} : std::set<int>{0}; break;
+    // The menu file is written in place, as no new file can be made beside
+    // it.
+    case Kind::create: allowed = {0}; break;
     case Kind::read: allowed = fault == Fault::fail ? std::set<int>{3} : std::set<int>{0}; break;
     case Kind::write: allowed = {0, 2}; break;      // a console message is lost; a menu file is not whole
     case Kind::find_first:
     case Kind::find_next: allowed = {3}; break;
+    // The old file, kept aside, cannot be cleared away after the new one
+    // took its name; or one left by an earlier run cannot be cleared away
+    // before, and the new file is not put in place.
+    case Kind::remove: allowed = {0, 2}; break;
+    // Neither file can change its name: the old one stays.
+    case Kind::rename: allowed = {2}; break;
+    }
+    EXPECT_FALSE(r.new_left) << "the new file was left beside the menu file";
+    if (r.old_left) {
+        EXPECT_TRUE(kind == Kind::remove && r.code == 0) << "the old file was left aside";
+    }
+    if (r.code != 0) {
+        EXPECT_EQ(r.file, old_menu) << "a failed run did not leave the menu file before it whole";
     }
     EXPECT_TRUE(allowed.count(r.code)) << "exit code " << r.code << "\nstderr: " << r.err;
 
@@ -140,10 +184,7 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
         if (s.full_build && kind != Kind::write) {
             EXPECT_NE(r.err.find(" End!!\r\n"), std::string::npos) << r.err;
         }
-        if (kind == Kind::create) {
-            // The whole menu went to standard output instead.
-            EXPECT_EQ(r.out, *clean.file);
-        } else if (kind == Kind::write || kind == Kind::allocate) {
+        if (kind == Kind::create || kind == Kind::write || kind == Kind::allocate || kind == Kind::remove) {
             EXPECT_EQ(r.file, clean.file);
         }
         // Only a file written whole carries the log's stamp.
@@ -183,15 +224,7 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
         break;
     }
     case 255:
-        if (kind == Kind::allocate) {
-            EXPECT_EQ(r.out.substr(r.out.size() < 15 ? 0 : r.out.size() - 15), "Fail malloc!!\r\n");
-        } else {
-            // A global log menu file that cannot be created: no message, and
-            // no file.
-            EXPECT_EQ(r.out, clean.out);
-            EXPECT_EQ(r.err, clean.err);
-            EXPECT_FALSE(r.file);
-        }
+        EXPECT_EQ(r.out.substr(r.out.size() < 15 ? 0 : r.out.size() - 15), "Fail malloc!!\r\n");
         break;
     }
     // A stamp is given only by a rebuild that ended well.
