@@ -7,9 +7,11 @@
 #   QDAT   a keyword file on a drive that does not exist: "can't open", 1
 #          (these three against the native build's bytes and exit codes)
 #   FULL   the menu file on a C: of about 2 MB that a fill file leaves 5 KB
-#          free: the FAT driver's writes come back short; the run says
-#          "can't write C:\NAV\MENU.CFG!!", prints no end line and ends
-#          with 2, and the fill file is intact
+#          free beside the menu file of an earlier run: the FAT driver's
+#          writes of the new file come back short; the run says "can't
+#          write C:\NAV\MENU.CFG!!", prints no end line and ends with 2, the
+#          earlier menu file is whole, no new file is left beside it, and
+#          the fill file is intact
 #   SCARCE LEAVE.COM leaves 65 KB of conventional memory: the program loads
 #          (some 59 KB) but its heap cannot grow for the run's blocks:
 #          "Fail malloc!!" and 255, no menu file written
@@ -23,6 +25,8 @@ dos_example_test "$@"
 mkdir -p "$work/out"
 dos_keyword_file QOUT '@OUTFILE = Q:\MENU.CFG'
 dos_keyword_file QLOG '@LOGDIR = Q:\LOG' '@OUTFILE = D:\QLOG.CFG'
+printf 'the last good menu\r\n' >"$c/NAV/MENU.CFG"
+cp "$c/NAV/MENU.CFG" "$work/main.cfg"
 cp -a "$c" "$n"
 cp "$dos/MENUGEN.EXE" "$c/TOOLS/MENUGEN.EXE"
 cp "$tools/LEAVE.COM" "$d/LEAVE.COM"
@@ -44,6 +48,7 @@ cases=(QOUT QLOG QDAT)
     dos_step "$k" "C:\\TOOLS\\MENUGEN.EXE /D$dat"
   done
   dos_step FULL 'C:\TOOLS\MENUGEN.EXE'
+  echo 'COPY C:\NAV\MENU.CFG D:\FULL.CFG > NUL'
   echo 'IF EXIST C:\NAV\MENU.CFG DEL C:\NAV\MENU.CFG'
   echo 'D:\LEAVE.COM 65'
   dos_step SCARCE 'C:\TOOLS\MENUGEN.EXE'
@@ -73,6 +78,8 @@ tail -c "$(wc -c <"$work/cantwrite")" "$d/FULL.ERR" | cmp -s - "$work/cantwrite"
   say "FULL: standard error does not end with \"can't write C:\\NAV\\MENU.CFG!!\": $(cat -A "$d/FULL.ERR" 2>&1)"
 grep -q 'End!!' "$d/FULL.ERR" && say "FULL: the end line was printed for a menu file that was cut"
 cmp -s "$c/FILL.BIN" "$work/fill.bin" || say "FULL: the disk's other file was damaged"
+cmp -s "$d/FULL.CFG" "$work/main.cfg" || say "FULL: C:\\NAV\\MENU.CFG is not the earlier run's menu file, whole"
+[ -z "$(ls -A "$c/NAV")" ] || say "FULL: a file was left beside the menu file: $(ls "$c/NAV")"
 mtools_ok=$(mdir -i "$c.img@@$fd_part" :: >/dev/null 2>&1 && echo yes)
 [ -n "$mtools_ok" ] || say "FULL: the C: image no longer reads as a FAT disk"
 
