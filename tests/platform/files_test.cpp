@@ -219,3 +219,48 @@ TEST_F(Files, AttributesAreTheExistenceTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A device's name never reaches a host file of that name, and a device's
+// handle never changes a host file: a stamp set on NUL leaves /dev/null as
+// it is, CON writes to the process's standard output, and a printer with
+// nothing behind it fails its writes as not ready.
+TEST_F(Files, DevicesStandInForHostFilesOfTheirName) {
+    make_file("c/SUB/NUL", "a host file named NUL");
+    make_file("c/SUB/lpt1.txt", "a host file named LPT1.TXT");
+    struct stat null_before;
+    ASSERT_EQ(stat("/dev/null", &null_before), 0);
+
+    dos::Result<dos::Handle> nul = dos::create_file("C:\\SUB\\NUL");
+    ASSERT_TRUE(nul.ok());
+    EXPECT_EQ(dos::write_file(nul.value, "menu", 4).value, 4);
+    EXPECT_TRUE(dos::set_file_stamp(nul.value, dos::FileStamp{0x645C, 0x1CA6}).ok());
+    dos::Result<dos::FileStamp> words = dos::get_file_stamp(nul.value);
+    EXPECT_EQ(words.value.time, 0);
+    EXPECT_EQ(words.value.date, 0);
+    ASSERT_TRUE(dos::close_file(nul.value).ok());
+    EXPECT_EQ(file_content("c/SUB/NUL"), "a host file named NUL");
+    struct stat null_after;
+    ASSERT_EQ(stat("/dev/null", &null_after), 0);
+    EXPECT_EQ(null_after.st_mtim.tv_sec, null_before.st_mtim.tv_sec);
+
+    dos::Result<dos::Handle> printer = dos::open_file("c:\\sub\\LPT1.TXT", Access::write);
+    ASSERT_TRUE(printer.ok());
+    dos::Result<uint16_t> printed = dos::write_file(printer.value, "x", 1);
+    EXPECT_EQ(printed.error, Error::not_ready);
+    ASSERT_TRUE(dos::close_file(printer.value).ok());
+    EXPECT_EQ(file_content("c/SUB/lpt1.txt"), "a host file named LPT1.TXT");
+    EXPECT_EQ(dos::delete_file("C:\\SUB\\NUL").error, Error::file_not_found);
+    EXPECT_EQ(file_content("c/SUB/NUL"), "a host file named NUL");
+
+    testing::internal::CaptureStdout();
+    dos::Result<dos::Handle> console = dos::create_file("C:\\CON.CFG");
+    ASSERT_TRUE(console.ok());
+    EXPECT_EQ(dos::write_file(console.value, "on the console", 14).value, 14);
+    ASSERT_TRUE(dos::close_file(console.value).ok());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "on the console");
+    EXPECT_FALSE(std::filesystem::exists(at("c/CON.CFG")));
+}
+
+}  // namespace
