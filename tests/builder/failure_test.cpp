@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,6 +187,48 @@ TEST(PerForumFileName, OneThatLeavesItsFolderIsNoFile) {
         EXPECT_EQ(r.out.rfind(":", 0), 0u) << r.out.substr(0, 40);
         EXPECT_NE(r.out.find("_M\r\n@h\t"), std::string::npos) << "no menu on standard output";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Symbolic links inside a drive are followed, as DOSBox's mounts follow
+// them: a folder linked from elsewhere is read as if it lay in the drive.
+// A menu file is put in place by renaming, so a menu file that is a link,
+// dangling or not, becomes a file of its own folder, and nothing is
+// written where the link pointed.
+TEST(SymbolicLinks, FollowedToReadAMenuFileLinkIsReplaced) {
+    std::string outside_template = (fs::temp_directory_path() / "outside.XXXXXX").string();
+    ASSERT_NE(mkdtemp(outside_template.data()), nullptr);
+    const fs::path outside = outside_template;
+    fs::create_directories(outside / "log");
+    {
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", "@OUTFILE = C:\\NAV\\MENU.CFG\n@LOGDIR = C:\\LOG\n@FORUM = A,FABC\n"
+                                     "@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\n@GLOGDIR0 = C:\\LOG\n@GLOGPTN0 = *.*\n");
+        std::ofstream((outside / "log" / "FABC_").string(), std::ios::binary) << one_forum_log;
+        std::ofstream((outside / "kept.cfg").string(), std::ios::binary) << "kept\r\n";
+        link_to(d, "LOG", (outside / "log").string());
+        link_to(d, "NAV/MENU.CFG", (outside / "made-through-the-link").string());
+        link_to(d, "NAV/GLOG0.CFG", (outside / "kept.cfg").string());
+
+        support::RunResult full = support::run(d.install_menugen(), {}, d.root(), support::clean_environment());
+        EXPECT_EQ(full.code, 0) << full.err;
+        support::RunResult glog = support::run(d.install_menugen(), {"/GLOG0"}, d.root(), support::clean_environment());
+        EXPECT_EQ(glog.code, 0) << glog.err;
+
+        // The linked log folder was read: the forum's header is in the menu.
+        EXPECT_NE(d.read("NAV/MENU.CFG").find("\x81\x83\x82\x60\x82\x61\x82\x62\x81\x84"), std::string::npos);
+        EXPECT_NE(d.read("NAV/GLOG0.CFG").find("@v @gFABC_"), std::string::npos);
+        for (const char* name : {"NAV/MENU.CFG", "NAV/GLOG0.CFG"})
+            EXPECT_FALSE(fs::is_symlink(fs::path(d.root()) / name)) << name;
+        EXPECT_FALSE(fs::exists(outside / "made-through-the-link"));
+    }
+    std::ifstream kept(outside / "kept.cfg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "kept\r\n");
+    fs::remove_all(outside);
 }
 
 }  // namespace

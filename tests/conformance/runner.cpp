@@ -58,16 +58,29 @@ void read_path(const char* path, Outcome& out) {
     (void)dos::close_file(opened.value);
 }
 
-void create(const Case& c, Outcome& out) {
+// What writing a case's text to the file it creates gave back.
+struct Written {
+    dos::Result<uint16_t> write;
+    bool closed;
+};
+
+// Creates `c.path`, writes `c.text` and closes it; false, with the error
+// as the outcome, when the create failed.
+bool create_and_write(const Case& c, Outcome& out, Written& written) {
     dos::Result<dos::Handle> made = dos::create_file(c.path);
     if (!made.ok()) {
         add_error(out, made.error);
-        return;
+        return false;
     }
-    const uint16_t length = static_cast<uint16_t>(text::length(c.text));
-    dos::Result<uint16_t> written = dos::write_file(made.value, c.text, length);
-    dos::Status closed = dos::close_file(made.value);
-    if (!written.ok() || written.value != length || !closed.ok()) {
+    written.write = dos::write_file(made.value, c.text, static_cast<uint16_t>(text::length(c.text)));
+    written.closed = dos::close_file(made.value).ok();
+    return true;
+}
+
+void create(const Case& c, Outcome& out) {
+    Written written;
+    if (!create_and_write(c, out, written)) return;
+    if (!written.write.ok() || written.write.value != text::length(c.text) || !written.closed) {
         out.add("made, not written");
         return;
     }
@@ -200,16 +213,10 @@ void rename(const Case& c, Outcome& out) {
 // A device written through a handle of its own, and what the existence
 // test says of its name afterwards.
 void write_device(const Case& c, Outcome& out) {
-    dos::Result<dos::Handle> made = dos::create_file(c.path);
-    if (!made.ok()) {
-        add_error(out, made.error);
-        return;
-    }
-    const uint16_t length = static_cast<uint16_t>(text::length(c.text));
-    dos::Result<uint16_t> written = dos::write_file(made.value, c.text, length);
-    (void)dos::close_file(made.value);
-    if (written.ok()) out.add("written %u", written.value);
-    else add_error(out, written.error);
+    Written written;
+    if (!create_and_write(c, out, written)) return;
+    if (written.write.ok()) out.add("written %u", written.write.value);
+    else add_error(out, written.write.error);
     out.add(", ");
     attributes_of(c.path, out);
 }
