@@ -13,10 +13,14 @@ namespace names = dos::names;
 constexpr char fresh_mark = '$';
 constexpr char previous_mark = '~';
 
-// One of the pair beside the menu file, made when a step needs it. Room
-// for the longest menu file path (@OUTFILE holds 99 bytes) with the longest
-// name put in place of its own.
+// The pair beside the menu file being written: its path with the mark's
+// place, which each step sets to the name it needs. Room for the longest
+// menu file path (@OUTFILE holds 99 bytes) with the longest name put in
+// place of its own.
 FixedText<99 + 12> sibling;
+size_t mark_at;
+
+void set_mark(char mark) { sibling.data[mark_at] = mark; }
 
 // Whole characters of `text` up to `room` bytes: the bytes they take.
 size_t whole_characters(names::Text text, size_t room) {
@@ -29,14 +33,15 @@ size_t whole_characters(names::Text text, size_t room) {
     return at;
 }
 
-// `path`'s sibling with `mark` into `sibling`. False when the path names
-// no file (it ends in a separator, or is empty), the sibling does not fit,
-// or it would be the menu file's own name ("MENU.$$$").
-bool make_sibling(const char* path, char mark) {
+// `path`'s pair into `sibling`, the new file's name set. False when the
+// path names no file (it ends in a separator, or is empty) or a device,
+// the pair does not fit, or the new file's name would be the menu file's
+// own ("MENU.$$$").
+bool make_sibling(const char* path) {
     const names::Text whole(path);
     const size_t start = names::name_start(whole);
     const names::Text name = whole.from(start);
-    if (name.size == 0) return false;
+    if (name.size == 0 || names::device_named(name) != names::Device::none) return false;
     size_t dot = 0;
     while (dot < name.size && name.data[dot] != '.') ++dot;
     const size_t base = whole_characters(name.part(0, dot), 8);
@@ -47,9 +52,10 @@ bool make_sibling(const char* path, char mark) {
     char* out = sibling.buffer();
     __builtin_memcpy(out, path, start + base);
     out[start + base] = '.';
-    out[start + base + 1] = mark;
-    __builtin_memcpy(out + start + base + 2, extension.data, kept);
+    mark_at = start + base + 1;
+    __builtin_memcpy(out + mark_at + 1, extension.data, kept);
     out[length] = '\0';
+    set_mark(fresh_mark);
     return !text::equal_ignoring_case(out + start, name.data);
 }
 
@@ -62,58 +68,44 @@ bool create_menu_file(MenuFile& file, const char* path) {
     // pair beside it would not.
     dos::Result<uint16_t> attributes = dos::get_file_attributes(path);
     if (attributes.ok() && (attributes.value & (dos::attr_directory | dos::attr_read_only))) return false;
-    const names::Text whole(path);
-    const bool device = names::device_named(whole.from(names::name_start(whole))) != names::Device::none;
-    if (!device && make_sibling(path, fresh_mark)) {
-        dos::Result<dos::Handle> made = dos::create_file(sibling.c_str());
-        if (made.ok()) {
-            file.handle = made.value;
-            file.in_place = false;
-            return true;
-        }
-    }
-    dos::Result<dos::Handle> made = dos::create_file(path);
+    dos::Result<dos::Handle> made{0, dos::Error::file_not_found};
+    if (make_sibling(path)) made = dos::create_file(sibling.c_str());
+    file.in_place = !made.ok();
+    if (file.in_place) made = dos::create_file(path);
     file.handle = made.value;
     return made.ok();
 }
 
 bool put_menu_file_in_place(MenuFile& file, const dos::FileStamp* stamp) {
     if (stamp) (void)dos::set_file_stamp(file.handle, *stamp);
-    const bool closed = dos::close_file(file.handle).ok();
-    if (file.in_place) return closed;
-    if (closed) {
-        // A pair left by a run that was cut off goes first, so that the old
-        // file can take the name.
-        (void)make_sibling(file.path, previous_mark);
-        const dos::Status cleared = dos::delete_file(sibling.c_str());
-        const dos::Status aside = cleared.ok() || cleared.error == dos::Error::file_not_found
-                                      ? dos::rename_file(file.path, sibling.c_str())
-                                      : cleared;
-        // No old file: nothing to keep aside.
-        const bool kept = aside.ok();
-        if (kept || aside.error == dos::Error::file_not_found) {
-            (void)make_sibling(file.path, fresh_mark);
-            if (dos::rename_file(sibling.c_str(), file.path).ok()) {
-                if (kept) {
-                    (void)make_sibling(file.path, previous_mark);
-                    (void)dos::delete_file(sibling.c_str());
-                }
-                return true;
-            }
-            if (kept) {
-                (void)make_sibling(file.path, previous_mark);
-                (void)dos::rename_file(sibling.c_str(), file.path);
-            }
-        }
+    bool placed = dos::close_file(file.handle).ok();
+    if (file.in_place) return placed;
+    // The old file goes aside under its own name, after one left by a run
+    // that was cut off; there may be no old file at all.
+    bool kept = false;
+    if (placed) {
+        set_mark(previous_mark);
+        dos::Error aside = dos::delete_file(sibling.c_str()).error;
+        if (aside == dos::Error::none || aside == dos::Error::file_not_found)
+            aside = dos::rename_file(file.path, sibling.c_str()).error;
+        kept = aside == dos::Error::none;
+        placed = kept || aside == dos::Error::file_not_found;
     }
-    (void)make_sibling(file.path, fresh_mark);
-    (void)dos::delete_file(sibling.c_str());
-    return false;
+    set_mark(fresh_mark);
+    if (placed) placed = dos::rename_file(sibling.c_str(), file.path).ok();
+    if (!placed) (void)dos::delete_file(sibling.c_str());
+    if (kept) {
+        // Cleared away once the new file has the name; else put back.
+        set_mark(previous_mark);
+        if (placed) (void)dos::delete_file(sibling.c_str());
+        else (void)dos::rename_file(sibling.c_str(), file.path);
+    }
+    return placed;
 }
 
 void discard_menu_file(MenuFile& file) {
     (void)dos::close_file(file.handle);
     if (file.in_place) return;
-    (void)make_sibling(file.path, fresh_mark);
+    set_mark(fresh_mark);
     (void)dos::delete_file(sibling.c_str());
 }

@@ -118,22 +118,19 @@ Component read_component(Text part) {
 }
 
 Device device_named(Text component) {
-    struct Named {
-        const char* name;
-        Device device;
-    };
-    static const Named devices[] = {
-        {"NUL", Device::null},     {"CON", Device::console},  {"AUX", Device::serial},  {"COM1", Device::serial},
-        {"COM2", Device::serial},  {"COM3", Device::serial},   {"COM4", Device::serial}, {"PRN", Device::printer},
-        {"LPT1", Device::printer}, {"LPT2", Device::printer},  {"LPT3", Device::printer}, {"CLOCK$", Device::clock},
-    };
+    // Each name followed by its device's number; no name holds a byte
+    // below 20h.
+    static const char devices[] =
+        "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
     const size_t base = first_dot(component);
-    for (const Named& d : devices) {
-        const size_t n = __builtin_strlen(d.name);
-        if (n != base) continue;
+    const char* d = devices;
+    while (*d) {
         size_t i = 0;
-        while (i < n && upper_letter(component.data[i]) == d.name[i]) ++i;
-        if (i == n) return d.device;
+        while (d[i] >= ' ' && i < base && upper_letter(component.data[i]) == d[i]) ++i;
+        const bool same = i == base && d[i] < ' ';
+        while (*d >= ' ') ++d;
+        if (same) return static_cast<Device>(*d);
+        ++d;
     }
     return Device::none;
 }

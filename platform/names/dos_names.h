@@ -107,12 +107,12 @@ Component read_component(Text part);
 // on the way must exist) and whatever its extension: C:\NAV\NUL.CFG is
 // NUL. A device's name on the way to a file names no folder.
 enum class Device : uint8_t {
-    none,
-    null,     // NUL
-    console,  // CON
-    serial,   // AUX, COM1 to COM4
-    printer,  // PRN, LPT1 to LPT3
-    clock,    // CLOCK$
+    none = 0,
+    null = 1,     // NUL
+    console = 2,  // CON
+    serial = 3,   // AUX, COM1 to COM4
+    printer = 4,  // PRN, LPT1 to LPT3
+    clock = 5,    // CLOCK$
 };
 
 // The device a component names (no separator in it): its part before the
