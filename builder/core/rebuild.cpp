@@ -48,7 +48,11 @@ UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const c
     constexpr UpToDateOutcome undecided = UpToDateOutcome::undecided;
     // No plain name, no per-forum menu file (see set_up_rebuild).
     if (!names_a_menu_file(forum)) return undecided;
-    if (!form_path(path, menu_dir, forum, ".CFG") || !read_stamp(path, menu_stamp)) return undecided;
+    // A per-forum file whose path the rebuild could not hold (@OUTFILE's
+    // room) is none it ever writes.
+    if (!form_path(path, menu_dir, forum, ".CFG") || text::length(path) > decltype(Settings::outfile)::room ||
+        !read_stamp(path, menu_stamp))
+        return undecided;
     if (!form_path(path, log_dir, forum, "_") || !read_stamp(path, stamp)) return undecided;
     if (!form_path(path, log_dir, forum, "#")) return undecided;
     // Only the library log's existence counts.

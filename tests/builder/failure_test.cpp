@@ -167,6 +167,7 @@ TEST(PerForumFileName, OneThatLeavesItsFolderIsNoFile) {
         {"a wildcard", {"/FF*"}},
         // C:\TMP\, 95 bytes and .CFG: over the 99 bytes of the path.
         {"too long for the folder", {"/F" + std::string(95, 'L')}},
+        {"too long for the folder, tested", {"/F" + std::string(95, 'L'), "/GC:\\TMP", "/LC:\\LOG"}},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +180,13 @@ TEST(PerForumFileName, OneThatLeavesItsFolderIsNoFile) {
         d.write("TMP/.CFG", "old");
         d.write("LOG/_", "");
         d.write("LOG/#", "");
+        const std::string long_name(95, 'L');
+        d.write("TMP/" + long_name + ".CFG", "old");
+        d.write("LOG/" + long_name + "_", "");
+        d.write("LOG/" + long_name + "#", "");
+        const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        for (const std::string& f : std::vector<std::string>{"TMP/.CFG", "LOG/_", "TMP/" + long_name + ".CFG", "LOG/" + long_name + "_"})
+            fs::last_write_time(fs::path(d.root()) / f, when);
         d.install_menugen();
         const std::map<std::string, std::string> before = files_of(d);
         support::RunResult r = support::run(d.install_menugen(), c.args, d.root(), support::clean_environment());
