@@ -42,6 +42,14 @@ if ! cmake -S "$src" -B "$work/example" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"
   cat "$work/example.log" >&2
   fail "configuring with the tests on but without GoogleTest"
 fi
+# That default build links the programs statically, which a package may
+# not: cpack there refuses before it builds anything, and says how to make
+# the package.
+if (cd "$work/example" && cpack) >"$work/refused.log" 2>&1; then
+  fail "cpack from the default build made a package"
+fi
+grep -q 'HOST_STATIC=OFF' "$work/refused.log" || fail "cpack from the default build says: $(cat "$work/refused.log")"
+! ls "$work/example"/navtools_*.deb >/dev/null 2>&1 || fail "cpack from the default build left a package"
 
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -69,14 +77,20 @@ grep -v -E '^/usr/(bin/.*|share/man/man1/.*|share/doc/navtools/.*|share/man/|sha
 # Unpacked into a scratch root, the programs run from there.
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"
-[ "$("$root/usr/bin/menugen" --version)" = "menugen 1.00" ] || fail "installed menugen --version: $("$root/usr/bin/menugen" --version 2>&1)"
-[ "$("$root/usr/bin/tsrgate" --version)" = "tsrgate 0.10" ] || fail "installed tsrgate --version"
-"$root/usr/bin/menugen-sjis" --version | grep -qx 'menugen-sjis [0-9.]*' || fail "installed menugen-sjis --version"
+# One version story: the package's version is the project's and the
+# changelog's; the DOS programs show theirs beside it, the host tools carry
+# the package's.
+zcat "$root/usr/share/doc/navtools/changelog.gz" | head -1 | grep -q "^navtools ($version) " ||
+  fail "the changelog's newest entry is not version $version"
+for expected in "menugen (navtools $version) 1.00" "tsrgate (navtools $version) 0.10" \
+                "menugen-sjis (navtools) $version" "menugen-init (navtools) $version" \
+                "menugen-view (navtools) $version"; do
+  program=${expected%% *}
+  shown=$("$root/usr/bin/$program" --version 2>&1 | head -1)
+  [ "$shown" = "$expected" ] || fail "installed $program --version says '$shown', not '$expected'"
+done
 printf '日本\n' | "$root/usr/bin/menugen-sjis" to-sjis | cmp -s - <(printf '\x93\xfa\x96\x7b\r\n') ||
   fail "installed menugen-sjis does not convert"
-for program in menugen-init menugen-view; do
-  "$root/usr/bin/$program" --version | grep -qx "$program [0-9.]*" || fail "installed $program --version"
-done
 for program in menugen tsrgate menugen-init menugen-view; do
   nm "$root/usr/bin/$program" 2>&1 | grep -q 'no symbols' || fail "$program is not stripped"
 done
