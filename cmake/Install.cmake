@@ -17,20 +17,20 @@ if(TARGET menugen-view)
 endif()
 install(PROGRAMS ${CMAKE_BINARY_DIR}/menugen-sjis DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Manual pages and the changelog go in compressed, as Debian keeps them;
-# -n keeps the compressed bytes free of the build's time.
+# Manual pages go in compressed, with the documentation folder of this
+# install's prefix (cmake/InstallManPages.cmake, at install time).
+install(CODE "
+  set(navtools_man_pages [=[${manual_pages}]=])
+  set(navtools_man_source [=[${CMAKE_SOURCE_DIR}/docs/man]=])
+  set(navtools_man_stage [=[${CMAKE_BINARY_DIR}/man]=])
+  set(navtools_mandir [=[${CMAKE_INSTALL_MANDIR}]=])
+  set(navtools_docdir [=[${CMAKE_INSTALL_DOCDIR}]=])
+  set(navtools_version [=[${PROJECT_VERSION}]=])")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallManPages.cmake)
+
+# The changelog goes in compressed too, as Debian keeps it; -n keeps the
+# compressed bytes free of the build's time.
 set(compressed)
-foreach(page ${manual_pages})
-  set(gz ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
-  add_custom_command(
-    OUTPUT ${gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/docs/man/${page}.1 > ${gz}
-    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page}.1
-    VERBATIM)
-  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  list(APPEND compressed ${gz})
-endforeach()
 set(changelog_gz ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_command(
   OUTPUT ${changelog_gz}
