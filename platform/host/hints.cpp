@@ -80,17 +80,16 @@ std::string host_name_of(const std::string& host_path) {
     return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
-// The DOS path's folder and last component, a trail byte 5Ch kept inside
-// its character.
+// The folder part of a DOS path, without the separator after it unless
+// that is a drive's root ("C:\\"); a trail byte 5Ch stays inside its
+// character.
 std::string dos_folder_of(const std::string& dos_path) {
-    size_t start = names::name_start(dos_path);
-    std::string folder = dos_path.substr(0, start);
-    if (folder.size() > names::drive_length(folder) && names::ends_with_separator(folder) &&
-        folder.size() - 1 > names::drive_length(folder))
-        folder.pop_back();
+    std::string folder = dos_path.substr(0, names::name_start(dos_path));
+    if (names::ends_with_separator(folder) && folder.size() > names::drive_length(folder) + 1) folder.pop_back();
     return folder;
 }
 
+// The last component of a DOS path.
 std::string dos_name_of_path(const std::string& dos_path) { return dos_path.substr(names::name_start(dos_path)); }
 
 // The files of `files` by host folder, each folder in the order its first
@@ -112,7 +111,7 @@ std::vector<std::vector<NamedFile>> by_folder(const std::vector<NamedFile>& file
     return groups;
 }
 
-// "F1_, F1#, F2_" for a few names; "..., and 4 more" past names_shown.
+// "F1_, F1#, F2_" for a few names; "... and 4 more" past names_shown.
 std::string names_listed(const std::vector<NamedFile>& files) {
     std::string out;
     for (size_t i = 0; i < files.size() && i < names_shown; ++i) {
