@@ -106,7 +106,7 @@ pages_installed() {
       fail "$man/$page.1.gz is not docs/man/$page.1 with the documentation folder $docdir"
   done
   zcat "$man/menugen.1.gz" | grep -qx "\.ds docdir $docdir" || fail "menugen.1 under $man names no documentation folder"
-  for path in README.md docs/keywords.md examples/drive/TOOLS/MENUGEN.DAT; do
+  for path in README.md docs/host.md docs/keywords.md examples/drive/TOOLS/MENUGEN.DAT; do
     [ -e "$doc/$path" ] || fail "the pages name $docdir/$path, which $doc lacks"
   done
 }
