@@ -20,7 +20,7 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/cmake/changelog
           ${CMAKE_SOURCE_DIR}/examples/drive/TOOLS/MENUGEN.DAT
           ${dist_logs}
-          ${CMAKE_SOURCE_DIR}/tools/menugen-sjis
+          ${CMAKE_SOURCE_DIR}/tools/menugen-sjis.in
           ${DOS_OUTPUT_DIR}/MENUGEN.EXE ${DOS_OUTPUT_DIR}/TSRGATE.EXE
   COMMENT "Making the DOS distribution ${DIST_NAME}.ZIP and ${DIST_NAME}.IMG"
   VERBATIM)

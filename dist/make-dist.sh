@@ -49,7 +49,7 @@ cp "$menugen" "$stage/MENUGEN.EXE"
 cp "$tsrgate" "$stage/TSRGATE.EXE"
 cp "$root/examples/drive/TOOLS/MENUGEN.DAT" "$stage/MENUGEN.DAT"
 cat "$root/dist/README.TXT.txt" "$root/LICENSE" >"$stage/readme.utf8"
-"$root/tools/menugen-sjis" to-sjis "$stage/readme.utf8" "$stage/README.TXT"
+bash "$root/tools/menugen-sjis.in" to-sjis "$stage/readme.utf8" "$stage/README.TXT"
 sed 's/$/\r/' "$root/dist/FILE_ID.DIZ.txt" >"$stage/FILE_ID.DIZ"
 chmod 644 "${files[@]/#/$stage/}"
 # The example's logs and pad files, and the folder for the menu file.

@@ -13,6 +13,7 @@
 namespace dos {
 
 struct FindData;  // platform/dos.h
+using Handle = uint16_t;  // platform/dos.h
 
 // What a directory search is asked to fill in each record it finds. DOS
 // reads every field from the directory entry at no cost; the host backend
@@ -32,5 +33,13 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
 // tell beyond its own console texts; the host backend gives a user at a
 // terminal a hint.
 void note_unset_keywords(const char* keywords);
+
+// A forum log the run opened as `*log`, or could not open (`log` null), at
+// `path`. On a terminal the host backend lists every log that could not be
+// opened once the run is over, since each console line about one ends in a
+// bare carriage return and the next overwrites it; and it names a log whose
+// lines end in a bare line feed, which the scanner takes for the carriage
+// return and the byte before it.
+void note_forum_log(const char* path, const Handle* log);
 
 }  // namespace dos

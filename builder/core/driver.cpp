@@ -8,6 +8,7 @@
 #include "builder/core/options.h"
 #include "builder/core/rebuild.h"
 #include "common/text.h"
+#include "platform/hints.h"
 #include "platform/programs.h"
 
 namespace {
@@ -150,6 +151,7 @@ int run_menugen(int argc, char** argv) {
         dos::Result<dos::Handle> log{0, dos::Error::path_not_found};
         if (!slot.path_cut) log = dos::open_file(slot.text.c_str(), dos::Access::read);
         if (!log.ok()) console::print(dos::stderr_handle, "%s がありません!!        \r", slot.text.c_str());
+        dos::note_forum_log(slot.text.c_str(), log.ok() ? &log.value : nullptr);
         ScanResult scanned = scan_log(slot, log.ok() ? &log.value : nullptr, state.split_mode, menu.out);
         if (log.ok()) (void)dos::close_file(log.value);
         if (scanned.outcome == ScanOutcome::companion_unreadable) return finish(exit_cannot_open);

@@ -12,4 +12,6 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
 
 void note_unset_keywords(const char*) {}
 
+void note_forum_log(const char*, const Handle*) {}
+
 }  // namespace dos

@@ -33,7 +33,7 @@ bool answer_host_option(int argc, char** argv, int& code) {
     if (strcmp(argv[1], "--help") == 0) {
         text = program_about.usage;
     } else if (strcmp(argv[1], "--version") == 0) {
-        text = std::string(program_about.name) + " " + program_about.version + "\n";
+        text = version_text(program_about.name, program_about.version);
     } else {
         return false;
     }

@@ -226,6 +226,7 @@ Result<Handle> open_file(const char* path, Access access) {
     const std::string spelled = host::spelled_host_path(path);
     Result<Handle> opened{0, Error::file_not_found};
     std::string host_path;
+    int failure = 0;  // errno of a host open that failed
     int fd = -1;
     if (!spelled.empty() && free_slot() >= 0) fd = open_descriptor(spelled, flags);
     if (fd >= 0) {
@@ -236,11 +237,18 @@ Result<Handle> open_file(const char* path, Access access) {
         if (mapped.error != Error::none) return {0, file_error(mapped.error)};
         if (mapped.device != names::Device::none) return open_device(mapped.device, flags);
         if (!mapped.exists) return {0, Error::file_not_found};
-        if (is_directory(mapped.host)) return {0, Error::access_denied};
-        opened = open_host(mapped.host, flags);
         host_path = std::move(mapped.host);
+        if (is_directory(host_path)) {
+            opened = {0, Error::access_denied};
+        } else {
+            opened = open_host(host_path, flags);
+            failure = errno;
+        }
     }
-    if (opened.ok() && access == Access::read) host::hint_if_utf8_file(host::descriptor_of(opened.value), path, host_path);
+    if (access == Access::read) {
+        if (opened.ok()) host::note_opened_for_reading(host::descriptor_of(opened.value), path, host_path);
+        else if (opened.error == Error::access_denied) host::hint_cannot_open(path, host_path, failure);
+    }
     return opened;
 }
 

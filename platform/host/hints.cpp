@@ -1,4 +1,6 @@
 // Hints for a Linux user at a terminal. See host_hints.h.
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,24 +8,40 @@
 #include <vector>
 
 #include "platform/hints.h"
+#include "platform/host/host_files.h"
 #include "platform/host/host_hints.h"
+#include "platform/names/dos_names.h"
 
 namespace dos::host {
 
 namespace {
 
-// Enough of a file to tell its encoding; logs are read 4000 bytes at a time.
+// Enough of a file to tell its encoding and its line ends; logs are read
+// 4000 bytes at a time.
 constexpr size_t sample_size = 4096;
-// A run over many forums whose logs were all converted the wrong way needs
-// to hear it a few times, not once per log.
-constexpr int utf8_hints_shown = 3;
+// How many names of a folder's files a hint spells out before it counts
+// the rest.
+constexpr size_t names_shown = 6;
+
+// A file as the program named it and as the host found it.
+struct NamedFile {
+    std::string dos;
+    std::string host;
+};
 
 struct Hints {
     int wanted = -1;  // not decided yet
+    // Hints about single paths and settings, in the order they came up.
     std::vector<std::string> paragraphs;
     std::string drives_hinted;
-    std::vector<std::string> utf8_files;
-    int utf8_more = 0;
+    bool current_drive_hinted = false;
+    std::vector<std::string> unopenable;  // host paths, each hinted once
+    // Files gathered during the run and told about by folder at its end.
+    std::vector<NamedFile> utf8_files;
+    std::vector<NamedFile> lf_logs;
+    std::vector<std::string> missing_logs;  // DOS paths, in the order tried
+    // The host path behind each descriptor opened for reading.
+    std::vector<std::string> read_paths;
 };
 
 Hints& hints() {
@@ -44,6 +62,131 @@ std::string shell_quoted(const std::string& path) {
 
 // Bytes 80h-BFh follow the lead byte of a UTF-8 sequence.
 bool is_continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+bool seen(const std::vector<NamedFile>& files, const std::string& host_path) {
+    for (const NamedFile& f : files)
+        if (f.host == host_path) return true;
+    return false;
+}
+
+std::string host_folder_of(const std::string& host_path) {
+    const size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+std::string host_name_of(const std::string& host_path) {
+    const size_t slash = host_path.rfind('/');
+    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+// The folder part of a DOS path, without the separator after it unless
+// that is a drive's root ("C:\\"); a trail byte 5Ch stays inside its
+// character.
+std::string dos_folder_of(const std::string& dos_path) {
+    std::string folder = dos_path.substr(0, names::name_start(dos_path));
+    if (names::ends_with_separator(folder) && folder.size() > names::drive_length(folder) + 1) folder.pop_back();
+    return folder;
+}
+
+// The last component of a DOS path.
+std::string dos_name_of_path(const std::string& dos_path) { return dos_path.substr(names::name_start(dos_path)); }
+
+// The files of `files` by host folder, each folder in the order its first
+// file came.
+std::vector<std::vector<NamedFile>> by_folder(const std::vector<NamedFile>& files) {
+    std::vector<std::vector<NamedFile>> groups;
+    for (const NamedFile& f : files) {
+        const std::string folder = host_folder_of(f.host);
+        bool placed = false;
+        for (std::vector<NamedFile>& g : groups) {
+            if (host_folder_of(g.front().host) == folder) {
+                g.push_back(f);
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) groups.push_back({f});
+    }
+    return groups;
+}
+
+// "F1_, F1#, F2_" for a few names; "... and 4 more" past names_shown.
+std::string names_listed(const std::vector<NamedFile>& files) {
+    std::string out;
+    for (size_t i = 0; i < files.size() && i < names_shown; ++i) {
+        if (i > 0) out += ", ";
+        out += dos_name_of_path(files[i].dos);
+    }
+    if (files.size() > names_shown) out += " and " + std::to_string(files.size() - names_shown) + " more";
+    return out;
+}
+
+// The folder as the program spelt it, or the host folder for a path that
+// named none.
+std::string folder_shown(const NamedFile& f) {
+    const std::string folder = dos_folder_of(f.dos);
+    return folder.empty() ? host_folder_of(f.host) : folder;
+}
+
+std::string utf8_paragraph(const std::vector<NamedFile>& group) {
+    if (group.size() == 1) {
+        const std::string quoted = shell_quoted(group.front().host);
+        return group.front().dos + " is UTF-8 text, but every input is read as Shift-JIS.\n" +
+               "Convert it to Shift-JIS with CR LF line ends: menugen-sjis to-sjis " + quoted + " " + quoted;
+    }
+    const std::string folder = shell_quoted(host_folder_of(group.front().host));
+    return std::to_string(group.size()) + " files in " + folder_shown(group.front()) +
+           " are UTF-8 text, but every input is read as Shift-JIS (" + names_listed(group) + ").\n" +
+           "Convert every file below that folder to Shift-JIS with CR LF line ends (one that is not UTF-8\n" +
+           "is named and left as it is): menugen-sjis to-sjis " + folder + " " + folder;
+}
+
+// GNU sed in the C locale reads Shift-JIS as bytes; 0Dh and 0Ah are never
+// the second byte of a double-byte character.
+constexpr const char* crlf_command = "LC_ALL=C sed -i 's/\\r*$/\\r/'";
+
+std::string lf_paragraph(const std::vector<NamedFile>& group) {
+    const char* why = "each line that ends in a bare line feed loses its last byte,\n"
+                      "which is read as the carriage return of CR LF.\n";
+    if (group.size() == 1) {
+        return group.front().dos + " has Linux line ends: " + why + "Give it CR LF line ends: " + crlf_command +
+               " " + shell_quoted(group.front().host);
+    }
+    std::string command = std::string("cd ") + shell_quoted(host_folder_of(group.front().host)) + " && " +
+                          crlf_command;
+    for (const NamedFile& f : group) command += " " + shell_quoted(host_name_of(f.host));
+    return std::to_string(group.size()) + " logs in " + folder_shown(group.front()) +
+           " have Linux line ends (" + names_listed(group) + "):\n" + why + "Give them CR LF line ends: " + command;
+}
+
+std::string missing_logs_paragraph(const std::vector<std::string>& logs) {
+    std::string out = logs.size() == 1 ? std::string("1 log could not be opened, so its forum got")
+                                       : std::to_string(logs.size()) + " logs could not be opened, so their forums got";
+    out += " the stand-in listing of 20 rooms or libraries:";
+    for (const std::string& log : logs) out += "\n  " + log;
+    return out;
+}
+
+// A line feed that no carriage return stands before.
+bool has_bare_line_feed(const unsigned char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+    return false;
+}
+
+// The first `count` bytes of the regular file behind `fd`, read with pread
+// so that its position stays where it is; empty for anything else.
+std::string sample_of(int fd, size_t count, bool* cut) {
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    std::string sample(count, '\0');
+    const ssize_t n = pread(fd, sample.data(), count, 0);
+    if (n <= 0) return std::string();
+    sample.resize(static_cast<size_t>(n));
+    if (cut) *cut = static_cast<size_t>(n) == count && st.st_size > n;
+    return sample;
+}
 
 }  // namespace
 
@@ -107,42 +250,80 @@ void hint_unmapped_drive(std::string_view dos_path) {
                            ", for example: export " + variable + "=/path/to/folder");
 }
 
+void hint_no_current_drive(std::string_view dos_path) {
+    if (!hints_wanted() || names::drive_length(dos_path) != 0) return;
+    Hints& h = hints();
+    if (h.current_drive_hinted) return;
+    h.current_drive_hinted = true;
+    const std::string folder = tidy_host_path(".");
+    // The letter to suggest: C, or the first one that names no folder yet.
+    char letter = 'C';
+    for (char l = 'C'; l <= 'Z'; ++l) {
+        const std::string variable = std::string("DOSDRIVE_") + l;
+        const char* value = getenv(variable.c_str());
+        if (value == nullptr || *value == '\0') {
+            letter = l;
+            break;
+        }
+    }
+    std::string said;
+    const bool plain_name = names::name_start(dos_path) == 0;
+    if (plain_name && find_entry(folder, dos_path)) {
+        said = std::string(dos_path) + " is in the current folder " + folder +
+               ", but that folder lies on no DOS drive:\na path without a drive letter is read on the current drive, "
+               "and there is none.";
+    } else {
+        said = "the current folder " + folder + " lies on no DOS drive, so " + std::string(dos_path) +
+               " could not be reached:\na path without a drive letter is read on the current drive.";
+    }
+    h.paragraphs.push_back(said + "\nMap a drive to this folder or one above it, for example: export DOSDRIVE_" +
+                           std::string(1, letter) + "=" + shell_quoted(folder));
+}
+
 MappedPath map_for_service(std::string_view dos_path) {
     MappedPath mapped = map_dos_path(dos_path);
-    if (mapped.error == Error::invalid_drive) hint_unmapped_drive(dos_path);
+    if (mapped.error == Error::invalid_drive) {
+        hint_unmapped_drive(dos_path);
+        hint_no_current_drive(dos_path);
+    }
     return mapped;
 }
 
-void hint_if_utf8_file(int fd, std::string_view dos_path, const std::string& host_path) {
-    if (!hints_wanted() || fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+void hint_cannot_open(std::string_view dos_path, const std::string& host_path, int error_number) {
+    if (!hints_wanted()) return;
     Hints& h = hints();
-    for (const std::string& seen : h.utf8_files)
-        if (seen == host_path) return;
-    unsigned char sample[sample_size];
-    ssize_t n = pread(fd, sample, sizeof sample, 0);
-    if (n <= 0) return;
-    const bool cut = static_cast<size_t>(n) == sizeof sample && st.st_size > n;
-    if (!looks_like_utf8_text(sample, static_cast<size_t>(n), cut)) return;
-    h.utf8_files.push_back(host_path);
-    if (h.utf8_files.size() > static_cast<size_t>(utf8_hints_shown)) {
-        ++h.utf8_more;
-        return;
+    for (const std::string& known : h.unopenable)
+        if (known == host_path) return;
+    h.unopenable.push_back(host_path);
+    std::string why;
+    if (error_number != 0) {
+        why = std::string(" is there but could not be opened: ") + strerror(error_number);
+    } else {
+        struct stat st;
+        const bool folder = stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        why = folder ? " is a folder, so it could not be opened as a file" : " is neither a file nor a device";
     }
-    const std::string quoted = shell_quoted(host_path);
-    const std::string converted = shell_quoted(host_path + ".sjis");
-    h.paragraphs.push_back(std::string(dos_path) + " is UTF-8 text, but every input is read as Shift-JIS.\n" +
-                           "Convert it (Shift-JIS with CR LF line ends):\n" + "  iconv -f UTF-8 -t CP932 " + quoted +
-                           " | sed 's/\\r*$/\\r/' > " + converted + " && mv " + converted + " " + quoted);
+    h.paragraphs.push_back(std::string(dos_path) + why + " (" + host_path + ").");
+}
+
+void note_opened_for_reading(int fd, std::string_view dos_path, const std::string& host_path) {
+    if (!hints_wanted() || fd < 0) return;
+    Hints& h = hints();
+    if (h.read_paths.size() <= static_cast<size_t>(fd)) h.read_paths.resize(static_cast<size_t>(fd) + 1);
+    h.read_paths[static_cast<size_t>(fd)] = host_path;
+    if (seen(h.utf8_files, host_path)) return;
+    bool cut = false;
+    const std::string sample = sample_of(fd, sample_size, &cut);
+    if (!looks_like_utf8_text(reinterpret_cast<const unsigned char*>(sample.data()), sample.size(), cut)) return;
+    h.utf8_files.push_back({std::string(dos_path), host_path});
 }
 
 std::string gathered_hints(const char* program) {
     const Hints& h = hints();
     std::vector<std::string> paragraphs = h.paragraphs;
-    if (h.utf8_more > 0)
-        paragraphs.push_back(std::to_string(h.utf8_more) + " more file" + (h.utf8_more == 1 ? " is" : "s are") +
-                             " UTF-8 text as well.");
+    for (const std::vector<NamedFile>& group : by_folder(h.utf8_files)) paragraphs.push_back(utf8_paragraph(group));
+    for (const std::vector<NamedFile>& group : by_folder(h.lf_logs)) paragraphs.push_back(lf_paragraph(group));
+    if (!h.missing_logs.empty()) paragraphs.push_back(missing_logs_paragraph(h.missing_logs));
     std::string out;
     for (const std::string& paragraph : paragraphs) {
         // The program's name before the first line, an indent before the rest.
@@ -180,6 +361,24 @@ void note_unset_keywords(const char* keywords) {
     if (!host::hints_wanted() || keywords == nullptr || *keywords == '\0') return;
     host::hints().paragraphs.push_back(std::string("this run needs keywords that the keyword file leaves empty: ") +
                                        keywords + "\nSee the keyword reference in menugen(1).");
+}
+
+void note_forum_log(const char* path, const Handle* log) {
+    if (!host::hints_wanted() || path == nullptr) return;
+    host::Hints& h = host::hints();
+    if (log == nullptr) {
+        h.missing_logs.push_back(path);
+        return;
+    }
+    const int fd = host::descriptor_of(*log);
+    if (fd < 0 || static_cast<size_t>(fd) >= h.read_paths.size()) return;
+    const std::string& host_path = h.read_paths[static_cast<size_t>(fd)];
+    if (host_path.empty()) return;
+    // A UTF-8 log gets CR LF line ends from the conversion its own hint gives.
+    if (host::seen(h.utf8_files, host_path) || host::seen(h.lf_logs, host_path)) return;
+    const std::string sample = host::sample_of(fd, host::sample_size, nullptr);
+    if (host::has_bare_line_feed(reinterpret_cast<const unsigned char*>(sample.data()), sample.size()))
+        h.lf_logs.push_back({path, host_path});
 }
 
 }  // namespace dos

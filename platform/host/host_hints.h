@@ -26,10 +26,22 @@ void hint_unmapped_drive(std::string_view dos_path);
 // drive that is not mapped. The mapping itself gives no hints.
 MappedPath map_for_service(std::string_view dos_path);
 
+// A path without a drive letter could not be reached because the current
+// folder lies in no drive. One hint per run, which says which folder to
+// map; when the path is a name that the current folder holds, it says so.
+void hint_no_current_drive(std::string_view dos_path);
+
 // A file was opened for reading as descriptor `fd`: when its first bytes
-// are UTF-8 text rather than Shift-JIS, a hint with the conversion. The
-// file is looked at with pread, so its position stays where it is.
-void hint_if_utf8_file(int fd, std::string_view dos_path, const std::string& host_path);
+// are UTF-8 text rather than Shift-JIS, it is gathered for a hint with the
+// conversion. The file is looked at with pread, so its position stays
+// where it is. The host path is kept for a later note on the same
+// descriptor (platform/hints.h).
+void note_opened_for_reading(int fd, std::string_view dos_path, const std::string& host_path);
+
+// An entry that exists could not be opened for reading: the host refused
+// with errno `error_number`, or (0) it is a folder or neither a file nor a
+// device. One hint per entry.
+void hint_cannot_open(std::string_view dos_path, const std::string& host_path, int error_number);
 
 // True when `bytes` hold at least one non-ASCII character and are valid
 // UTF-8 throughout, which Shift-JIS text with Japanese in it never is in

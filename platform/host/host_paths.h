@@ -5,8 +5,8 @@
 // Drive X: is the host folder named by the environment variable DOSDRIVE_X.
 // Components are matched without regard to ASCII case (an exact match
 // first, else the first case-insensitive match in byte order); '\' and '/'
-// both separate. A DOS path resolves on the mapped drives only. The
-// README's host contract gives the whole mapping.
+// both separate. A DOS path resolves on the mapped drives only. The host
+// contract in docs/host.md gives the whole mapping.
 #pragma once
 
 #include <optional>

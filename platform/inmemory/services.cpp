@@ -601,8 +601,11 @@ Result<uint8_t> run_command_line(const char* command_line) {
     return {0, Error::none};
 }
 
-// The hint of empty keywords that a host terminal shows has no one to go to
-// here; a run in memory stays as a DOS run is.
+// The hints that a host terminal shows have no one to go to here; a run in memory stays as a DOS run is.
 void note_unset_keywords(const char* keywords) { (void)keywords; }
+void note_forum_log(const char* path, const Handle* log) {
+    (void)path;
+    (void)log;
+}
 
 }  // namespace dos

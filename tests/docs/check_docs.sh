@@ -9,6 +9,8 @@
 #                           to a file that exists
 #   check_docs.sh readme    the DOS distribution's README.TXT covers every
 #                           keyword and exit code and fits the screen
+#   check_docs.sh start     README.md begins with its two commands, then On
+#                           Linux, On DOS and the links into docs/
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
@@ -92,8 +94,22 @@ case "${1:-}" in
         fail "README.TXT.txt gives the exit codes '$listed' of $program, docs/exit-codes.md '$documented'"
     done
     ;;
+  start)
+    # The first lines a newcomer reads: the title, the two commands, and the
+    # sections in this order.
+    readme=$root/README.md
+    [ "$(sed -n '3,6p' "$readme")" = "$(printf '%s\n' '```sh' \
+      'examples/run.sh     # builds MENUGEN (and the DOS .EXE files) and runs a full build on the example setup' \
+      './run-tests.sh      # builds both programs and runs every test, DOSBox, FreeDOS and fuzz smoke runs included (--sanitize: ASan, UBSan)' \
+      '```')" ] || fail "README.md does not begin with its two commands"
+    order=$(grep -n -x -e '## On Linux' -e '## On DOS' -e '## Documentation' "$readme" | cut -d: -f2 | tr '\n' '|')
+    [ "$order" = "## On Linux|## On DOS|## Documentation|" ] ||
+      fail "README.md's sections are '$order', not On Linux, On DOS, Documentation"
+    [ "$(grep -c '^## ' <(sed -n '1,/^## On Linux$/p' "$readme"))" = 1 ] || fail "a section stands before On Linux"
+    grep -q '](docs/host.md)' "$readme" || fail "README.md does not link the host layer's page"
+    ;;
   *)
-    echo "usage: check_docs.sh man|keywords|links|readme" >&2
+    echo "usage: check_docs.sh man|keywords|links|readme|start" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 // TSRGATE.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,9 @@ TEST_F(Options, AnsweredAndNothingElseDone) {
     };
     const Case cases[] = {
         {true, "--help", "Usage: menugen "},
-        {true, "--version", "menugen 1.00\n"},
+        {true, "--version", "menugen (navtools "},
         {false, "--help", "Usage: tsrgate "},
-        {false, "--version", "tsrgate 0.10\n"},
+        {false, "--version", "tsrgate (navtools "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.is_menugen ? "menugen " : "tsrgate ") + c.option);
@@ -60,8 +61,53 @@ TEST_F(Options, AnsweredAndNothingElseDone) {
         // No build was made, so no menu file was written.
         EXPECT_FALSE(drive_.exists("MENU.CFG"));
     }
-    EXPECT_EQ(menugen({"--version"}).out, "menugen 1.00\n");
-    EXPECT_EQ(tsrgate({"--version"}).out, "tsrgate 0.10\n");
+}
+
+// Every program of the package, the converter included, answers --version
+// in the GNU form: its name, the package in parentheses and its version;
+// the copyright; the licence. The package's version is the project's, and
+// a program with a version of its own shows both.
+TEST_F(Options, OneVersionStory) {
+    std::ifstream licence(SOURCE_FOLDER "/LICENSE");
+    std::string copyright;
+    while (std::getline(licence, copyright) && copyright.rfind("Copyright ", 0) != 0) {
+    }
+    ASSERT_EQ(copyright.rfind("Copyright ", 0), 0u);
+    struct Case {
+        std::string program;
+        std::string first_line;
+    };
+    const std::string package = PROJECT_VERSION;
+    std::vector<Case> cases = {
+        {MENUGEN_BINARY, "menugen (navtools " + package + ") 1.00"},
+        {TSRGATE_BINARY, "tsrgate (navtools " + package + ") 0.10"},
+        {BUILD_FOLDER "/menugen-sjis", "menugen-sjis (navtools) " + package},
+        {BUILD_FOLDER "/menugen-init", "menugen-init (navtools) " + package},
+    };
+#ifdef MENUGEN_VIEW_BINARY
+    cases.push_back({MENUGEN_VIEW_BINARY, "menugen-view (navtools) " + package});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        support::RunResult r = host_test::run(c.program, {"--version"}, drive_.root(), {}, false);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.first_line + "\n" + copyright + "\n" +
+                             "License MIT <https://opensource.org/licenses/MIT>: free to change and share, with NO "
+                             "WARRANTY.\n");
+    }
+}
+
+TEST_F(Options, HelpSaysWhereAnInstalledMenugenFindsItsKeywordFile) {
+    support::RunResult r = menugen({"--help"});
+    std::string text = r.out;
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    EXPECT_NE(text.find("An installed menugen (one outside every DOSDRIVE_X folder, found along PATH) is known by its "
+                        "name alone, so it reads menugen.DAT, in any case, in the current folder, which must lie on a "
+                        "mapped drive"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(Options, EveryOtherFormKeepsItsDosMeaning) {
@@ -88,11 +134,12 @@ TEST_F(Options, EveryOtherFormKeepsItsDosMeaning) {
 }
 
 TEST_F(Options, VersionIsTheOneTheProgramShowsOnDos) {
-    // "NAME VERSION\n" gives the version; the banner of a full build and the
-    // usage text of TSRGATE must show the same.
+    // The last word of the first line gives the version; the banner of a
+    // full build and the usage text of TSRGATE must show the same.
     auto version_of = [](const support::RunResult& r, const std::string& name) {
         EXPECT_EQ(r.out.rfind(name + " ", 0), 0u) << r.out;
-        return r.out.substr(name.size() + 1, r.out.size() - name.size() - 2);
+        const std::string first = r.out.substr(0, r.out.find('\n'));
+        return first.substr(first.rfind(' ') + 1);
     };
     const std::string menugen_version = version_of(menugen({"--version"}), "menugen");
     const std::string tsrgate_version = version_of(tsrgate({"--version"}), "tsrgate");

@@ -42,6 +42,14 @@ if ! cmake -S "$src" -B "$work/example" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"
   cat "$work/example.log" >&2
   fail "configuring with the tests on but without GoogleTest"
 fi
+# That default build links the programs statically, which a package may
+# not: cpack there refuses before it builds anything, and says how to make
+# the package.
+if (cd "$work/example" && cpack) >"$work/refused.log" 2>&1; then
+  fail "cpack from the default build made a package"
+fi
+grep -q 'HOST_STATIC=OFF' "$work/refused.log" || fail "cpack from the default build says: $(cat "$work/refused.log")"
+! ls "$work/example"/navtools_*.deb >/dev/null 2>&1 || fail "cpack from the default build left a package"
 
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -69,20 +77,75 @@ grep -v -E '^/usr/(bin/.*|share/man/man1/.*|share/doc/navtools/.*|share/man/|sha
 # Unpacked into a scratch root, the programs run from there.
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"
-[ "$("$root/usr/bin/menugen" --version)" = "menugen 1.00" ] || fail "installed menugen --version: $("$root/usr/bin/menugen" --version 2>&1)"
-[ "$("$root/usr/bin/tsrgate" --version)" = "tsrgate 0.10" ] || fail "installed tsrgate --version"
-"$root/usr/bin/menugen-sjis" --version | grep -qx 'menugen-sjis [0-9.]*' || fail "installed menugen-sjis --version"
+# One version story: the package's version is the project's and the
+# changelog's; the DOS programs show theirs beside it, the host tools carry
+# the package's.
+zcat "$root/usr/share/doc/navtools/changelog.gz" | head -1 | grep -q "^navtools ($version) " ||
+  fail "the changelog's newest entry is not version $version"
+for expected in "menugen (navtools $version) 1.00" "tsrgate (navtools $version) 0.10" \
+                "menugen-sjis (navtools) $version" "menugen-init (navtools) $version" \
+                "menugen-view (navtools) $version"; do
+  program=${expected%% *}
+  shown=$("$root/usr/bin/$program" --version 2>&1 | head -1)
+  [ "$shown" = "$expected" ] || fail "installed $program --version says '$shown', not '$expected'"
+done
 printf '日本\n' | "$root/usr/bin/menugen-sjis" to-sjis | cmp -s - <(printf '\x93\xfa\x96\x7b\r\n') ||
   fail "installed menugen-sjis does not convert"
-for program in menugen-init menugen-view; do
-  "$root/usr/bin/$program" --version | grep -qx "$program [0-9.]*" || fail "installed $program --version"
-done
 for program in menugen tsrgate menugen-init menugen-view; do
   nm "$root/usr/bin/$program" 2>&1 | grep -q 'no symbols' || fail "$program is not stripped"
 done
-for page in menugen tsrgate menugen-sjis menugen-init menugen-view; do
-  zcat "$root/usr/share/man/man1/$page.1.gz" | cmp -s - "$src/docs/man/$page.1" || fail "$page.1.gz is not docs/man/$page.1"
+# The pages name the documentation folder of the prefix they are installed
+# under, which holds what they point to, and carry the package's version.
+# pages_installed PREFIX-IN-THE-PAGES MAN-FOLDER DOC-FOLDER
+pages_installed() {
+  local docdir=$1 man=$2 doc=$3 page
+  for page in menugen tsrgate menugen-sjis menugen-init menugen-view; do
+    sed -e "s|^\.ds docdir .*|.ds docdir $docdir|" \
+        -e "/^\.TH /s|\"navtools [^\"]*\"|\"navtools $version\"|" "$src/docs/man/$page.1" >"$work/expected.1"
+    zcat "$man/$page.1.gz" | cmp -s - "$work/expected.1" ||
+      fail "$man/$page.1.gz is not docs/man/$page.1 with the documentation folder $docdir"
+  done
+  zcat "$man/menugen.1.gz" | grep -qx "\.ds docdir $docdir" || fail "menugen.1 under $man names no documentation folder"
+  for path in README.md docs/host.md docs/keywords.md examples/drive/TOOLS/MENUGEN.DAT; do
+    [ -e "$doc/$path" ] || fail "the pages name $docdir/$path, which $doc lacks"
+  done
+}
+pages_installed /usr/share/doc/navtools "$root/usr/share/man/man1" "$root/usr/share/doc/navtools"
+prefix=$work/prefix
+if cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  pages_installed "$prefix/share/doc/navtools" "$prefix/share/man/man1" "$prefix/share/doc/navtools"
+else
+  cat "$work/install.log" >&2
+  fail "cmake --install --prefix"
+fi
+
+# The examples of the pages that are marked to run as written, on that
+# install: a fresh HOME and the installed programs along PATH. The viewer's
+# screen and the pager want a terminal, so before them along PATH stand a
+# menugen-view that prints its screens (--dump) and a less that copies.
+stand_ins=$work/stand-ins
+mkdir -p "$stand_ins" "$work/home"
+printf '#!/bin/sh\nexec %q --dump "$@"\n' "$prefix/bin/menugen-view" >"$stand_ins/menugen-view"
+printf '#!/bin/sh\nexec cat\n' >"$stand_ins/less"
+chmod +x "$stand_ins/menugen-view" "$stand_ins/less"
+examples=0
+for page in menugen menugen-init menugen-view; do
+  block=$(awk '/^\.\\" This block runs as written/ { marked = 1; next }
+               marked && /^\.EX/ { on = 1; next }
+               on && /^\.EE/ { exit }
+               on { print }' "$src/docs/man/$page.1" |
+    DOCDIR="$prefix/share/doc/navtools" perl -pe 'BEGIN { %m = ("e" => "\\", "-" => "-", "&" => "", "(ti" => "~", "(aq" => "\x27",
+                            "*[docdir]" => $ENV{DOCDIR}) }
+              s/\\(e|-|&|\(ti|\(aq|\*\[docdir\])/$m{$1}/g')
+  [ -n "$block" ] || { fail "$page.1 has no example marked to run as written"; continue; }
+  examples=$((examples + 1))
+  if ! (cd "$work/home" && HOME=$work/home PATH="$stand_ins:$prefix/bin:$PATH" bash -e -c "$block") \
+       >"$work/example.out" 2>&1; then
+    fail "the example of $page.1 does not run as written: $(tail -5 "$work/example.out")"
+  fi
 done
+[ -s "$work/home/dos/NAV/MENU.CFG" ] || fail "menugen.1's example made no menu file"
+[ -s "$work/home/kite/MENU.CFG" ] || fail "menugen-init.1's example made no menu file"
 cmp -s "$root/usr/share/doc/navtools/copyright" "$src/LICENSE" || fail "copyright is not LICENSE"
 
 # The installed example runs as the README's does.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/menugen-sjis: conversions checked against bytes written out by hand
+# menugen-sjis, as the build makes it: conversions checked against bytes written out by hand
 # (printf escapes) and against the committed example drive, whose bytes the
 # golden sources' own route makes.
 #
@@ -100,7 +100,7 @@ same "to-sjis in place" "$work/expected" "$work/inplace"
 [ "$(stat -c %a "$work/fresh")" = 644 ] || fail "new file: mode $(stat -c %a "$work/fresh"), not 644"
 
 # The command line itself.
-"$tool" --version | grep -qx 'menugen-sjis [0-9.]*' || fail "--version"
+"$tool" --version | head -1 | grep -qx 'menugen-sjis (navtools) [0-9.]*' || fail "--version"
 "$tool" --help | grep -q '^Usage: menugen-sjis to-sjis' || fail "--help"
 "$tool" >/dev/null 2>&1; [ $? = 2 ] || fail "no direction: status not 2"
 "$tool" sideways </dev/null >/dev/null 2>&1; [ $? = 2 ] || fail "unknown direction: status not 2"

@@ -27,6 +27,7 @@
 #include "builder/state/run_state.h"
 #include "builder/state/settings.h"
 #include "platform/dos.h"
+#include "platform/host/host_about.h"
 #include "platform/host/host_paths.h"
 #include "tools/shared/terminal_text.h"
 
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
             fputs(usage, stdout);
             return 0;
         } else if (a == "--version") {
-            printf("menugen-init %s\n", NAVTOOLS_VERSION);
+            fputs(dos::host::version_text("menugen-init", dos::host::package_version()).c_str(), stdout);
             return 0;
         } else if (a == "-o" || a == "--output") {
             output = value("--output");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_about.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/host_process.h"
 #include "tools/shared/terminal_text.h"
@@ -418,7 +419,7 @@ int main(int argc, char** argv) {
             fputs(usage, stdout);
             return 0;
         } else if (a == "--version") {
-            printf("menugen-view %s\n", NAVTOOLS_VERSION);
+            fputs(dos::host::version_text("menugen-view", dos::host::package_version()).c_str(), stdout);
             return 0;
         } else if (a == "--dump") {
             mode = Mode::dump;
