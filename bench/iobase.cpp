@@ -8,11 +8,14 @@
 //   IOBASE PLAN [N]
 //
 // PLAN is a text file of steps, one a line, fields split by single blanks:
-//   R PATH CHUNK   open PATH, read it in reads of CHUNK bytes until a read
-//                  gives fewer, close it
+//   R PATH CHUNK [READS]  open PATH, read it in reads of CHUNK bytes until a
+//                  read gives fewer (or after READS reads), close it
+//   O PATH         open PATH and close it
 //   S PATH         open PATH, read its date and time stamp, close it
 //   A PATH         the attributes of PATH (an existence test)
-//   F PATTERN      a directory search for ordinary files, names only
+//   F PATTERN [MAX]  a directory search for ordinary files, names only, to
+//                  its end (or MAX files)
+//   G PATTERN [MAX]  the same with each file's stamp and size
 //   W PATH BYTES   create PATH and write BYTES bytes in writes of 4000
 // With N given, the plan is read and its steps taken apart but none is
 // made: the cost of the plan itself, to subtract. Exit code 0, or 1 when
@@ -40,15 +43,20 @@ char* next_field(char* s) {
     return s;
 }
 
-void read_file(const char* path, uint16_t chunk) {
+void read_file(const char* path, uint16_t chunk, uint16_t reads) {
     dos::Result<dos::Handle> file = dos::open_file(path, dos::Access::read);
     if (!file.ok()) return;
     if (chunk > sizeof buffer) chunk = sizeof buffer;
-    for (;;) {
+    for (uint16_t n = 1;; ++n) {
         dos::Result<uint16_t> got = dos::read_file(file.value, buffer, chunk);
-        if (!got.ok() || got.value < chunk) break;
+        if (!got.ok() || got.value < chunk || n == reads) break;
     }
     (void)dos::close_file(file.value);
+}
+
+void open_only(const char* path) {
+    dos::Result<dos::Handle> file = dos::open_file(path, dos::Access::read);
+    if (file.ok()) (void)dos::close_file(file.value);
 }
 
 void read_stamp(const char* path) {
@@ -58,10 +66,10 @@ void read_stamp(const char* path) {
     (void)dos::close_file(file.value);
 }
 
-void list(const char* pattern) {
+void list(const char* pattern, uint16_t most, dos::FindFields fields) {
     static dos::FindData found;
-    dos::Status st = dos::find_first(pattern, 0, found, dos::FindFields::names);
-    while (st.ok()) st = dos::find_next(found);
+    dos::Status st = dos::find_first(pattern, 0, found, fields);
+    for (uint16_t n = 1; st.ok() && n != most; ++n) st = dos::find_next(found);
 }
 
 void write_file(const char* path, uint32_t bytes) {
@@ -103,12 +111,15 @@ int dos_main(int argc, char** argv) {
         char kind = line[0];
         char* path = next_field(line);
         char* third = next_field(path);
+        char* fourth = next_field(third);
         if (!dry) {
             switch (kind) {
-            case 'R': read_file(path, number(third)); break;
+            case 'R': read_file(path, number(third), number(fourth)); break;
+            case 'O': open_only(path); break;
             case 'S': read_stamp(path); break;
             case 'A': (void)dos::get_file_attributes(path); break;
-            case 'F': list(path); break;
+            case 'F': list(path, number(third), dos::FindFields::names); break;
+            case 'G': list(path, number(third), dos::FindFields::all); break;
             case 'W': write_file(path, long_number(third)); break;
             default: break;
             }

@@ -5,13 +5,16 @@
 
 namespace {
 RunState state;
+// Static storage starts zeroed: only a later run in the same process finds
+// the state of an earlier one to clear.
+bool state_used;
 }
 
 RunState& run_state() { return state; }
 
 void reset_run_state() {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&state);
-    for (size_t i = 0; i < sizeof state; ++i) bytes[i] = 0;
+    if (state_used) __builtin_memset(&state, 0, sizeof state);
+    state_used = true;
 }
 
 void add_slot_pair(ForumEntry* entry, const char* name) {

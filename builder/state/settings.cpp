@@ -20,6 +20,9 @@ static_assert(sizeof keyword_table_text == keyword_count * keyword_width + 1, "6
 namespace {
 
 Settings store;
+// Static storage starts zeroed, so the store needs clearing only when an
+// earlier run in the same process has filled it.
+bool store_used;
 
 void fill_forum(ForumEntry& entry, const Fields& f) {
     entry.key.assign_first_byte(f.field[0]);
@@ -73,8 +76,8 @@ void reset_settings() {
     release_settings_records();
     // Zeroed in place: the store is too large to build as a temporary on a
     // DOS stack.
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&store);
-    for (size_t i = 0; i < sizeof store; ++i) bytes[i] = 0;
+    if (store_used) __builtin_memset(&store, 0, sizeof store);
+    store_used = true;
     Settings& s = store;
     s.editor.assign("VZ");
     s.navcfg.assign("A:\\KITE\\TOOL");
