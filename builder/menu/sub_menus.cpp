@@ -12,7 +12,7 @@ inline constexpr int room_count = 21;  // room numbers 0 to 20
 
 // The pad file name endings, by suffix row and room number. Room 0 has a
 // blank suffix, which no file name can carry.
-const char* const RoomSuffixTable[3][room_count] = {
+constexpr const char* RoomSuffixTable[3][room_count] = {
     {"  ", "_1", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9", "_A",
      "~1", "~2", "~3", "~4", "~5", "~6", "~7", "~8", "~9", "~A"},
     {"  ", "%1", "%2", "%3", "%4", "%5", "%6", "%7", "%8", "%9", "%A",
@@ -48,15 +48,55 @@ const KindInfo kinds[3] = {
 bool present[3][room_count];
 unsigned searches;
 
-// Marks the pad file whose name ends in `suffix` as present. No two rooms
-// of the table share a suffix, so the first match is the only one.
-void mark_present(const char* suffix) {
+// The direct index of a pad file ending: every row of the table gives
+// rooms 1 to 10 one first byte and rooms 11 to 20 another, and each room
+// the same second byte in every row and half ("_1" and "~1" are rooms 1
+// and 11 of row 0). So the first byte names the row and the half, the
+// second the room within it, and a name costs two short lookups rather
+// than a pass over the table.
+struct SuffixHalf {
+    char first_byte;
+    int8_t row;
+    int8_t first_room;
+};
+
+constexpr SuffixHalf suffix_half(int k) {
+    return {RoomSuffixTable[k / 2][k % 2 == 0 ? 1 : 11][0], static_cast<int8_t>(k / 2),
+            static_cast<int8_t>(k % 2 == 0 ? 1 : 11)};
+}
+constexpr SuffixHalf suffix_halves[6] = {suffix_half(0), suffix_half(1), suffix_half(2),
+                                         suffix_half(3), suffix_half(4), suffix_half(5)};
+// The second bytes of rooms 1 to 10.
+constexpr char room_bytes[11] = {RoomSuffixTable[0][1][1], RoomSuffixTable[0][2][1], RoomSuffixTable[0][3][1],
+                                 RoomSuffixTable[0][4][1], RoomSuffixTable[0][5][1], RoomSuffixTable[0][6][1],
+                                 RoomSuffixTable[0][7][1], RoomSuffixTable[0][8][1], RoomSuffixTable[0][9][1],
+                                 RoomSuffixTable[0][10][1], '\0'};
+
+constexpr bool index_fits_table() {
     for (int row = 0; row < 3; ++row)
-        for (int room = 1; room < room_count; ++room)
-            if (suffix[0] == RoomSuffixTable[row][room][0] && suffix[1] == RoomSuffixTable[row][room][1]) {
-                present[row][room] = true;
-                return;
-            }
+        for (int room = 1; room < room_count; ++room) {
+            const SuffixHalf& half = suffix_halves[row * 2 + (room > 10 ? 1 : 0)];
+            if (RoomSuffixTable[row][room][0] != half.first_byte ||
+                RoomSuffixTable[row][room][1] != room_bytes[(room - 1) % 10] || RoomSuffixTable[row][room][2] != '\0')
+                return false;
+        }
+    for (int a = 0; a < 6; ++a)
+        for (int b = a + 1; b < 6; ++b)
+            if (suffix_halves[a].first_byte == suffix_halves[b].first_byte) return false;
+    return true;
+}
+static_assert(index_fits_table(), "the direct index covers every pad file ending of the table, once");
+
+// Marks the pad file whose name ends in `suffix` as present.
+void mark_present(const char* suffix) {
+    int room = 0;
+    while (room < 10 && room_bytes[room] != suffix[1]) ++room;
+    if (room == 10) return;
+    for (const SuffixHalf& half : suffix_halves)
+        if (half.first_byte == suffix[0]) {
+            present[half.row][half.first_room + room] = true;
+            return;
+        }
 }
 
 // False when the search broke off with an error: the flags would then tell
