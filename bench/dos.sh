@@ -53,7 +53,7 @@ fi
 drive=$out/dos-drive
 ctl=$out/dos-control
 rm -rf "$drive" "$ctl"
-cp -r "$out/drive" "$drive"
+cp -a "$out/drive" "$drive"
 rm -f "$drive/TOOLS/MENUGEN.EXE"
 mkdir -p "$ctl" "$drive/BIN"
 

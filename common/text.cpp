@@ -56,14 +56,19 @@ void remove_trailing_backslash(char* s) {
 }
 
 const char* find(const char* haystack, const char* needle) {
-    if (!*needle) return haystack;
-    const size_t wanted = __builtin_strlen(needle);
-    const char* const end = haystack + __builtin_strlen(haystack);
-    // Each place where the needle's first byte stands is compared whole.
-    for (const char* p = haystack; static_cast<size_t>(end - p) >= wanted; ++p) {
-        p = static_cast<const char*>(__builtin_memchr(p, needle[0], static_cast<size_t>(end - p) - wanted + 1));
+    return find_in(haystack, __builtin_strlen(haystack), needle, __builtin_strlen(needle));
+}
+
+const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length) {
+    if (needle_length == 0) return from;
+    if (length < needle_length) return nullptr;
+    // Each place where the needle's first byte stands is compared with the
+    // rest of the needle.
+    const char* const last = from + (length - needle_length);
+    for (const char* p = from; p <= last; ++p) {
+        p = static_cast<const char*>(__builtin_memchr(p, needle[0], static_cast<size_t>(last - p) + 1));
         if (!p) return nullptr;
-        if (__builtin_memcmp(p, needle, wanted) == 0) return p;
+        if (__builtin_memcmp(p + 1, needle + 1, needle_length - 1) == 0) return p;
     }
     return nullptr;
 }

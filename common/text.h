@@ -55,6 +55,16 @@ inline char* find(char* haystack, const char* needle) {
     return const_cast<char*>(find(static_cast<const char*>(haystack), needle));
 }
 
+// The first occurrence of the `needle_length` bytes of `needle` that lies
+// wholly in the `length` bytes from `from`, or null; NUL bytes are bytes
+// like any other. An empty needle is found at `from`. A caller that searches
+// one text again and again passes the length it knows rather than having it
+// measured at every call.
+const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length);
+inline char* find_in(char* from, size_t length, const char* needle, size_t needle_length) {
+    return const_cast<char*>(find_in(static_cast<const char*>(from), length, needle, needle_length));
+}
+
 // The first occurrence of byte `c` in `s` (not the terminator), or null.
 const char* find_byte(const char* s, char c);
 inline char* find_byte(char* s, char c) {

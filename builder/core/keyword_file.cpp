@@ -60,7 +60,19 @@ void locate(int argc, char** argv, char* path) {
 }
 
 int find_keyword(const char* token) {
-    const char* at = text::find(keyword_table_text, token);
+    constexpr size_t table_length = keyword_count * keyword_width;
+    const size_t n = text::length(token);
+    // '@' stands only at the start of each keyword's place in the table, so
+    // a token that begins with it can only be found there: the places are
+    // tried in order, the second byte first. Any other token is looked for
+    // anywhere in the table.
+    if (n >= 2 && token[0] == '@') {
+        for (size_t at = 0; at + n <= table_length; at += keyword_width)
+            if (keyword_table_text[at + 1] == token[1] && __builtin_memcmp(keyword_table_text + at, token, n) == 0)
+                return static_cast<int>(at / keyword_width);
+        return -1;
+    }
+    const char* at = text::find_in(keyword_table_text, table_length, token, n);
     if (!at) return -1;
     return static_cast<int>((at - keyword_table_text) / keyword_width);
 }

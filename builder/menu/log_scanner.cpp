@@ -41,12 +41,16 @@ char* cut_line_end(char* from) {
     return lf;
 }
 
-// The last line feed at or after `from`, or null.
-char* last_line_feed(char* from) {
-    char* last = nullptr;
-    for (char* p = from; *p; ++p)
-        if (*p == '\n') last = p;
-    return last;
+// The first occurrence of `needle` in [from, end), or null.
+char* find_before(char* from, char* end, const char* needle) {
+    return text::find_in(from, static_cast<size_t>(end - from), needle, __builtin_strlen(needle));
+}
+
+// The last line feed in [from, end), or null.
+char* last_line_feed(char* from, char* end) {
+    while (end > from)
+        if (*--end == '\n') return end;
+    return nullptr;
 }
 
 // Reads one file into `dst` with a single read of at most `count` bytes and
@@ -63,19 +67,21 @@ bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used, cons
 }
 
 // Finds the room table between the header line at `header_lf` (the line feed
-// before "番号") and the prompt, and cuts its lines in place. Gives back
-// the number of rows.
-int take_rows(char* header_lf) {
+// before "番号") and the prompt, and cuts its lines in place. `text_end` is
+// the terminator of the text the header line is in. Gives back the number
+// of rows.
+int take_rows(char* header_lf, char* text_end) {
     char* after_header = header_lf + 1;
-    char* end = text::find(after_header, "\n＞");
-    if (!end) end = last_line_feed(after_header);
+    char* end = find_before(after_header, text_end, "\n＞");
+    if (!end) end = last_line_feed(after_header, text_end);
     if (!end) return 0;  // no line feed after the header: no row can end
 
     int count = 0;
     bool header = true;
     char* line = header_lf + 1;
     while (line < end) {
-        char* lf = text::find_byte(line, '\n');  // never past `end`
+        // Never past `end`, which is a line feed.
+        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(end - line) + 1));
         *lf = '\0';
         if (lf > line) lf[-1] = '\0';
         if (!header) {
@@ -167,18 +173,24 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
     }
     text[used] = '\0';
 
+    // The text ends at its first NUL byte: the terminator, or a NUL the log
+    // holds. The cuts below put NULs only before the places searched after
+    // them, so this end holds for every search.
+    char* const text_end = text + text::length(text);
     int row_count = 0;
     if (kind == message_log) {
         forum_title.clear();
         forum_header.clear();
         char* search = text;
-        if (char* go = text::find(text, "\nGO")) {
+        if (char* go = find_before(text, text_end, "\nGO")) {
             char* line = go + 1;
             search = cut_line_end(line);
             if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
         }
+        // The last signboard line: each search goes on behind the one before.
         char* sign = nullptr;
-        for (char* at = text::find(search, "\n＜"); at; at = text::find(at + 1, "\n＜")) sign = at;
+        for (char* at = find_before(search, text_end, "\n＜"); at; at = find_before(at + 1, text_end, "\n＜"))
+            sign = at;
         char* table_from = search;
         if (sign) {
             table_from = cut_line_end(sign + 1);
@@ -198,10 +210,11 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
             close[bracket_close_size] = '\0';
         }
         if (!split_mode) {
-            if (char* header = text::find(table_from, "\n番号")) row_count = take_rows(header);
+            if (char* header = find_before(table_from, text_end, "\n番号"))
+                row_count = take_rows(header, text_end);
         }
     } else if (!split_mode) {
-        if (char* header = text::find(text, "\n番号")) row_count = take_rows(header);
+        if (char* header = find_before(text, text_end, "\n番号")) row_count = take_rows(header, text_end);
     }
 
     if (!split_mode &&
