@@ -10,56 +10,85 @@ struct Conversion {
     unsigned width = 0;
 };
 
-void put_padding(Sink& sink, char c, unsigned count) {
-    char run[16];
-    for (unsigned i = 0; i < sizeof run; ++i) run[i] = c;
-    while (count > 0) {
-        unsigned n = count < sizeof run ? count : sizeof run;
-        sink.put(&sink, run, n);
-        count -= n;
+// What one call formats is gathered here and handed to the sink in one
+// piece (or a few, for a long text), so that a sink such as the menu
+// stream sees whole runs of text rather than a call for every conversion,
+// literal run and padding byte.
+class Stage {
+public:
+    explicit Stage(Sink& sink) : sink_(sink) {}
+    ~Stage() { flush(); }
+
+    void put(const char* bytes, size_t count) {
+        if (count > sizeof bytes_ - used_) {
+            flush();
+            if (count >= sizeof bytes_) {
+                sink_.put(&sink_, bytes, count);
+                return;
+            }
+        }
+        __builtin_memcpy(bytes_ + used_, bytes, count);
+        used_ += count;
     }
-}
+    void put_byte(char c) {
+        if (used_ == sizeof bytes_) flush();
+        bytes_[used_++] = c;
+    }
+    void pad(char c, unsigned count) {
+        while (count > 0) {
+            if (used_ == sizeof bytes_) flush();
+            size_t n = sizeof bytes_ - used_;
+            if (n > count) n = count;
+            __builtin_memset(bytes_ + used_, c, n);
+            used_ += n;
+            count -= static_cast<unsigned>(n);
+        }
+    }
+    void flush() {
+        if (used_) sink_.put(&sink_, bytes_, used_);
+        used_ = 0;
+    }
 
-size_t string_length(const char* s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
+private:
+    Sink& sink_;
+    size_t used_ = 0;
+    char bytes_[160];
+};
 
-void put_text(Sink& sink, const Conversion& conv, const char* s, size_t n) {
+void put_text(Stage& out, const Conversion& conv, const char* s, size_t n) {
     unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
-    if (!conv.left) put_padding(sink, ' ', pad);
-    if (n) sink.put(&sink, s, n);
-    if (conv.left) put_padding(sink, ' ', pad);
+    if (!conv.left) out.pad(' ', pad);
+    out.put(s, n);
+    if (conv.left) out.pad(' ', pad);
 }
 
-void put_number(Sink& sink, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
+void put_number(Stage& out, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
     char digits[24];
-    size_t n = 0;
+    size_t n = sizeof digits;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     do {
-        digits[n++] = set[magnitude % base];
+        digits[--n] = set[magnitude % base];
         magnitude /= base;
     } while (magnitude);
-    size_t total = n + (negative ? 1 : 0);
+    const size_t count = sizeof digits - n;
+    size_t total = count + (negative ? 1 : 0);
     unsigned pad = conv.width > total ? static_cast<unsigned>(conv.width - total) : 0;
-    if (!conv.left && !conv.zero) put_padding(sink, ' ', pad);
-    if (negative) sink.put(&sink, "-", 1);
-    if (!conv.left && conv.zero) put_padding(sink, '0', pad);
-    char ordered[24];
-    for (size_t i = 0; i < n; ++i) ordered[i] = digits[n - 1 - i];
-    sink.put(&sink, ordered, n);
-    if (conv.left) put_padding(sink, ' ', pad);
+    if (!conv.left && !conv.zero) out.pad(' ', pad);
+    if (negative) out.put_byte('-');
+    if (!conv.left && conv.zero) out.pad('0', pad);
+    out.put(digits + n, count);
+    if (conv.left) out.pad(' ', pad);
 }
 
 }  // namespace
 
 void vformat(Sink& sink, const char* format, va_list args) {
+    Stage out(sink);
     const char* p = format;
     while (*p) {
         const char* run = p;
         while (*p && *p != '%') ++p;
-        if (p > run) sink.put(&sink, run, static_cast<size_t>(p - run));
+        if (p > run) out.put(run, static_cast<size_t>(p - run));
         if (!*p) break;
         const char* directive = p++;
         Conversion conv;
@@ -78,35 +107,35 @@ void vformat(Sink& sink, const char* format, va_list args) {
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s) s = "";
-            put_text(sink, conv, s, string_length(s));
+            put_text(out, conv, s, __builtin_strlen(s));
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            put_text(sink, conv, &c, c ? 1 : 0);
+            put_text(out, conv, &c, c ? 1 : 0);
             break;
         }
         case 'd':
         case 'i': {
             long v = is_long ? va_arg(args, long) : va_arg(args, int);
             unsigned long m = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-            put_number(sink, conv, m, v < 0, 10, false);
+            put_number(out, conv, m, v < 0, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             unsigned long v = is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            put_number(sink, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+            put_number(out, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case '%':
-            sink.put(&sink, "%", 1);
+            out.put_byte('%');
             break;
         default:
             // An unknown directive is written as it stands.
             if (*p) ++p;
-            sink.put(&sink, directive, static_cast<size_t>(p - directive));
+            out.put(directive, static_cast<size_t>(p - directive));
             continue;
         }
         ++p;
@@ -131,8 +160,11 @@ struct BufferSink {
 
 void buffer_put(Sink* self, const char* bytes, size_t count) {
     BufferSink* b = reinterpret_cast<BufferSink*>(self);
-    for (size_t i = 0; i < count; ++i, ++b->used)
-        if (b->used < b->room) b->dst[b->used] = bytes[i];
+    if (b->used < b->room) {
+        size_t n = b->room - b->used;
+        __builtin_memcpy(b->dst + b->used, bytes, count < n ? count : n);
+    }
+    b->used += count;
 }
 
 }  // namespace

@@ -34,10 +34,9 @@ void TextOutput::put_run(const char* bytes, size_t count) {
 }
 
 void TextOutput::write_bytes(const char* bytes, size_t count) {
-    // Most of what the formatter hands over is a few bytes long: those are
-    // copied a byte at a time. Longer texts go into the buffer a run
-    // between line feeds at a time.
-    if (count < 16) {
+    // A few bytes are copied one at a time; longer texts go into the buffer
+    // a run between line feeds at a time.
+    if (count < 8) {
         for (size_t i = 0; i < count; ++i) {
             if (bytes[i] == '\n') put_byte('\r');
             put_byte(bytes[i]);
