@@ -49,54 +49,53 @@ bool present[3][room_count];
 unsigned searches;
 
 // The direct index of a pad file ending: every row of the table gives
-// rooms 1 to 10 one first byte and rooms 11 to 20 another, and each room
-// the same second byte in every row and half ("_1" and "~1" are rooms 1
-// and 11 of row 0). So the first byte names the row and the half, the
-// second the room within it, and a name costs two short lookups rather
-// than a pass over the table.
-struct SuffixHalf {
-    char first_byte;
-    int8_t row;
-    int8_t first_room;
-};
+// rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
+// byte is the room's digit, "A" for 10, in every row and half ("_1" and
+// "~1" are rooms 1 and 11 of row 0). So the first byte names the row and
+// the half, the second the room within it: a name costs a few comparisons
+// rather than a pass over the table.
+constexpr int room_of_byte(char c) { return c >= '1' && c <= '9' ? c - '0' : c == 'A' ? 10 : 0; }
 
-constexpr SuffixHalf suffix_half(int k) {
-    return {RoomSuffixTable[k / 2][k % 2 == 0 ? 1 : 11][0], static_cast<int8_t>(k / 2),
-            static_cast<int8_t>(k % 2 == 0 ? 1 : 11)};
+// Row and first room of the half that an ending's first byte names; row -1
+// for no pad file ending. mark_present's switch spells the same out.
+struct SuffixHalf {
+    int row;
+    int first_room;
+};
+constexpr SuffixHalf half_of_byte(char c) {
+    for (int k = 0; k < 6; ++k)
+        if (RoomSuffixTable[k / 2][k % 2 == 0 ? 1 : 11][0] == c) return {k / 2, k % 2 == 0 ? 1 : 11};
+    return {-1, 0};
 }
-constexpr SuffixHalf suffix_halves[6] = {suffix_half(0), suffix_half(1), suffix_half(2),
-                                         suffix_half(3), suffix_half(4), suffix_half(5)};
-// The second bytes of rooms 1 to 10.
-constexpr char room_bytes[11] = {RoomSuffixTable[0][1][1], RoomSuffixTable[0][2][1], RoomSuffixTable[0][3][1],
-                                 RoomSuffixTable[0][4][1], RoomSuffixTable[0][5][1], RoomSuffixTable[0][6][1],
-                                 RoomSuffixTable[0][7][1], RoomSuffixTable[0][8][1], RoomSuffixTable[0][9][1],
-                                 RoomSuffixTable[0][10][1], '\0'};
 
 constexpr bool index_fits_table() {
     for (int row = 0; row < 3; ++row)
         for (int room = 1; room < room_count; ++room) {
-            const SuffixHalf& half = suffix_halves[row * 2 + (room > 10 ? 1 : 0)];
-            if (RoomSuffixTable[row][room][0] != half.first_byte ||
-                RoomSuffixTable[row][room][1] != room_bytes[(room - 1) % 10] || RoomSuffixTable[row][room][2] != '\0')
+            const char* suffix = RoomSuffixTable[row][room];
+            const SuffixHalf half = half_of_byte(suffix[0]);
+            if (half.row != row || half.first_room != (room > 10 ? 11 : 1) ||
+                half.first_room + room_of_byte(suffix[1]) - 1 != room || suffix[2] != '\0')
                 return false;
         }
-    for (int a = 0; a < 6; ++a)
-        for (int b = a + 1; b < 6; ++b)
-            if (suffix_halves[a].first_byte == suffix_halves[b].first_byte) return false;
     return true;
 }
-static_assert(index_fits_table(), "the direct index covers every pad file ending of the table, once");
+static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
 
 // Marks the pad file whose name ends in `suffix` as present.
 void mark_present(const char* suffix) {
-    int room = 0;
-    while (room < 10 && room_bytes[room] != suffix[1]) ++room;
-    if (room == 10) return;
-    for (const SuffixHalf& half : suffix_halves)
-        if (half.first_byte == suffix[0]) {
-            present[half.row][half.first_room + room] = true;
-            return;
-        }
+    const int room = room_of_byte(suffix[1]);
+    if (room == 0) return;
+    SuffixHalf half;
+    switch (suffix[0]) {
+    case RoomSuffixTable[0][1][0]: half = {0, 1}; break;
+    case RoomSuffixTable[0][11][0]: half = {0, 11}; break;
+    case RoomSuffixTable[1][1][0]: half = {1, 1}; break;
+    case RoomSuffixTable[1][11][0]: half = {1, 11}; break;
+    case RoomSuffixTable[2][1][0]: half = {2, 1}; break;
+    case RoomSuffixTable[2][11][0]: half = {2, 11}; break;
+    default: return;
+    }
+    present[half.row][half.first_room + room - 1] = true;
 }
 
 // False when the search broke off with an error: the flags would then tell
