@@ -57,6 +57,25 @@ void TextOutput::write_bytes(const char* bytes, size_t count) {
 
 void TextOutput::write(const char* s) { write_bytes(s, __builtin_strlen(s)); }
 
+size_t disk_form(char* text, size_t length, size_t room) {
+    size_t feeds = 0;
+    for (const char* p = text; (p = static_cast<const char*>(__builtin_memchr(p, '\n', length - (p - text))));
+         ++p)
+        ++feeds;
+    const size_t whole = length + feeds;
+    // From the end down: every byte moves up by the line feeds before it,
+    // so none is overwritten before it has moved.
+    size_t to = whole;
+    for (size_t from = length; from > 0;) {
+        const char c = text[--from];
+        if (--to < room) text[to] = c;
+        if (c == '\n' && --to < room) text[to] = '\r';
+    }
+    const size_t kept = whole < room ? whole : room;
+    text[kept] = '\0';
+    return kept;
+}
+
 void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
     reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);
 }

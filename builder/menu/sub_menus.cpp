@@ -134,9 +134,11 @@ void write_block_head(TextOutput& out, int kind, const Forum& f) {
     out.print("@h\t%s %s\n", f.header, f.title);
     out.print("#h\t@h %s\n", kinds[kind].caption);
     out.print("#f:c\t%s\n", s.sub_foot[kind].c_str());
-    out.write(r.tool_block);
-    out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n%s\n", s.sub_color[kind], s.sub_wp[kind].first.c_str(),
-              s.sub_wp[kind].second.c_str(), f.title, f.entry->name.c_str(), f.pad_base, r.key_bar);
+    out.write_disk_form(r.tool_block, r.tool_block_length);
+    out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", s.sub_color[kind], s.sub_wp[kind].first.c_str(),
+              s.sub_wp[kind].second.c_str(), f.title, f.entry->name.c_str(), f.pad_base);
+    out.write_disk_form(r.key_bar, r.key_bar_length);
+    out.write("\n");
 }
 
 void write_room(TextOutput& out, int kind, const TableRow& row) {
