@@ -13,45 +13,69 @@ struct Conversion {
 // What one call formats is gathered here and handed to the sink in one
 // piece (or a few, for a long text), so that a sink such as the menu
 // stream sees whole runs of text rather than a call for every conversion,
-// literal run and padding byte.
+// literal run and padding byte. Most pieces are a few bytes long, so they
+// are copied a byte at a time in line, where a call would cost more than
+// the copy.
 class Stage {
 public:
-    explicit Stage(Sink& sink) : sink_(sink) {}
+    explicit Stage(Sink& sink) : sink_(sink), at_(bytes_) {}
     ~Stage() { flush(); }
 
-    void put(const char* bytes, size_t count) {
-        if (count > sizeof bytes_ - used_) {
+    [[gnu::always_inline]] void put_byte(char c) {
+        if (at_ == bytes_ + sizeof bytes_) flush();
+        *at_++ = c;
+    }
+    [[gnu::always_inline]] void put(const char* bytes, size_t count) {
+        // A local pointer, which the byte stores cannot be taken to change.
+        char* at = at_;
+        if (count <= 8 && count <= static_cast<size_t>(bytes_ + sizeof bytes_ - at)) {
+            for (size_t i = 0; i < count; ++i) at[i] = bytes[i];
+            at_ = at + count;
+        } else {
+            put_long(bytes, count);
+        }
+    }
+    // The literal run from `p` up to the next '%' or the terminator; gives
+    // back where it stopped.
+    [[gnu::always_inline]] const char* put_run(const char* p) {
+        const char* run = p;
+        while (*p && *p != '%') ++p;
+        put(run, static_cast<size_t>(p - run));
+        return p;
+    }
+    [[gnu::always_inline]] void pad(char c, unsigned count) {
+        if (count) pad_long(c, count);
+    }
+    void flush() {
+        if (at_ != bytes_) sink_.put(&sink_, bytes_, static_cast<size_t>(at_ - bytes_));
+        at_ = bytes_;
+    }
+
+private:
+    void put_long(const char* bytes, size_t count) {
+        if (count > static_cast<size_t>(bytes_ + sizeof bytes_ - at_)) {
             flush();
             if (count >= sizeof bytes_) {
                 sink_.put(&sink_, bytes, count);
                 return;
             }
         }
-        __builtin_memcpy(bytes_ + used_, bytes, count);
-        used_ += count;
+        __builtin_memcpy(at_, bytes, count);
+        at_ += count;
     }
-    void put_byte(char c) {
-        if (used_ == sizeof bytes_) flush();
-        bytes_[used_++] = c;
-    }
-    void pad(char c, unsigned count) {
+    void pad_long(char c, unsigned count) {
         while (count > 0) {
-            if (used_ == sizeof bytes_) flush();
-            size_t n = sizeof bytes_ - used_;
+            if (at_ == bytes_ + sizeof bytes_) flush();
+            size_t n = static_cast<size_t>(bytes_ + sizeof bytes_ - at_);
             if (n > count) n = count;
-            __builtin_memset(bytes_ + used_, c, n);
-            used_ += n;
+            __builtin_memset(at_, c, n);
+            at_ += n;
             count -= static_cast<unsigned>(n);
         }
     }
-    void flush() {
-        if (used_) sink_.put(&sink_, bytes_, used_);
-        used_ = 0;
-    }
 
-private:
     Sink& sink_;
-    size_t used_ = 0;
+    char* at_;
     char bytes_[160];
 };
 
@@ -85,10 +109,8 @@ void put_number(Stage& out, const Conversion& conv, unsigned long magnitude, boo
 void vformat(Sink& sink, const char* format, va_list args) {
     Stage out(sink);
     const char* p = format;
-    while (*p) {
-        const char* run = p;
-        while (*p && *p != '%') ++p;
-        if (p > run) out.put(run, static_cast<size_t>(p - run));
+    for (;;) {
+        p = out.put_run(p);
         if (!*p) break;
         const char* directive = p++;
         Conversion conv;
