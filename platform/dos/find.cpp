@@ -41,7 +41,9 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     return {error_of(r)};
 }
 
-Status find_next(FindData& dta) {
+// A search of a folder of pad files calls this hundreds of times, so the
+// register helper is inlined here, loading only AX.
+[[gnu::flatten]] Status find_next(FindData& dta) {
     if (transfer_area != &dta) set_transfer_area(dta);
     Registers r{};
     r.ax = 0x4F00;

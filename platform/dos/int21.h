@@ -3,9 +3,7 @@
 // service of dos.h is a few lines over this call.
 //
 // Only the low 16 bits of each register are handed over; DOS is 16-bit code
-// and leaves the high halves as they are. The helper is always inlined, so
-// that each service loads only the registers it sets: a call of it costs
-// the record's every field copied in and out.
+// and leaves the high halves as they are.
 #pragma once
 
 #include <stdint.h>
@@ -23,7 +21,7 @@ struct Registers {
 // DS = SS = ES is what the compiled code takes for granted, so ES is
 // loaded only for the call and set back to DS right after it; the value DOS
 // left in it is kept in `r.es`.
-[[gnu::always_inline]] inline void int21(Registers& r) {
+inline void int21(Registers& r) {
     // ES goes through a local, which the compiler can address on the stack
     // while all six general registers are taken.
     uint16_t es = r.es;
