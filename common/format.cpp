@@ -10,83 +10,14 @@ struct Conversion {
     unsigned width = 0;
 };
 
-// What one call formats is gathered here and handed to the sink in one
-// piece (or a few, for a long text), so that a sink such as the menu
-// stream sees whole runs of text rather than a call for every conversion,
-// literal run and padding byte. Most pieces are a few bytes long, so they
-// are copied a byte at a time in line, where a call would cost more than
-// the copy.
-class Stage {
-public:
-    explicit Stage(Sink& sink) : sink_(sink), at_(bytes_) {}
-    ~Stage() { flush(); }
-
-    [[gnu::always_inline]] void put_byte(char c) {
-        if (at_ == bytes_ + sizeof bytes_) flush();
-        *at_++ = c;
-    }
-    [[gnu::always_inline]] void put(const char* bytes, size_t count) {
-        // A local pointer, which the byte stores cannot be taken to change.
-        char* at = at_;
-        if (count <= 8 && count <= static_cast<size_t>(bytes_ + sizeof bytes_ - at)) {
-            for (size_t i = 0; i < count; ++i) at[i] = bytes[i];
-            at_ = at + count;
-        } else {
-            put_long(bytes, count);
-        }
-    }
-    // The literal run from `p` up to the next '%' or the terminator; gives
-    // back where it stopped.
-    [[gnu::always_inline]] const char* put_run(const char* p) {
-        const char* run = p;
-        while (*p && *p != '%') ++p;
-        put(run, static_cast<size_t>(p - run));
-        return p;
-    }
-    [[gnu::always_inline]] void pad(char c, unsigned count) {
-        if (count) pad_long(c, count);
-    }
-    void flush() {
-        if (at_ != bytes_) sink_.put(&sink_, bytes_, static_cast<size_t>(at_ - bytes_));
-        at_ = bytes_;
-    }
-
-private:
-    void put_long(const char* bytes, size_t count) {
-        if (count > static_cast<size_t>(bytes_ + sizeof bytes_ - at_)) {
-            flush();
-            if (count >= sizeof bytes_) {
-                sink_.put(&sink_, bytes, count);
-                return;
-            }
-        }
-        __builtin_memcpy(at_, bytes, count);
-        at_ += count;
-    }
-    void pad_long(char c, unsigned count) {
-        while (count > 0) {
-            if (at_ == bytes_ + sizeof bytes_) flush();
-            size_t n = static_cast<size_t>(bytes_ + sizeof bytes_ - at_);
-            if (n > count) n = count;
-            __builtin_memset(at_, c, n);
-            at_ += n;
-            count -= static_cast<unsigned>(n);
-        }
-    }
-
-    Sink& sink_;
-    char* at_;
-    char bytes_[160];
-};
-
-void put_text(Stage& out, const Conversion& conv, const char* s, size_t n) {
+void put_text(Writer& out, const Conversion& conv, const char* s, size_t n) {
     unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
     if (!conv.left) out.pad(' ', pad);
     out.put(s, n);
     if (conv.left) out.pad(' ', pad);
 }
 
-void put_number(Stage& out, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
+void put_number(Writer& out, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
     char digits[24];
     size_t n = sizeof digits;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -106,11 +37,47 @@ void put_number(Stage& out, const Conversion& conv, unsigned long magnitude, boo
 
 }  // namespace
 
+void Writer::put_long(const char* bytes, size_t count) {
+    // A line feed among the bytes of a sink in disk form: a byte at a time.
+    if (sink_.disk_form && __builtin_memchr(bytes, '\n', count)) {
+        for (size_t i = 0; i < count; ++i) put_byte(bytes[i]);
+        return;
+    }
+    if (count > static_cast<size_t>(bytes_ + sizeof bytes_ - at_)) {
+        flush();
+        if (count >= sizeof bytes_) {
+            sink_.put(&sink_, bytes, count);
+            return;
+        }
+    }
+    __builtin_memcpy(at_, bytes, count);
+    at_ += count;
+}
+
+void Writer::pad_long(char c, unsigned count) {
+    while (count > 0) {
+        if (at_ == bytes_ + sizeof bytes_) flush();
+        size_t n = static_cast<size_t>(bytes_ + sizeof bytes_ - at_);
+        if (n > count) n = count;
+        __builtin_memset(at_, c, n);
+        at_ += n;
+        count -= static_cast<unsigned>(n);
+    }
+}
+
+void Writer::flush() {
+    if (at_ != bytes_) sink_.put(&sink_, bytes_, static_cast<size_t>(at_ - bytes_));
+    at_ = bytes_;
+}
+
 void vformat(Sink& sink, const char* format, va_list args) {
-    Stage out(sink);
+    Writer out(sink);
     const char* p = format;
     for (;;) {
-        p = out.put_run(p);
+        // The literal run up to the next directive.
+        const char* run = p;
+        while (*p && *p != '%') ++p;
+        out.put(run, static_cast<size_t>(p - run));
         if (!*p) break;
         const char* directive = p++;
         Conversion conv;

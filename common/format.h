@@ -16,6 +16,67 @@ namespace fmt {
 // Where formatted bytes go.
 struct Sink {
     void (*put)(Sink* self, const char* bytes, size_t count);
+    // Set by a sink that stores its bytes as a text-mode file holds them:
+    // the formatter then turns each line feed into CR LF as it copies the
+    // text, and `put` gets bytes to store as they are. A sink initialised
+    // as {put} leaves it false.
+    bool disk_form;
+};
+
+// Gathers pieces of text and hands them to a sink in whole runs, so that a
+// sink such as the menu stream sees a call for every line or so rather than
+// one for every conversion, literal run and padding byte. Short pieces are
+// copied a byte at a time in line, where a call would cost more than the
+// copy. What is gathered goes to the sink at flush() and at the end of the
+// writer's life.
+class Writer {
+public:
+    explicit Writer(Sink& sink) : sink_(sink), at_(bytes_) {}
+    ~Writer() { flush(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    [[gnu::always_inline]] void put_byte(char c) {
+        if (c == '\n' && sink_.disk_form) store('\r');
+        store(c);
+    }
+    [[gnu::always_inline]] void put(const char* bytes, size_t count) {
+        // A local pointer, which the byte stores cannot be taken to change.
+        char* at = at_;
+        if (count <= 8 && count + 1 <= static_cast<size_t>(bytes_ + sizeof bytes_ - at)) {
+            for (size_t i = 0; i < count; ++i) {
+                // A line feed is nearly always a piece's last byte.
+                if (bytes[i] == '\n' && sink_.disk_form) {
+                    at_ = at + i;
+                    put_long(bytes + i, count - i);
+                    return;
+                }
+                at[i] = bytes[i];
+            }
+            at_ = at + count;
+        } else {
+            put_long(bytes, count);
+        }
+    }
+    // The bytes of `s` up to its terminator.
+    void put(const char* s) { put(s, __builtin_strlen(s)); }
+    // `count` copies of `c`, which is no line feed.
+    [[gnu::always_inline]] void pad(char c, unsigned count) {
+        if (count) pad_long(c, count);
+    }
+    void flush();
+
+private:
+    [[gnu::always_inline]] void store(char c) {
+        if (at_ == bytes_ + sizeof bytes_) flush();
+        *at_++ = c;
+    }
+    void put_long(const char* bytes, size_t count);
+    void pad_long(char c, unsigned count);
+
+    Sink& sink_;
+    char* at_;
+    char bytes_[160];
 };
 
 void vformat(Sink& sink, const char* format, va_list args);

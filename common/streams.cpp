@@ -2,6 +2,7 @@
 
 void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
     sink_.put = &TextOutput::put;
+    sink_.disk_form = true;
     handle_ = handle;
     buffer_ = buffer;
     capacity_ = capacity;
@@ -76,8 +77,9 @@ size_t disk_form(char* text, size_t length, size_t room) {
     return kept;
 }
 
+// The formatter hands over its text in disk form.
 void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
-    reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);
+    reinterpret_cast<TextOutput*>(self)->put_run(bytes, count);
 }
 
 void TextOutput::vprint(const char* format, va_list args) { fmt::vformat(sink_, format, args); }

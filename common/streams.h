@@ -29,6 +29,10 @@ public:
     // Writes out what the buffer holds.
     void flush();
 
+    // The stream as a formatter's sink, for a writer that puts a line
+    // together piece by piece.
+    fmt::Sink& sink() { return sink_; }
+
     // True once a write has failed or come back short (a full disk).
     bool failed() const { return failed_; }
     dos::Handle handle() const { return handle_; }

@@ -168,10 +168,31 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
     }
     if (missing && s.pack) return;
-    out.print("%c%c%2d %s %s", room_key_table[n], s.keysep, n, mark, row.text);
-    if (missing) out.write("\t-\n");
-    else if (second) out.print("\t%s @s%s @s%s\n", viewer, first, second);
-    else out.print("\t%s @s%s\n", viewer, first);
+    // "%c%c%2d %s %s" and the command, put together piece by piece: the room
+    // lines are most of a full build's menu text, and a formatted print
+    // costs several times the copying.
+    fmt::Writer line(out.sink());
+    line.put_byte(room_key_table[n]);
+    if (s.keysep) line.put_byte(s.keysep);  // %c writes nothing for NUL
+    line.put_byte(n < 10 ? ' ' : static_cast<char>('0' + n / 10));
+    line.put_byte(static_cast<char>('0' + n % 10));
+    line.put_byte(' ');
+    line.put(mark);
+    line.put_byte(' ');
+    line.put(row.text);
+    if (missing) {
+        line.put("\t-\n", 3);
+        return;
+    }
+    line.put_byte('\t');
+    line.put(viewer);
+    line.put(" @s", 3);
+    line.put(first);
+    if (second) {
+        line.put(" @s", 3);
+        line.put(second);
+    }
+    line.put_byte('\n');
 }
 
 void write_link(TextOutput& out, int kind, const Forum& f) {
