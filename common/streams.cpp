@@ -153,6 +153,23 @@ int TextInput::text_byte() {
 size_t TextInput::read_line(char* line, size_t max) {
     size_t n = 0;
     while (n < max) {
+        // The ordinary bytes that the buffer holds are copied as a run; a
+        // line feed, a carriage return, Ctrl-Z or an empty buffer go the
+        // byte-by-byte way below.
+        if (pending_ == -2 && !ended_) {
+            const char* from = buffer_ + position_;
+            size_t run = static_cast<size_t>(filled_ - position_);
+            if (run > max - n) run = max - n;
+            size_t k = 0;
+            for (; k < run; ++k) {
+                const char c = from[k];
+                if (c == '\n' || c == '\r' || c == 0x1A) break;
+                line[n + k] = c;
+            }
+            n += k;
+            position_ = static_cast<uint16_t>(position_ + k);
+            if (k > 0) continue;
+        }
         int c = text_byte();
         if (c < 0) break;
         line[n++] = static_cast<char>(c);
