@@ -17,14 +17,20 @@ void put_text(Writer& out, const Conversion& conv, const char* s, size_t n) {
     if (conv.left) out.pad(' ', pad);
 }
 
-void put_number(Writer& out, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
-    char digits[24];
-    size_t n = sizeof digits;
+// The digits of `magnitude` in `base`, written backwards from `end`; gives
+// back where they start.
+char* digits_before(char* end, unsigned long magnitude, unsigned base, bool upper) {
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     do {
-        digits[--n] = set[magnitude % base];
+        *--end = set[magnitude % base];
         magnitude /= base;
     } while (magnitude);
+    return end;
+}
+
+void put_number(Writer& out, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
+    char digits[24];
+    const size_t n = static_cast<size_t>(digits_before(digits + sizeof digits, magnitude, base, upper) - digits);
     const size_t count = sizeof digits - n;
     size_t total = count + (negative ? 1 : 0);
     unsigned pad = conv.width > total ? static_cast<unsigned>(conv.width - total) : 0;
@@ -63,6 +69,14 @@ void Writer::pad_long(char c, unsigned count) {
         at_ += n;
         count -= static_cast<unsigned>(n);
     }
+}
+
+void Writer::put_decimal(unsigned long value, unsigned width, char fill) {
+    char digits[24];
+    const char* start = digits_before(digits + sizeof digits, value, 10, false);
+    const size_t count = static_cast<size_t>(digits + sizeof digits - start);
+    if (width > count) pad(fill, static_cast<unsigned>(width - count));
+    put(start, count);
 }
 
 void Writer::flush() {

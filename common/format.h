@@ -64,6 +64,9 @@ public:
     [[gnu::always_inline]] void pad(char c, unsigned count) {
         if (count) pad_long(c, count);
     }
+    // `value` in decimal, right-justified in `width` with `fill` (' ' or
+    // '0') before it, as "%5lu" and "%02u" write it.
+    void put_decimal(unsigned long value, unsigned width, char fill);
     void flush();
 
 private:

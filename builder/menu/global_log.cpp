@@ -65,16 +65,16 @@ uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.dat
 
 // Insertion sort, newest first. At most 255 records, so its quadratic
 // worst case is a few tens of thousands of comparisons; it needs no extra
-// memory and keeps files of equal stamp in search order.
+// memory and keeps files of equal stamp in search order. The place of each
+// record is found first and the records behind it moved up in one copy.
 void sort_newest_first(LogFileRecord* records, uint16_t count) {
     for (uint16_t i = 1; i < count; ++i) {
-        LogFileRecord moving = records[i];
-        uint32_t key = stamp_key(moving);
+        const uint32_t key = stamp_key(records[i]);
         uint16_t j = i;
-        while (j > 0 && stamp_key(records[j - 1]) < key) {
-            records[j] = records[j - 1];
-            --j;
-        }
+        while (j > 0 && stamp_key(records[j - 1]) < key) --j;
+        if (j == i) continue;
+        LogFileRecord moving = records[i];
+        __builtin_memmove(records + j + 1, records + j, (i - j) * sizeof(LogFileRecord));
         records[j] = moving;
     }
 }
@@ -127,15 +127,37 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
     if (remaining > page_size) out.print("#n\t:file%d\n", page + 1);
 }
 
+// "%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", put together
+// piece by piece: a page of entries is most of the menu.
 void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, char key_separator) {
-    int year = (r.date >> 9) + 80;  // 1994 shows 94, 2001 shows 101
-    int month = (r.date >> 5) & 0x0F;
-    int day = r.date & 0x1F;
-    int hours = r.time >> 11;
-    int minutes = (r.time >> 5) & 0x3F;
-    int seconds = (r.time & 0x1F) * 2;
-    out.print("%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", file_key_table[position % page_size],
-              key_separator, r.name, size_in_kilobytes(r.size), year, month, day, hours, minutes, seconds, r.name);
+    unsigned year = (r.date >> 9) + 80u;  // 1994 shows 94, 2001 shows 101
+    unsigned month = (r.date >> 5) & 0x0Fu;
+    unsigned day = r.date & 0x1Fu;
+    unsigned hours = r.time >> 11;
+    unsigned minutes = (r.time >> 5) & 0x3Fu;
+    unsigned seconds = (r.time & 0x1Fu) * 2;
+    fmt::Writer line(out.sink());
+    line.put_byte(file_key_table[position % page_size]);
+    if (key_separator) line.put_byte(key_separator);  // %c writes nothing for NUL
+    line.put_byte(' ');
+    line.put(r.name);
+    line.put(" |", 2);
+    line.put_decimal(static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
+    line.put(" K ", 3);
+    line.put_decimal(year, 2, ' ');
+    line.put_byte('/');
+    line.put_decimal(month, 2, '0');
+    line.put_byte('/');
+    line.put_decimal(day, 2, '0');
+    line.put_byte(' ');
+    line.put_decimal(hours, 2, '0');
+    line.put_byte(':');
+    line.put_decimal(minutes, 2, '0');
+    line.put_byte(':');
+    line.put_decimal(seconds, 2, '0');
+    line.put(" \t@v @g", 7);
+    line.put(r.name);
+    line.put_byte('\n');
 }
 
 }  // namespace

@@ -26,14 +26,20 @@ void* memmove(void* dst, const void* src, size_t n) {
     const unsigned char* s = static_cast<const unsigned char*>(src);
     if (d <= s || d >= s + n) return memcpy(dst, src, n);
     // Overlapping with the destination above: copy from the end down, with
-    // DF set for the one instruction and cleared again.
+    // DF set for these instructions and cleared again; the 0 to 3 bytes
+    // past the last double word first, then the double words.
     const unsigned char* from = s + n - 1;
     unsigned char* to = d + n - 1;
+    size_t rest = n & 3;
     asm volatile("std\n\t"
                  "rep movsb\n\t"
+                 "subl $3, %%esi\n\t"
+                 "subl $3, %%edi\n\t"
+                 "movl %[words], %%ecx\n\t"
+                 "rep movsl\n\t"
                  "cld"
-                 : "+D"(to), "+S"(from), "+c"(n)
-                 :
+                 : "+D"(to), "+S"(from), "+c"(rest)
+                 : [words] "rm"(n >> 2)
                  : "memory");
     return dst;
 }
