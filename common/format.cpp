@@ -72,6 +72,12 @@ void Writer::pad_long(char c, unsigned count) {
 }
 
 void Writer::put_decimal(unsigned long value, unsigned width, char fill) {
+    // Dates and times: two digits, without the general conversion.
+    if (width == 2 && value < 100) {
+        put_byte(value < 10 ? fill : static_cast<char>('0' + value / 10));
+        put_byte(static_cast<char>('0' + value % 10));
+        return;
+    }
     char digits[24];
     const char* start = digits_before(digits + sizeof digits, value, 10, false);
     const size_t count = static_cast<size_t>(digits + sizeof digits - start);

@@ -68,7 +68,9 @@ const char* find_in(const char* from, size_t length, const char* needle, size_t 
     for (const char* p = from; p <= last; ++p) {
         p = static_cast<const char*>(__builtin_memchr(p, needle[0], static_cast<size_t>(last - p) + 1));
         if (!p) return nullptr;
-        if (__builtin_memcmp(p + 1, needle + 1, needle_length - 1) == 0) return p;
+        // The second byte decides most places without a call.
+        if (needle_length == 1 || (p[1] == needle[1] && __builtin_memcmp(p + 2, needle + 2, needle_length - 2) == 0))
+            return p;
     }
     return nullptr;
 }

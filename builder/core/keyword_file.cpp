@@ -78,6 +78,11 @@ int find_keyword(const char* token) {
 }
 
 void expand(const char* raw, char* out) {
+    // Most values name no variable: copied whole.
+    if (!text::find_byte(raw, '%')) {
+        text::copy(out, expanded_room, raw);
+        return;
+    }
     char* const end = out + expanded_room;
     char* w = out;
     auto put = [&](char c) {

@@ -32,6 +32,7 @@ struct LogFileRecord {
 // The table has room for 255 files; a longer directory is listed by its
 // first 255 files in search order.
 inline constexpr uint16_t record_capacity = 255;
+static_assert(record_capacity <= 256, "a record's number fits a byte");
 inline constexpr int page_size = 20;
 
 // The file keys of a page. Only the first twenty are ever used, as a page
@@ -63,19 +64,20 @@ dos::FindData found;
 // words grow with time, so the two together compare as one 32-bit number.
 uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.date) << 16) | r.time; }
 
-// Insertion sort, newest first. At most 255 records, so its quadratic
-// worst case is a few tens of thousands of comparisons; it needs no extra
-// memory and keeps files of equal stamp in search order. The place of each
-// record is found first and the records behind it moved up in one copy.
-void sort_newest_first(LogFileRecord* records, uint16_t count) {
+// Insertion sort of the records' numbers in `order`, newest first. At most
+// 255 records, so its quadratic worst case is a few tens of thousands of
+// comparisons; it keeps files of equal stamp in search order. The place of
+// each number is found first and the numbers behind it moved up in one
+// copy: a byte each, where a record is 24.
+void sort_newest_first(const LogFileRecord* records, uint8_t* order, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) order[i] = static_cast<uint8_t>(i);
     for (uint16_t i = 1; i < count; ++i) {
         const uint32_t key = stamp_key(records[i]);
         uint16_t j = i;
-        while (j > 0 && stamp_key(records[j - 1]) < key) --j;
+        while (j > 0 && stamp_key(records[order[j - 1]]) < key) --j;
         if (j == i) continue;
-        LogFileRecord moving = records[i];
-        __builtin_memmove(records + j + 1, records + j, (i - j) * sizeof(LogFileRecord));
-        records[j] = moving;
+        __builtin_memmove(order + j + 1, order + j, i - j);
+        order[j] = static_cast<uint8_t>(i);
     }
 }
 
@@ -167,7 +169,7 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     // The table is taken before the output file is created, so that a run
     // short of memory leaves an existing menu file as it was.
     LogFileRecord* records =
-        static_cast<LogFileRecord*>(mem::allocate(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
+        static_cast<LogFileRecord*>(mem::allocate(static_cast<uint16_t>(record_capacity * (sizeof(LogFileRecord) + 1))));
     if (!records) return GlobalLogOutcome::out_of_memory;
 
     dos::Result<dos::Handle> created = dos::create_file(out_path);
@@ -198,12 +200,14 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
         out.write("Can't find GLOBAL LOG!!\t-\n");
         out.print("          %s%s\t-\n", directory_text.c_str(), pattern);
     } else {
-        sort_newest_first(records, count);
+        // The table's block holds the order of its records behind them.
+        uint8_t* order = reinterpret_cast<uint8_t*>(records + record_capacity);
+        sort_newest_first(records, order, count);
         char key_separator = settings().keysep;
         int page = 0;
         for (uint16_t j = 0; j < count; ++j) {
             if (j % page_size == 0) write_page_header(out, ++page, static_cast<uint16_t>(count - j), pattern, viewer, footer);
-            write_entry(out, records[j], j, key_separator);
+            write_entry(out, records[order[j]], j, key_separator);
         }
     }
 
