@@ -179,7 +179,7 @@ void buffer_put(Sink* self, const char* bytes, size_t count) {
 }  // namespace
 
 size_t vformat_to(char* dst, size_t room, const char* format, va_list args) {
-    BufferSink b{{buffer_put}, dst, room, 0};
+    BufferSink b{{buffer_put, false}, dst, room, 0};
     vformat(b.sink, format, args);
     dst[b.used < room ? b.used : room] = '\0';
     return b.used;

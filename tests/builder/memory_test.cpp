@@ -44,7 +44,7 @@ TEST(MemoryFailure, EachAllocationInTurn) {
     for (const char* n : {"TMP", "TEMP", "LOGDIR", "LOGSTY", "PADDIR", "DLDIR"}) unsetenv(n);
     d.write("TOOLS/MENUGEN.DAT",
             "@OUTFILE = C:\\MENU\\MAIN.CFG\n@FORUM = A,FABC\n@GROUPE = G,Group\n@MEMBER = B,FXYZ\n"
-            "@MEXEC = X,Exit,EXIT\n@GEXEC = Y,Why,Y\n@FEXEC = Z,Zed,Z\n");
+            "@MEXEC = X,Exit,EXIT\n@GEXEC = Y,Why,Y\n@FEXEC = Z,Zed,Z\n@SUBF = Ed,VZ\n@MAINF = Nil,\n");
     d.write("MENU/.keep", "");
 
     FailingAllocator counting;
@@ -55,9 +55,11 @@ TEST(MemoryFailure, EachAllocationInTurn) {
     release_settings_records();
     EXPECT_EQ(counting.live, 0);
     const int total = counting.made;
-    // Records of the keyword file (forum, group, three commands), the tool
-    // block, the key bar, the menu stream buffer and the log read buffer.
-    EXPECT_EQ(total, 9);
+    // Records of the keyword file (forum, group, member, three commands, the
+    // command of the @SUBF binding; the empty one of @MAINF takes none), the
+    // tool block, the key bar, the menu stream buffer and the log read
+    // buffer.
+    EXPECT_EQ(total, 11);
 
     for (int n = 1; n <= total; ++n) {
         SCOPED_TRACE(n);
