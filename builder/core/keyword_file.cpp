@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "common/streams.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 
 namespace keyword_file {
 
@@ -30,10 +31,25 @@ void split_program_path(const char* path, ProgramPath& out) {
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
+// The reader's buffers, in the run's shared work area while it reads.
+struct ReaderWork {
+    ProgramPath program;
+    FixedText<path_work_room> named;
+    char path[path_work_room + 1];
+    TextInput input;
+    char line[line_room + 1];
+    FixedText<line_room> token;
+    char expanded[expanded_room + 1];
+    FixedText<line_room> variable;
+    FixedText<expanded_room> value;
+};
+
+ReaderWork& work() { return work_area<ReaderWork>(); }
+
 }  // namespace
 
 void locate(int argc, char** argv, char* path) {
-    static ProgramPath program;
+    ProgramPath& program = work().program;
     split_program_path(argc > 0 && argv[0] ? argv[0] : "", program);
     TextRef out{path, path_work_room};
     const char* a1 = argc > 1 ? argv[1] : nullptr;
@@ -43,7 +59,7 @@ void locate(int argc, char** argv, char* path) {
             out.clear();
             return;
         }
-        static FixedText<path_work_room> named;
+        FixedText<path_work_room>& named = work().named;
         named.assign(name);
         if (!text::find_byte(named.data, '.')) named.append(".DAT");
         if (text::find_byte(named.data, '\\')) {
@@ -101,9 +117,9 @@ void expand(const char* raw, char* out) {
             const char* close = p + 1;
             while (*close && *close != '%' && *close != ' ') ++close;
             if (*close == '%') {
-                static FixedText<line_room> name;
+                FixedText<line_room>& name = work().variable;
                 name.assign_at_most(p + 1, static_cast<size_t>(close - (p + 1)));
-                static FixedText<expanded_room> value;
+                FixedText<expanded_room>& value = work().value;
                 if (dos::get_environment(name.data, value.data, expanded_room).ok())
                     for (const char* v = value.data; *v; ++v) put(*v);
                 p = close + 1;
@@ -144,7 +160,7 @@ bool take_line(char* line, unsigned line_number) {
     while (is_blank_or_tab(*p)) ++p;
     if (*p == '\0' || *p == ';' || *p == '%') return true;
 
-    static FixedText<line_room> token;
+    FixedText<line_room>& token = work().token;
     while (is_blank_or_tab(*p) || *p == '=') ++p;
     char* start = p;
     while (*p && !is_blank_or_tab(*p) && *p != '=') ++p;
@@ -160,7 +176,7 @@ bool take_line(char* line, unsigned line_number) {
         return true;
     }
     const char* raw = equals + 1;
-    static char expanded[expanded_room + 1];
+    char* expanded = work().expanded;
     expand(raw, expanded);
     Fields fields;
     cut_fields(expanded, fields);
@@ -193,7 +209,7 @@ void fill_from_environment() {
 }  // namespace
 
 KeywordFileOutcome read_keyword_file(int argc, char** argv) {
-    static char path[path_work_room + 1];
+    char* path = work().path;
     locate(argc, argv, path);
     Settings& s = settings();
     // A path beyond the setting's room could not be shown in the menus as the
@@ -207,9 +223,9 @@ KeywordFileOutcome read_keyword_file(int argc, char** argv) {
         return KeywordFileOutcome::cannot_open;
     }
 
-    static TextInput input;
+    TextInput& input = work().input;
     input.open(opened.value);
-    static char line[line_room + 1];
+    char* line = work().line;
     static_assert(keyword_file_max_lines == static_cast<uint16_t>(-1), "the line number wraps after the last line");
     uint16_t line_number = 1;
     bool memory_ok = true;

@@ -18,6 +18,7 @@
 #include "builder/state/settings.h"
 #include "common/streams.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 
 namespace {
 
@@ -54,11 +55,15 @@ inline constexpr size_t search_path_room = directory_text_room + 15;
 // bytes), so going without it is no failure, and the record table stays the
 // one block whose absence ends the run.
 inline constexpr uint16_t small_buffer_size = 512;
-char small_buffer[small_buffer_size];
 
-FixedText<directory_text_room> directory_text;
-FixedText<search_path_room> search_path;
-dos::FindData found;
+// The writer's buffers, in the run's shared work area while it writes.
+struct GlobalLogWork {
+    char small_buffer[small_buffer_size];
+    FixedText<directory_text_room> directory_text;
+    FixedText<search_path_room> search_path;
+    dos::FindData found;
+};
+GlobalLogWork& work() { return work_area<GlobalLogWork>(); }
 
 // Newer first: the date word, and where it is equal the time word. Both
 // words grow with time, so the two together compare as one 32-bit number.
@@ -87,7 +92,9 @@ void sort_newest_first(const LogFileRecord* records, uint8_t* order, uint16_t co
 // directories, hidden or system files.
 bool search_directory(LogFileRecord* records, uint16_t& count) {
     count = 0;
-    dos::Status st = dos::find_first(search_path.c_str(), 0, found);
+    dos::FindData& found = work().found;
+    const char* search_path = work().search_path.c_str();
+    dos::Status st = dos::find_first(search_path, 0, found);
     for (; st.ok(); st = dos::find_next(found)) {
         LogFileRecord& r = records[count++];
         text::copy(r.name, sizeof r.name - 1, found.name);
@@ -97,7 +104,7 @@ bool search_directory(LogFileRecord* records, uint16_t& count) {
         if (count == record_capacity) return true;
     }
     if (dos::search_ended(st.error)) return true;
-    run_state().unreadable_input.assign(search_path.c_str());
+    run_state().unreadable_input.assign(search_path);
     return false;
 }
 
@@ -123,7 +130,7 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
     }
     out.write("&c\n");
     out.print("@v\t%s\n", viewer);
-    out.print("@g\t%s\n", directory_text.c_str());
+    out.print("@g\t%s\n", work().directory_text.c_str());
     out.print("#f\t%s\n&c\n", footer);
     out.print("#h\t＜ %s ＞%2d\n", pattern, page);
     if (remaining > page_size) out.print("#n\t:file%d\n", page + 1);
@@ -180,9 +187,11 @@ GlobalLogOutcome write_global_log_menu(const char* out_path, const char* directo
     char* block = static_cast<char*>(mem::allocate(menu_buffer_size));
     TextOutput out;
     if (block) out.open(created.value, block, menu_buffer_size);
-    else out.open(created.value, small_buffer, small_buffer_size);
+    else out.open(created.value, work().small_buffer, small_buffer_size);
 
     // An empty directory becomes "\", the root of the current drive.
+    FixedText<directory_text_room>& directory_text = work().directory_text;
+    FixedText<search_path_room>& search_path = work().search_path;
     directory_text.assign(directory);
     text::add_trailing_backslash(directory_text.buffer(), directory_text.room);
     search_path.assign(directory_text.c_str());

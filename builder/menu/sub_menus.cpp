@@ -5,6 +5,7 @@
 #include "builder/menu/log_scanner.h"
 #include "builder/state/run_state.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 
 namespace {
 
@@ -203,12 +204,25 @@ void write_link(TextOutput& out, int kind, const Forum& f) {
 // Replaces every `name` in `buffer` (room `room`) by `value`; the search
 // goes on behind each inserted value, so a value holding the name is not
 // replaced again. What does not fit the room is cut.
+// The work buffers of an @FEXEC entry: a command of 128 bytes whose test
+// text grows by at most four replaced values. They lie in the run's shared
+// work area while the entries are written.
+inline constexpr size_t fexec_room = 511;
+struct FexecWork {
+    char command[fexec_room + 1];
+    char test[fexec_room + 1];
+    char after[fexec_room + 1];
+    char rest[fexec_room + 1];
+};
+FexecWork& work() { return work_area<FexecWork>(); }
+
 void replace_all(char* buffer, size_t room, const char* name, const char* value) {
-    static char rest[512];
+    char* rest = work().rest;
+    const size_t rest_room = sizeof work().rest - 1;
     size_t name_length = text::length(name);
     char* at = text::find(buffer, name);
     while (at) {
-        text::copy(rest, sizeof rest - 1, at + name_length);
+        text::copy(rest, rest_room, at + name_length);
         char* behind = text::copy(at, room - static_cast<size_t>(at - buffer), value);
         size_t used = static_cast<size_t>(behind - buffer);
         text::copy(behind, room - used, rest);
@@ -217,14 +231,10 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value)
     }
 }
 
-// The work buffers of an @FEXEC entry: a command of 128 bytes whose test
-// text grows by at most four replaced values.
-inline constexpr size_t fexec_room = 511;
-
 void write_fexec_entries(TextOutput& out, const Forum& f) {
     const Settings& s = settings();
-    static char command[fexec_room + 1];
-    static char test[fexec_room + 1];
+    char* command = work().command;
+    char* test = work().test;
     for (int i = 0; i < s.fexec_count; ++i) {
         const ExecEntry& e = *s.fexec[i];
         text::copy(command, fexec_room, e.command.c_str());
@@ -244,7 +254,7 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             missing = !dos::get_file_attributes(test).ok();
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
             // The parentheses go; their content stays, references resolved.
-            static char after[fexec_room + 1];
+            char* after = work().after;
             text::copy(after, fexec_room, close + 1);
             *open = '\0';
             text::append(command, fexec_room, test);

@@ -1,7 +1,10 @@
 #include "builder/state/run_state.h"
+#include "builder/state/work_area.h"
 
 #include "common/allocator.h"
 #include "common/format.h"
+
+alignas(4) unsigned char work_area_detail::bytes[work_area_size];
 
 namespace {
 RunState state;
