@@ -9,11 +9,10 @@
 #   QLOG  @LOGDIR on a drive that does not exist: the missing-log lines
 #   QDAT  a keyword file on a drive that does not exist: "can't open", 1
 #   LONG  values far over their rooms, and a line over the reader's buffer
+#   BIG   15 groups of 22 members and 49 command entries: the members beyond
+#         the 64 entries of the log slot list are left out, and the records
+#         of the rest fit the 64 KB data segment beside the static data
 # Where DOS itself sets the limit:
-#   BIG   15 groups of 22 members and 49 command entries: their records do
-#         not fit the 64 KB data segment beside the static data, so the DOS
-#         build ends with "Fail malloc!!" on standard output and exit code
-#         255 (the native build has the memory and writes the menu)
 #   FULL  @OUTFILE on a floppy image with 5 KB free (IMGMOUNT): the writes
 #         come back short; the run says "can't write A:\MENU.CFG!!", prints
 #         no end line and ends with 2, the file holds what fit, and the
@@ -94,7 +93,7 @@ dosbox_run "$c" "$d" 60 || exit 1
 
 fail=0
 say() { echo "dos.faults: $*" >&2; fail=1; }
-for k in QOUT QLOG QDAT LONG GLOG; do
+for k in QOUT QLOG QDAT LONG GLOG BIG; do
   dat="C:\\TOOLS\\$k.DAT"
   [ "$k" = QDAT ] && dat='Q:\NONE.DAT'
   rm -f "$n/NAV/MENU.CFG"
@@ -113,8 +112,7 @@ done
 [ -s "$work/out/QOUT.out" ] || say "QOUT: the native build put no menu on standard output"
 
 printf 'Fail malloc!!\r\n' >"$work/malloc"
-[ "$(dosbox_rc "$d/BIG.RC")" = 255 ] || say "BIG: exit code $(dosbox_rc "$d/BIG.RC"), expected 255"
-cmp -s "$d/BIG.OUT" "$work/malloc" || say "BIG: standard output is not \"Fail malloc!!\": $(cat -A "$d/BIG.OUT" 2>&1)"
+[ -s "$d/BIG.CFG" ] || say "BIG: no menu file"
 
 [ "$(dosbox_rc "$d/SCARCE.RC")" = 255 ] || say "SCARCE: exit code $(dosbox_rc "$d/SCARCE.RC"), expected 255"
 cmp -s "$d/SCARCE.OUT" "$work/malloc" || say "SCARCE: standard output is not \"Fail malloc!!\": $(cat -A "$d/SCARCE.OUT" 2>&1)"

@@ -17,6 +17,12 @@
 #   X      full build, then NAV (C:\BIN\NAV.BAT, which records its argument)
 # Each must end as the native build does: the same exit code, standard
 # output, standard error and files.
+# Then, on the "room" drive, memory that is really gone: the measuring build
+# gives the full build's peak, and a second DOSBox session runs the full
+# build with EATMEM.COM leaving it less and less memory, in steps of 4
+# paragraphs around what the peak needs. Above a threshold every run must
+# write the native build's menu; below it every run must print "Fail
+# malloc!!" on standard output and end with 255, its menu file empty.
 #
 #   largest.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER NATIVE-MENUGEN
 set -uo pipefail
@@ -27,6 +33,52 @@ fail=0
 say() { echo "dos.largest: $*" >&2; fail=1; }
 
 runs=(FULL SPLIT FORUM STALE PICK GLOG0 GLOG1 GLOG2 X)
+
+# The boundary runs on the drive $c with control folder $d (see above).
+boundary() {
+  local sym=$dos/MENUGEN.sym top need steps=() k i first_fail=-1 last_ok=-1
+  cp "$dos/probe/MENUGEN.EXE" "$c/TOOLS/PROBE.EXE"
+  cp "$tools/EATMEM.COM" "$d/EATMEM.COM"
+  rm -f "$c/MEMUSE.TXT"
+  {
+    echo '@ECHO OFF'
+    while IFS='=' read -r name value; do echo "SET $name=$value"; done <"$c/TOOLS/ENV.TXT"
+    echo 'C:\TOOLS\PROBE.EXE /DMENUGEN > NUL'
+  } | dos_lines >"$d/RUN.BAT"
+  dosbox_run "$c" "$d" 120 || { say "boundary: DOSBox did not finish"; return; }
+  read -r _ _ _ _ _ _ _ top _ <"$c/MEMUSE.TXT" 2>/dev/null || { say "boundary: no MEMUSE.TXT"; return; }
+  # Paragraphs from the PSP to the highest byte in use: the PSP, the code and
+  # DGROUP up to its top.
+  need=$(( 16 + 16#$(awk '$3 == "data_paragraph" { print $1 }' "$sym") + (top + 15) / 16 ))
+  for (( k = 400; k >= -48; k -= 16 )); do steps+=($((need + k))); done
+  {
+    echo '@ECHO OFF'
+    while IFS='=' read -r name value; do echo "SET $name=$value"; done <"$c/TOOLS/ENV.TXT"
+    for i in "${!steps[@]}"; do
+      echo "D:\EATMEM.COM ${steps[i]}"
+      dos_step "B$i" 'C:\TOOLS\MENUGEN.EXE'
+      echo "IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\B$i.CFG > NUL"
+      echo 'IF EXIST C:\NAV\MENU.CFG DEL C:\NAV\MENU.CFG'
+    done
+  } | dos_lines >"$d/RUN.BAT"
+  dosbox_run "$c" "$d" 240 || { say "boundary: DOSBox did not finish"; return; }
+  printf 'Fail malloc!!\r\n' >"$work/malloc"
+  for i in "${!steps[@]}"; do
+    if [ "$(dosbox_rc "$d/B$i.RC")" = 0 ] && cmp -s "$d/B$i.CFG" "$n/out/FULL.CFG"; then
+      last_ok=$i
+      (( first_fail < 0 )) || say "boundary: ${steps[i]} paragraphs were enough, more were not"
+    elif [ "$(dosbox_rc "$d/B$i.RC")" = 255 ] && cmp -s "$d/B$i.OUT" "$work/malloc" && [ ! -s "$d/B$i.CFG" ]; then
+      (( first_fail >= 0 )) || first_fail=$i
+    else
+      say "boundary: with ${steps[i]} paragraphs free: exit code $(dosbox_rc "$d/B$i.RC"), output $(cat -A "$d/B$i.OUT" 2>&1 | head -c 80)"
+    fi
+  done
+  if (( last_ok < 0 || first_fail < 0 )); then
+    say "boundary: no threshold between ${steps[0]} and ${steps[-1]} paragraphs (the peak needs $need)"
+  else
+    echo "dos.largest: the full build with every text at its room needs ${steps[last_ok]} paragraphs free at most, fails with ${steps[first_fail]} (its peak: $need paragraphs from the PSP)"
+  fi
+}
 declare -A args file
 for kind in largest room; do
   c=$work/$kind-dos d=$work/$kind-control n=$work/$kind-native
@@ -84,6 +136,7 @@ for kind in largest room; do
   [ "$(tr -d '\r\n' <"$d/NAVARG.TXT" 2>/dev/null)" = 'C:\NAV\MENU.CFG' ] || say "$kind X: NAV was not started on C:\\NAV\\MENU.CFG"
   grep -q 'Fail malloc' "$d"/*.OUT && say "$kind: a run ran out of memory"
   [ -s "$d/FULL.CFG" ] || say "$kind: no menu file from the full build"
+  [ "$kind" = room ] && boundary
 done
 [ $fail = 0 ] && echo "dos.largest: ok (largest configuration and every text at its room, every run kind)"
 exit $fail
