@@ -8,7 +8,9 @@
 // with a header word: its length in bytes, header included (always even),
 // with bit 0 set while it is in use. Free neighbours are joined when an
 // allocation walks over them, and free blocks at the top are given back by
-// lowering the break.
+// lowering the break. Every block below `first_free` is in use, so an
+// allocation walks from there: a keyword file's records, taken one after
+// another, each cost a step rather than a walk over all the blocks before.
 #include <stdint.h>
 
 #include "platform/dos.h"
@@ -28,6 +30,7 @@ constexpr uint16_t in_use = 1;
 constexpr uint16_t growth_step = 1024;
 
 uint16_t base;
+uint16_t first_free;   // a block's start; every block below it is in use
 uint16_t brk;          // first byte past the last block
 uint16_t block_end;    // first byte of DGROUP past the DOS block
 uint16_t peak;
@@ -70,7 +73,7 @@ void join_free(uint16_t at) {
 
 void start_heap() {
     base = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(heap_base));
-    brk = peak = block_end = base;
+    brk = peak = block_end = first_free = base;
 }
 
 uint16_t heap_peak() { return peak; }
@@ -86,8 +89,11 @@ using namespace real;
 void* allocate_memory(uint16_t bytes) {
     if (bytes > heap_limit) return nullptr;
     const uint16_t need = static_cast<uint16_t>(((bytes + 1) & ~1u) + 2);
-    for (uint16_t at = base; at < brk; at = static_cast<uint16_t>(at + (header(at) & ~in_use))) {
-        if (header(at) & in_use) continue;
+    for (uint16_t at = first_free; at < brk; at = static_cast<uint16_t>(at + (header(at) & ~in_use))) {
+        if (header(at) & in_use) {
+            if (at == first_free) first_free = static_cast<uint16_t>(at + (header(at) & ~in_use));
+            continue;
+        }
         join_free(at);
         const uint16_t size = header(at);
         if (size < need) continue;
@@ -97,6 +103,7 @@ void* allocate_memory(uint16_t bytes) {
             header(at) = need;
         }
         header(at) |= in_use;
+        if (at == first_free) first_free = static_cast<uint16_t>(at + (header(at) & ~in_use));
         return reinterpret_cast<void*>(static_cast<uintptr_t>(at + 2));
     }
     const uint32_t end = uint32_t{brk} + need;
@@ -104,6 +111,7 @@ void* allocate_memory(uint16_t bytes) {
     const uint16_t at = brk;
     header(at) = static_cast<uint16_t>(need | in_use);
     brk = static_cast<uint16_t>(end);
+    if (first_free == at) first_free = brk;
     if (brk > peak) peak = brk;
     return reinterpret_cast<void*>(static_cast<uintptr_t>(at + 2));
 }
@@ -112,11 +120,15 @@ void free_memory(void* block) {
     if (!block) return;
     const uint16_t at = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block) - 2);
     header(at) &= static_cast<uint16_t>(~in_use);
-    // Lower the break past every free block at the top.
-    uint16_t last_used_end = base;
-    for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use)))
-        if (header(p) & in_use) last_used_end = static_cast<uint16_t>(p + (header(p) & ~in_use));
-    brk = last_used_end;
+    if (at < first_free) first_free = at;
+    // The top block: lower the break past every free block at the top.
+    if (at + header(at) == brk) {
+        uint16_t last_used_end = base;
+        for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use)))
+            if (header(p) & in_use) last_used_end = static_cast<uint16_t>(p + (header(p) & ~in_use));
+        brk = last_used_end;
+        if (first_free > brk) first_free = brk;
+    }
 }
 
 }  // namespace dos
