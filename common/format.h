@@ -58,8 +58,19 @@ public:
             put_long(bytes, count);
         }
     }
-    // The bytes of `s` up to its terminator.
-    void put(const char* s) { put(s, __builtin_strlen(s)); }
+    // The bytes of `s` up to its terminator. Most texts of a menu line are a
+    // few bytes long: those are measured and copied in line, the rest of a
+    // longer one with the string instructions.
+    [[gnu::always_inline]] void put(const char* s) {
+        size_t n = 0;
+        while (n < 8 && s[n]) ++n;
+        if (s[n]) n += __builtin_strlen(s + n);
+        put(s, n);
+    }
+    // `c`, or nothing for the NUL character, as "%c" writes it.
+    [[gnu::always_inline]] void put_char(char c) {
+        if (c) put_byte(c);
+    }
     // `count` copies of `c`, which is no line feed.
     [[gnu::always_inline]] void pad(char c, unsigned count) {
         if (count) pad_long(c, count);

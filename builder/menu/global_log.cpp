@@ -147,7 +147,7 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     unsigned seconds = (r.time & 0x1Fu) * 2;
     fmt::Writer line(out.sink());
     line.put_byte(file_key_table[position % page_size]);
-    if (key_separator) line.put_byte(key_separator);  // %c writes nothing for NUL
+    line.put_char(key_separator);
     line.put_byte(' ');
     line.put(r.name);
     line.put(" |", 2);

@@ -112,9 +112,12 @@ bool search_pad_files(const char* pad_base) {
     // Only the names count, so the search need not give stamps or sizes.
     dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names);
     for (; st.ok(); st = dos::find_next(found)) {
-        size_t n = text::length(found.name);
-        if (n < 2) continue;
-        mark_present(found.name + n - 2);
+        // The name's last two bytes, found on the way: names are short, and
+        // a call to measure each would cost more.
+        const char* p = found.name;
+        if (!p[0] || !p[1]) continue;
+        while (p[2]) ++p;
+        mark_present(p);
     }
     if (dos::search_ended(st.error)) return true;
     run_state().unreadable_input.assign(pattern.c_str());
@@ -128,18 +131,47 @@ struct Forum {
     const ForumEntry* entry;
 };
 
+// The lines before a block's rooms, put together piece by piece like the
+// rooms themselves:
+//   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
+//   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
 void write_block_head(TextOutput& out, int kind, const Forum& f) {
     const Settings& s = settings();
     const RunState& r = run_state();
-    out.print(":%s%s\n", f.entry->name.c_str(), kinds[kind].label_suffix);
-    out.print("@h\t%s %s\n", f.header, f.title);
-    out.print("#h\t@h %s\n", kinds[kind].caption);
-    out.print("#f:c\t%s\n", s.sub_foot[kind].c_str());
+    {
+        fmt::Writer w(out.sink());
+        w.put_byte(':');
+        w.put(f.entry->name.c_str());
+        w.put(kinds[kind].label_suffix);
+        w.put("\n@h\t", 4);
+        w.put(f.header);
+        w.put_byte(' ');
+        w.put(f.title);
+        w.put("\n#h\t@h ", 7);
+        w.put(kinds[kind].caption);
+        w.put("\n#f:c\t", 6);
+        w.put(s.sub_foot[kind].c_str());
+        w.put_byte('\n');
+    }
     out.write_disk_form(r.tool_block, r.tool_block_length);
-    out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", s.sub_color[kind], s.sub_wp[kind].first.c_str(),
-              s.sub_wp[kind].second.c_str(), f.title, f.entry->name.c_str(), f.pad_base);
+    {
+        fmt::Writer w(out.sink());
+        w.put("#c\t", 3);
+        w.put_char(s.sub_color[kind]);
+        w.put("\n#x\t", 4);
+        w.put(s.sub_wp[kind].first.c_str());
+        w.put("\n#y\t", 4);
+        w.put(s.sub_wp[kind].second.c_str());
+        w.put("\n@r\t", 4);
+        w.put(f.title);
+        w.put("\n@f\t", 4);
+        w.put(f.entry->name.c_str());
+        w.put("\n@s\t", 4);
+        w.put(f.pad_base);
+        w.put_byte('\n');
+    }
     out.write_disk_form(r.key_bar, r.key_bar_length);
-    out.write("\n");
+    out.write_disk_form("\r\n", 2);
 }
 
 void write_room(TextOutput& out, int kind, const TableRow& row) {
@@ -174,7 +206,7 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     // costs several times the copying.
     fmt::Writer line(out.sink());
     line.put_byte(room_key_table[n]);
-    if (s.keysep) line.put_byte(s.keysep);  // %c writes nothing for NUL
+    line.put_char(s.keysep);
     line.put_byte(n < 10 ? ' ' : static_cast<char>('0' + n / 10));
     line.put_byte(static_cast<char>('0' + n % 10));
     line.put_byte(' ');
@@ -196,14 +228,19 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     line.put_byte('\n');
 }
 
+// "%c%c         @h %s\t:%s%s\n".
 void write_link(TextOutput& out, int kind, const Forum& f) {
-    out.print("%c%c         @h %s\t:%s%s\n", kinds[kind].link_key, settings().keysep, kinds[kind].caption,
-              f.entry->name.c_str(), kinds[kind].label_suffix);
+    fmt::Writer w(out.sink());
+    w.put_char(kinds[kind].link_key);
+    w.put_char(settings().keysep);
+    w.put("         @h ", 12);
+    w.put(kinds[kind].caption);
+    w.put("\t:", 2);
+    w.put(f.entry->name.c_str());
+    w.put(kinds[kind].label_suffix);
+    w.put_byte('\n');
 }
 
-// Replaces every `name` in `buffer` (room `room`) by `value`; the search
-// goes on behind each inserted value, so a value holding the name is not
-// replaced again. What does not fit the room is cut.
 // The work buffers of an @FEXEC entry: a command of 128 bytes whose test
 // text grows by at most four replaced values. They lie in the run's shared
 // work area while the entries are written.
@@ -216,6 +253,9 @@ struct FexecWork {
 };
 FexecWork& work() { return work_area<FexecWork>(); }
 
+// Replaces every `name` in `buffer` (room `room`) by `value`; the search
+// goes on behind each inserted value, so a value holding the name is not
+// replaced again. What does not fit the room is cut.
 void replace_all(char* buffer, size_t room, const char* name, const char* value) {
     char* rest = work().rest;
     const size_t rest_room = sizeof work().rest - 1;
@@ -237,13 +277,19 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
     char* test = work().test;
     for (int i = 0; i < s.fexec_count; ++i) {
         const ExecEntry& e = *s.fexec[i];
-        text::copy(command, fexec_room, e.command.c_str());
+        const char* shown = e.command.c_str();
         const char* mark = "";
         const char* spacer = "";
         bool missing = false;
-        char* open = text::find_byte(command, '(');
-        char* close = text::find_byte(command, ')');
-        if (open && close && close > open) {
+        // A command without a file name in parentheses is written as it
+        // stands; one with it is worked on in a copy.
+        const char* open_at = text::find_byte(shown, '(');
+        const char* close_at = open_at ? text::find_byte(shown, ')') : nullptr;
+        if (open_at && close_at && close_at > open_at) {
+            text::copy(command, fexec_room, shown);
+            char* open = command + (open_at - shown);
+            char* close = command + (close_at - shown);
+            shown = command;
             text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
             if (text::find_byte(test, '@')) {
                 replace_all(test, fexec_room, "@l", s.logdir.c_str());
@@ -262,9 +308,21 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             spacer = "   ";
         }
         if (missing && s.pack) continue;
-        out.print("%s%c%s%s %s", e.key.c_str(), s.keysep, spacer, mark, e.label.c_str());
-        if (missing) out.write("\t-\n");
-        else out.print("\t%s\n", command);
+        // "%s%c%s%s %s" and "\t-\n" or "\t%s\n".
+        fmt::Writer w(out.sink());
+        w.put(e.key.c_str());
+        w.put_char(s.keysep);
+        w.put(spacer);
+        w.put(mark);
+        w.put_byte(' ');
+        w.put(e.label.c_str());
+        if (missing) {
+            w.put("\t-\n", 3);
+            continue;
+        }
+        w.put_byte('\t');
+        w.put(shown);
+        w.put_byte('\n');
     }
 }
 
