@@ -11,8 +11,20 @@ namespace text {
 size_t length(const char* s) { return __builtin_strlen(s); }
 
 char* copy(char* dst, size_t room, const char* src) {
+    // The first bytes one at a time; the rest of a longer text measured and
+    // copied as a block.
     char* end = dst + room;
-    while (dst < end && *src) *dst++ = *src++;
+    for (int i = 0; i < 8; ++i) {
+        if (dst == end || !*src) {
+            *dst = '\0';
+            return dst;
+        }
+        *dst++ = *src++;
+    }
+    size_t n = __builtin_strlen(src);
+    if (n > static_cast<size_t>(end - dst)) n = static_cast<size_t>(end - dst);
+    __builtin_memcpy(dst, src, n);
+    dst += n;
     *dst = '\0';
     return dst;
 }
@@ -75,12 +87,15 @@ const char* find_in(const char* from, size_t length, const char* needle, size_t 
     return nullptr;
 }
 
-// A byte loop: it stops at the byte, where strlen and memchr would first
-// measure the whole rest of the string.
+// The first bytes one at a time, so that a byte found early costs no
+// measuring of the rest; then the rest measured and searched with the
+// string routines.
 const char* find_byte(const char* s, char c) {
-    for (; *s; ++s)
-        if (*s == c) return s;
-    return nullptr;
+    for (int i = 0; i < 16; ++i, ++s) {
+        if (*s == c) return c ? s : nullptr;
+        if (!*s) return nullptr;
+    }
+    return static_cast<const char*>(__builtin_memchr(s, c, __builtin_strlen(s)));
 }
 
 static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -75,17 +75,49 @@ void locate(int argc, char** argv, char* path) {
     out.append(".DAT");
 }
 
+namespace {
+
+// The keywords by their second byte: for each letter, the first keyword
+// whose name goes on with it, and for each keyword the next one that does,
+// in table order (-1 for none).
+struct KeywordChains {
+    int8_t first[26];
+    int8_t next[keyword_count];
+};
+
+constexpr KeywordChains make_chains() {
+    KeywordChains c{};
+    for (int8_t& f : c.first) f = -1;
+    int8_t last[26] = {};
+    for (int8_t& l : last) l = -1;
+    for (int k = 0; k < keyword_count; ++k) {
+        c.next[k] = -1;
+        const int letter = keyword_table_text[k * keyword_width + 1] - 'A';
+        if (last[letter] < 0) c.first[letter] = static_cast<int8_t>(k);
+        else c.next[last[letter]] = static_cast<int8_t>(k);
+        last[letter] = static_cast<int8_t>(k);
+    }
+    return c;
+}
+
+constexpr KeywordChains keyword_chains = make_chains();
+
+}  // namespace
+
 int find_keyword(const char* token) {
     constexpr size_t table_length = keyword_count * keyword_width;
     const size_t n = text::length(token);
     // '@' stands only at the start of each keyword's place in the table, so
-    // a token that begins with it can only be found there: the places are
-    // tried in order, the second byte first. Any other token is looked for
-    // anywhere in the table.
+    // a token that begins with it can only be found there: the keywords
+    // whose second byte is the token's are tried, in table order. Any other
+    // token is looked for anywhere in the table.
     if (n >= 2 && token[0] == '@') {
-        for (size_t at = 0; at + n <= table_length; at += keyword_width)
-            if (keyword_table_text[at + 1] == token[1] && __builtin_memcmp(keyword_table_text + at, token, n) == 0)
-                return static_cast<int>(at / keyword_width);
+        if (token[1] < 'A' || token[1] > 'Z') return -1;
+        for (int k = keyword_chains.first[token[1] - 'A']; k >= 0; k = keyword_chains.next[k]) {
+            const size_t at = static_cast<size_t>(k) * keyword_width;
+            if (at + n > table_length) break;
+            if (__builtin_memcmp(keyword_table_text + at, token, n) == 0) return k;
+        }
         return -1;
     }
     const char* at = text::find_in(keyword_table_text, table_length, token, n);

@@ -69,20 +69,22 @@ GlobalLogWork& work() { return work_area<GlobalLogWork>(); }
 // words grow with time, so the two together compare as one 32-bit number.
 uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.date) << 16) | r.time; }
 
-// Insertion sort of the records' numbers in `order`, newest first. At most
-// 255 records, so its quadratic worst case is a few tens of thousands of
-// comparisons; it keeps files of equal stamp in search order. The place of
-// each number is found first and the numbers behind it moved up in one
-// copy: a byte each, where a record is 24.
+// Insertion sort of the records' numbers in `order`, newest first; files
+// of equal stamp stay in search order. Each record's place among those
+// before it is found by halving (behind every record at least as new), and
+// the numbers behind it are moved up in one copy: a byte each, where a
+// record is 24.
 void sort_newest_first(const LogFileRecord* records, uint8_t* order, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) order[i] = static_cast<uint8_t>(i);
-    for (uint16_t i = 1; i < count; ++i) {
+    for (uint16_t i = 0; i < count; ++i) {
         const uint32_t key = stamp_key(records[i]);
-        uint16_t j = i;
-        while (j > 0 && stamp_key(records[order[j - 1]]) < key) --j;
-        if (j == i) continue;
-        __builtin_memmove(order + j + 1, order + j, i - j);
-        order[j] = static_cast<uint8_t>(i);
+        uint16_t low = 0, high = i;
+        while (low < high) {
+            const uint16_t mid = static_cast<uint16_t>((low + high) / 2);
+            if (stamp_key(records[order[mid]]) >= key) low = static_cast<uint16_t>(mid + 1);
+            else high = mid;
+        }
+        __builtin_memmove(order + low + 1, order + low, i - low);
+        order[low] = static_cast<uint8_t>(i);
     }
 }
 

@@ -2,21 +2,6 @@
 
 #include "common/allocator.h"
 
-// Each keyword padded to 11 characters; a line's token is looked up in this
-// text as a plain substring, which is what lets "forum", "@LOG" or even "OR"
-// select a keyword.
-const char keyword_table_text[] =
-    "@FORUM     @GROUPE    @MEMBER    @MAINF     @SUBF      @EDITOR    @NAVCFG    "
-    "@LOGDIR    @PADDIR    @DOWNDIR   @MESVIEW   @RTNVIEW   @LIBVIEW   @MAINNAME  "
-    "@NXMARK    @EXMARK    @MAINWP    @MESWP     @RTNWP     @LIBWP     @MESCOLOR  "
-    "@RTNCOLOR  @LIBCOLOR  @LOGSTYLE  @CFGTYPE   @OUTFILE   @KEYSEP    @CURSOR    "
-    "@GLOGDIR0  @GLOGPTN0  @GLOGCFG0  @GLOGVIEW0 @GLOGFOOT0 @GLOGDIR1  @GLOGPTN1  "
-    "@GLOGCFG1  @GLOGVIEW1 @GLOGFOOT1 @GLOGDIR2  @GLOGPTN2  @GLOGCFG2  @GLOGVIEW2 "
-    "@GLOGFOOT2 @MAINCOLOR @SPLITCFG  @CFGSTYL   @FUNCKEY   @TMPDIR    @RTNOPT    "
-    "@REXMARK   @MEXMARK   @BEXMARK   @MAINFOOT  @MESFOOT   @RTNFOOT   @LIBFOOT   "
-    "@MEXEC     @GEXEC     @PAGER     @FEXEC     @FEXMARK   @PACK      @FILER     ";
-static_assert(sizeof keyword_table_text == keyword_count * keyword_width + 1, "693 characters");
-
 namespace {
 
 Settings store;
