@@ -10,94 +10,50 @@ struct Conversion {
     unsigned width = 0;
 };
 
-void put_text(Writer& out, const Conversion& conv, const char* s, size_t n) {
-    unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
-    if (!conv.left) out.pad(' ', pad);
-    out.put(s, n);
-    if (conv.left) out.pad(' ', pad);
+void put_padding(Sink& sink, char c, unsigned count) {
+    char run[16];
+    for (unsigned i = 0; i < sizeof run; ++i) run[i] = c;
+    while (count > 0) {
+        unsigned n = count < sizeof run ? count : sizeof run;
+        sink.put(&sink, run, n);
+        count -= n;
+    }
 }
 
-// The digits of `magnitude` in `base`, written backwards from `end`; gives
-// back where they start.
-char* digits_before(char* end, unsigned long magnitude, unsigned base, bool upper) {
+void put_text(Sink& sink, const Conversion& conv, const char* s, size_t n) {
+    unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
+    if (!conv.left) put_padding(sink, ' ', pad);
+    if (n) sink.put(&sink, s, n);
+    if (conv.left) put_padding(sink, ' ', pad);
+}
+
+void put_number(Sink& sink, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
+    char digits[24];
+    size_t n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     do {
-        *--end = set[magnitude % base];
+        digits[n++] = set[magnitude % base];
         magnitude /= base;
     } while (magnitude);
-    return end;
-}
-
-void put_number(Writer& out, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
-    char digits[24];
-    const size_t n = static_cast<size_t>(digits_before(digits + sizeof digits, magnitude, base, upper) - digits);
-    const size_t count = sizeof digits - n;
-    size_t total = count + (negative ? 1 : 0);
+    size_t total = n + (negative ? 1 : 0);
     unsigned pad = conv.width > total ? static_cast<unsigned>(conv.width - total) : 0;
-    if (!conv.left && !conv.zero) out.pad(' ', pad);
-    if (negative) out.put_byte('-');
-    if (!conv.left && conv.zero) out.pad('0', pad);
-    out.put(digits + n, count);
-    if (conv.left) out.pad(' ', pad);
+    if (!conv.left && !conv.zero) put_padding(sink, ' ', pad);
+    if (negative) sink.put(&sink, "-", 1);
+    if (!conv.left && conv.zero) put_padding(sink, '0', pad);
+    char ordered[24];
+    for (size_t i = 0; i < n; ++i) ordered[i] = digits[n - 1 - i];
+    sink.put(&sink, ordered, n);
+    if (conv.left) put_padding(sink, ' ', pad);
 }
 
 }  // namespace
 
-void Writer::put_long(const char* bytes, size_t count) {
-    // A line feed among the bytes of a sink in disk form: a byte at a time.
-    if (sink_.disk_form && __builtin_memchr(bytes, '\n', count)) {
-        for (size_t i = 0; i < count; ++i) put_byte(bytes[i]);
-        return;
-    }
-    if (count > static_cast<size_t>(bytes_ + sizeof bytes_ - at_)) {
-        flush();
-        if (count >= sizeof bytes_) {
-            sink_.put(&sink_, bytes, count);
-            return;
-        }
-    }
-    __builtin_memcpy(at_, bytes, count);
-    at_ += count;
-}
-
-void Writer::pad_long(char c, unsigned count) {
-    while (count > 0) {
-        if (at_ == bytes_ + sizeof bytes_) flush();
-        size_t n = static_cast<size_t>(bytes_ + sizeof bytes_ - at_);
-        if (n > count) n = count;
-        __builtin_memset(at_, c, n);
-        at_ += n;
-        count -= static_cast<unsigned>(n);
-    }
-}
-
-void Writer::put_decimal(unsigned long value, unsigned width, char fill) {
-    // Dates and times: two digits, without the general conversion.
-    if (width == 2 && value < 100) {
-        put_byte(value < 10 ? fill : static_cast<char>('0' + value / 10));
-        put_byte(static_cast<char>('0' + value % 10));
-        return;
-    }
-    char digits[24];
-    const char* start = digits_before(digits + sizeof digits, value, 10, false);
-    const size_t count = static_cast<size_t>(digits + sizeof digits - start);
-    if (width > count) pad(fill, static_cast<unsigned>(width - count));
-    put(start, count);
-}
-
-void Writer::flush() {
-    if (at_ != bytes_) sink_.put(&sink_, bytes_, static_cast<size_t>(at_ - bytes_));
-    at_ = bytes_;
-}
-
 void vformat(Sink& sink, const char* format, va_list args) {
-    Writer out(sink);
     const char* p = format;
-    for (;;) {
-        // The literal run up to the next directive.
+    while (*p) {
         const char* run = p;
         while (*p && *p != '%') ++p;
-        out.put(run, static_cast<size_t>(p - run));
+        if (p > run) sink.put(&sink, run, static_cast<size_t>(p - run));
         if (!*p) break;
         const char* directive = p++;
         Conversion conv;
@@ -116,35 +72,35 @@ void vformat(Sink& sink, const char* format, va_list args) {
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s) s = "";
-            put_text(out, conv, s, __builtin_strlen(s));
+            put_text(sink, conv, s, __builtin_strlen(s));
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(args, int));
-            put_text(out, conv, &c, c ? 1 : 0);
+            put_text(sink, conv, &c, c ? 1 : 0);
             break;
         }
         case 'd':
         case 'i': {
             long v = is_long ? va_arg(args, long) : va_arg(args, int);
             unsigned long m = v < 0 ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-            put_number(out, conv, m, v < 0, 10, false);
+            put_number(sink, conv, m, v < 0, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             unsigned long v = is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            put_number(out, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
+            put_number(sink, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case '%':
-            out.put_byte('%');
+            sink.put(&sink, "%", 1);
             break;
         default:
             // An unknown directive is written as it stands.
             if (*p) ++p;
-            out.put(directive, static_cast<size_t>(p - directive));
+            sink.put(&sink, directive, static_cast<size_t>(p - directive));
             continue;
         }
         ++p;
@@ -179,7 +135,7 @@ void buffer_put(Sink* self, const char* bytes, size_t count) {
 }  // namespace
 
 size_t vformat_to(char* dst, size_t room, const char* format, va_list args) {
-    BufferSink b{{buffer_put, false}, dst, room, 0};
+    BufferSink b{{buffer_put}, dst, room, 0};
     vformat(b.sink, format, args);
     dst[b.used < room ? b.used : room] = '\0';
     return b.used;

@@ -2,7 +2,6 @@
 
 void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
     sink_.put = &TextOutput::put;
-    sink_.disk_form = true;
     handle_ = handle;
     buffer_ = buffer;
     capacity_ = capacity;
@@ -35,9 +34,19 @@ void TextOutput::put_run(const char* bytes, size_t count) {
 }
 
 void TextOutput::write_bytes(const char* bytes, size_t count) {
-    // A few bytes are copied one at a time; longer texts go into the buffer
-    // a run between line feeds at a time.
-    if (count < 8) {
+    // A few bytes are copied one at a time, straight into the buffer when it
+    // has room for them even if every one were a line feed; longer texts go
+    // into the buffer a run between line feeds at a time.
+    if (count < 16) {
+        if (2 * count <= static_cast<size_t>(capacity_ - used_)) {
+            char* at = buffer_ + used_;
+            for (const char* end = bytes + count; bytes < end; ++bytes) {
+                if (*bytes == '\n') *at++ = '\r';
+                *at++ = *bytes;
+            }
+            used_ = static_cast<uint16_t>(at - buffer_);
+            return;
+        }
         for (size_t i = 0; i < count; ++i) {
             if (bytes[i] == '\n') put_byte('\r');
             put_byte(bytes[i]);
@@ -77,9 +86,19 @@ size_t disk_form(char* text, size_t length, size_t room) {
     return kept;
 }
 
-// The formatter hands over its text in disk form.
 void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
-    reinterpret_cast<TextOutput*>(self)->put_run(bytes, count);
+    reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);
+}
+
+void TextOutput::write_decimal(unsigned long value, unsigned width, char fill) {
+    char digits[16];
+    char* start = digits + sizeof digits;
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (static_cast<unsigned>(digits + sizeof digits - start) < width && start > digits) *--start = fill;
+    write_bytes(start, static_cast<size_t>(digits + sizeof digits - start));
 }
 
 void TextOutput::vprint(const char* format, va_list args) { fmt::vformat(sink_, format, args); }

@@ -20,6 +20,13 @@ public:
 
     void write(const char* s);
     void write_bytes(const char* bytes, size_t count);
+    // "%c": the character, or nothing for the NUL character.
+    void write_char(char c) {
+        if (c) write_bytes(&c, 1);
+    }
+    // `value` in decimal, right-justified in `width` with `fill` (' ' or
+    // '0') before it, as "%5lu" and "%02u" write it.
+    void write_decimal(unsigned long value, unsigned width, char fill);
     // `count` bytes already in their disk form (see disk_form): copied as
     // they are, line feeds included.
     void write_disk_form(const char* bytes, size_t count) { put_run(bytes, count); }
@@ -28,10 +35,6 @@ public:
 
     // Writes out what the buffer holds.
     void flush();
-
-    // The stream as a formatter's sink, for a writer that puts a line
-    // together piece by piece.
-    fmt::Sink& sink() { return sink_; }
 
     // True once a write has failed or come back short (a full disk).
     bool failed() const { return failed_; }

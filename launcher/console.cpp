@@ -50,7 +50,7 @@ void put_text_mode(fmt::Sink* self, const char* bytes, size_t count) {
 }  // namespace
 
 dos::Status write_text(dos::Handle handle, const char* text) {
-    TextModeSink out{{put_text_mode, false}, handle, dos::Error::none};
+    TextModeSink out{{put_text_mode}, handle, dos::Error::none};
     size_t n = 0;
     while (text[n]) ++n;
     put_text_mode(&out.sink, text, n);
@@ -58,7 +58,7 @@ dos::Status write_text(dos::Handle handle, const char* text) {
 }
 
 dos::Status print_text(dos::Handle handle, const char* format, ...) {
-    TextModeSink out{{put_text_mode, false}, handle, dos::Error::none};
+    TextModeSink out{{put_text_mode}, handle, dos::Error::none};
     va_list args;
     va_start(args, format);
     fmt::vformat(out.sink, format, args);

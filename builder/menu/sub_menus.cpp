@@ -138,40 +138,39 @@ struct Forum {
 void write_block_head(TextOutput& out, int kind, const Forum& f) {
     const Settings& s = settings();
     const RunState& r = run_state();
-    {
-        fmt::Writer w(out.sink());
-        w.put_byte(':');
-        w.put(f.entry->name.c_str());
-        w.put(kinds[kind].label_suffix);
-        w.put("\n@h\t", 4);
-        w.put(f.header);
-        w.put_byte(' ');
-        w.put(f.title);
-        w.put("\n#h\t@h ", 7);
-        w.put(kinds[kind].caption);
-        w.put("\n#f:c\t", 6);
-        w.put(s.sub_foot[kind].c_str());
-        w.put_byte('\n');
-    }
+    out.write_bytes(":", 1);
+    out.write(f.entry->name.c_str());
+    out.write(kinds[kind].label_suffix);
+    out.write_bytes("\n@h\t", 4);
+    out.write(f.header);
+    out.write_bytes(" ", 1);
+    out.write(f.title);
+    out.write_bytes("\n#h\t@h ", 7);
+    out.write(kinds[kind].caption);
+    out.write_bytes("\n#f:c\t", 6);
+    out.write(s.sub_foot[kind].c_str());
+    out.write_bytes("\n", 1);
     out.write_disk_form(r.tool_block, r.tool_block_length);
-    {
-        fmt::Writer w(out.sink());
-        w.put("#c\t", 3);
-        w.put_char(s.sub_color[kind]);
-        w.put("\n#x\t", 4);
-        w.put(s.sub_wp[kind].first.c_str());
-        w.put("\n#y\t", 4);
-        w.put(s.sub_wp[kind].second.c_str());
-        w.put("\n@r\t", 4);
-        w.put(f.title);
-        w.put("\n@f\t", 4);
-        w.put(f.entry->name.c_str());
-        w.put("\n@s\t", 4);
-        w.put(f.pad_base);
-        w.put_byte('\n');
-    }
+    out.write_bytes("#c\t", 3);
+    out.write_char(s.sub_color[kind]);
+    out.write_bytes("\n#x\t", 4);
+    out.write(s.sub_wp[kind].first.c_str());
+    out.write_bytes("\n#y\t", 4);
+    out.write(s.sub_wp[kind].second.c_str());
+    out.write_bytes("\n@r\t", 4);
+    out.write(f.title);
+    out.write_bytes("\n@f\t", 4);
+    out.write(f.entry->name.c_str());
+    out.write_bytes("\n@s\t", 4);
+    out.write(f.pad_base);
+    out.write_bytes("\n", 1);
     out.write_disk_form(r.key_bar, r.key_bar_length);
     out.write_disk_form("\r\n", 2);
+}
+
+// Appends the short text `s` at `at`.
+void append_short(char*& at, const char* s) {
+    while (*s) *at++ = *s++;
 }
 
 void write_room(TextOutput& out, int kind, const TableRow& row) {
@@ -203,42 +202,48 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     if (missing && s.pack) return;
     // "%c%c%2d %s %s" and the command, put together piece by piece: the room
     // lines are most of a full build's menu text, and a formatted print
-    // costs several times the copying.
-    fmt::Writer line(out.sink());
-    line.put_byte(room_key_table[n]);
-    line.put_char(s.keysep);
-    line.put_byte(n < 10 ? ' ' : static_cast<char>('0' + n / 10));
-    line.put_byte(static_cast<char>('0' + n % 10));
-    line.put_byte(' ');
-    line.put(mark);
-    line.put_byte(' ');
-    line.put(row.text);
+    // costs several times the copying. The short pieces are gathered here:
+    // the key, separator and number before the mark, the command after the
+    // text (a viewer variable and suffixes of at most three bytes each).
+    char head[5];
+    char* at = head;
+    *at++ = room_key_table[n];
+    if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
+    *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
+    *at++ = static_cast<char>('0' + n % 10);
+    *at++ = ' ';
+    out.write_bytes(head, static_cast<size_t>(at - head));
+    out.write(mark);
+    out.write_bytes(" ", 1);
+    out.write(row.text);
     if (missing) {
-        line.put("\t-\n", 3);
+        out.write_bytes("\t-\n", 3);
         return;
     }
-    line.put_byte('\t');
-    line.put(viewer);
-    line.put(" @s", 3);
-    line.put(first);
+    char tail[20];
+    at = tail;
+    *at++ = '\t';
+    append_short(at, viewer);
+    append_short(at, " @s");
+    append_short(at, first);
     if (second) {
-        line.put(" @s", 3);
-        line.put(second);
+        append_short(at, " @s");
+        append_short(at, second);
     }
-    line.put_byte('\n');
+    *at++ = '\n';
+    out.write_bytes(tail, static_cast<size_t>(at - tail));
 }
 
 // "%c%c         @h %s\t:%s%s\n".
 void write_link(TextOutput& out, int kind, const Forum& f) {
-    fmt::Writer w(out.sink());
-    w.put_char(kinds[kind].link_key);
-    w.put_char(settings().keysep);
-    w.put("         @h ", 12);
-    w.put(kinds[kind].caption);
-    w.put("\t:", 2);
-    w.put(f.entry->name.c_str());
-    w.put(kinds[kind].label_suffix);
-    w.put_byte('\n');
+    out.write_char(kinds[kind].link_key);
+    out.write_char(settings().keysep);
+    out.write_bytes("         @h ", 12);
+    out.write(kinds[kind].caption);
+    out.write_bytes("\t:", 2);
+    out.write(f.entry->name.c_str());
+    out.write(kinds[kind].label_suffix);
+    out.write_bytes("\n", 1);
 }
 
 // The work buffers of an @FEXEC entry: a command of 128 bytes whose test
@@ -309,20 +314,19 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
         }
         if (missing && s.pack) continue;
         // "%s%c%s%s %s" and "\t-\n" or "\t%s\n".
-        fmt::Writer w(out.sink());
-        w.put(e.key.c_str());
-        w.put_char(s.keysep);
-        w.put(spacer);
-        w.put(mark);
-        w.put_byte(' ');
-        w.put(e.label.c_str());
+        out.write(e.key.c_str());
+        out.write_char(s.keysep);
+        out.write(spacer);
+        out.write(mark);
+        out.write_bytes(" ", 1);
+        out.write(e.label.c_str());
         if (missing) {
-            w.put("\t-\n", 3);
+            out.write_bytes("\t-\n", 3);
             continue;
         }
-        w.put_byte('\t');
-        w.put(shown);
-        w.put_byte('\n');
+        out.write_bytes("\t", 1);
+        out.write(shown);
+        out.write_bytes("\n", 1);
     }
 }
 
