@@ -1,5 +1,10 @@
 #include "common/streams.h"
 
+// The C library's copy, called by name rather than through the builtin: a
+// size-optimising compiler expands the builtin in line a byte at a time,
+// where the library moves the long runs of a menu a machine word at a time.
+extern "C" void* memcpy(void* dst, const void* src, size_t count);
+
 void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
     sink_.put = &TextOutput::put;
     handle_ = handle;
@@ -26,7 +31,7 @@ void TextOutput::put_run(const char* bytes, size_t count) {
         if (used_ == capacity_) flush();
         const size_t room = capacity_ - used_;
         const size_t n = count < room ? count : room;
-        __builtin_memcpy(buffer_ + used_, bytes, n);
+        memcpy(buffer_ + used_, bytes, n);
         used_ = static_cast<uint16_t>(used_ + n);
         bytes += n;
         count -= n;
