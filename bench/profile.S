@@ -1,5 +1,6 @@
 # PROFILE.COM: a sampling profiler for a DOS program inside DOSBox. The
-# first run stays resident, sets the timer to tick 1000 times a second and
+# first run stays resident, sets the timer to tick about 1221 times a
+# second (divisor 977: not a whole number of DOSBox's 1 ms time slices) and
 # keeps, at each tick, the CS:IP that the tick interrupted. A later run,
 #
 #   PROFILE FILE
@@ -112,11 +113,11 @@ install:
         mov     $0x2565, %ax
         int     $0x21
         cli
-        mov     $0x36, %al              # channel 0, mode 3, divisor 1193
+        mov     $0x36, %al              # channel 0, mode 3, divisor 977
         out     %al, $0x43
-        mov     $1193 & 0xFF, %al
+        mov     $977 & 0xFF, %al
         out     %al, $0x40
-        mov     $1193 >> 8, %al
+        mov     $977 >> 8, %al
         out     %al, $0x40
         sti
         mov     $((samples - _start + 0x100 + capacity * 4 + 15) / 16), %dx

@@ -5,8 +5,8 @@
 #
 # Runs build/dos/MENUGEN.EXE once on the drive C: of bench/run.sh (generated
 # by `bench/run.sh 1` when missing) under PROFILE.COM, a sampling profiler
-# of the benchmark's own (bench/profile.S: 1000 samples a second of emulated
-# time at cycles=fixed 3000, so one sample for every 3000 cycles), and prints
+# of the benchmark's own (bench/profile.S: about 1221 samples a second of
+# emulated time at cycles=fixed 3000, one for every 2457 cycles), and prints
 # the functions of the program's link that the samples fell in, most first.
 # Samples outside the program's code segment are DOS's and the BIOS's.
 set -euo pipefail
@@ -52,6 +52,6 @@ od -An -tu2 -v -w4 "$ctl/SAMPLES.BIN" | awk -v symbols="$out/profile-symbols.txt
       while (lo < hi) { mid = int((lo + hi + 1) / 2); if (addr[mid] <= ip[k]) lo = mid; else hi = mid - 1 }
       hits[name[lo]]++
     }
-    printf "%d samples (about %d cycles each), %d in the program, %d outside it (DOS, BIOS)\n", NR, 3000, NR - outside, outside
+    printf "%d samples (about %d cycles each), %d in the program, %d outside it (DOS, BIOS)\n", NR, 2457, NR - outside, outside
     for (f in hits) printf "%6d %5.1f%%  %s\n", hits[f], 100 * hits[f] / NR, f | "sort -rn | head -40"
   }'

@@ -71,18 +71,18 @@ const char* find(const char* haystack, const char* needle) {
     return find_in(haystack, __builtin_strlen(haystack), needle, __builtin_strlen(needle));
 }
 
-const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length) {
+const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length, size_t key) {
     if (needle_length == 0) return from;
     if (length < needle_length) return nullptr;
-    // Each place where the needle's first byte stands is compared with the
-    // rest of the needle.
-    const char* const last = from + (length - needle_length);
-    for (const char* p = from; p <= last; ++p) {
-        p = static_cast<const char*>(__builtin_memchr(p, needle[0], static_cast<size_t>(last - p) + 1));
-        if (!p) return nullptr;
-        // The second byte decides most places without a call.
-        if (needle_length == 1 || (p[1] == needle[1] && __builtin_memcmp(p + 2, needle + 2, needle_length - 2) == 0))
-            return p;
+    // Each place where the key byte stands is compared with the whole
+    // needle, its first byte deciding most places without a call. The key
+    // byte of a match lies `key` bytes into it.
+    const char* const last_key = from + (length - needle_length) + key;
+    for (const char* k = from + key; k <= last_key; ++k) {
+        k = static_cast<const char*>(__builtin_memchr(k, needle[key], static_cast<size_t>(last_key - k) + 1));
+        if (!k) return nullptr;
+        const char* p = k - key;
+        if (p[0] == needle[0] && __builtin_memcmp(p, needle, needle_length) == 0) return p;
     }
     return nullptr;
 }

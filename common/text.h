@@ -59,10 +59,13 @@ inline char* find(char* haystack, const char* needle) {
 // wholly in the `length` bytes from `from`, or null; NUL bytes are bytes
 // like any other. An empty needle is found at `from`. A caller that searches
 // one text again and again passes the length it knows rather than having it
-// measured at every call.
-const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length);
-inline char* find_in(char* from, size_t length, const char* needle, size_t needle_length) {
-    return const_cast<char*>(find_in(static_cast<const char*>(from), length, needle, needle_length));
+// measured at every call. The places are found by the needle's byte number
+// `key` (below needle_length), which the caller picks as the one it
+// expects to be rarest in the text: in a text of lines, a capital letter
+// after a line feed is rarer than the line feed.
+const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length, size_t key = 0);
+inline char* find_in(char* from, size_t length, const char* needle, size_t needle_length, size_t key = 0) {
+    return const_cast<char*>(find_in(static_cast<const char*>(from), length, needle, needle_length, key));
 }
 
 // The first occurrence of byte `c` in `s` (not the terminator), or null.

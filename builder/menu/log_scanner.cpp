@@ -41,9 +41,13 @@ char* cut_line_end(char* from) {
     return lf;
 }
 
-// The first occurrence of `needle` in [from, end), or null.
-char* find_before(char* from, char* end, const char* needle) {
-    return text::find_in(from, static_cast<size_t>(end - from), needle, __builtin_strlen(needle));
+// The first occurrence of `needle` in [from, end), or null, found by the
+// needle's byte number `key`: the markers' second bytes ("G", the first
+// byte of "番") are rarer in a log than the line feed before them, and so is
+// the last byte of "＞", whose first byte begins most signs; for "＜" the
+// line feed is the safest.
+char* find_before(char* from, char* end, const char* needle, size_t key) {
+    return text::find_in(from, static_cast<size_t>(end - from), needle, __builtin_strlen(needle), key);
 }
 
 // The last line feed in [from, end), or null.
@@ -72,7 +76,7 @@ bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used, cons
 // of rows.
 int take_rows(char* header_lf, char* text_end) {
     char* after_header = header_lf + 1;
-    char* end = find_before(after_header, text_end, "\n＞");
+    char* end = find_before(after_header, text_end, "\n＞", 2);
     if (!end) end = last_line_feed(after_header, text_end);
     if (!end) return 0;  // no line feed after the header: no row can end
 
@@ -182,14 +186,15 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
         forum_title.clear();
         forum_header.clear();
         char* search = text;
-        if (char* go = find_before(text, text_end, "\nGO")) {
+        if (char* go = find_before(text, text_end, "\nGO", 1)) {
             char* line = go + 1;
             search = cut_line_end(line);
             if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
         }
         // The last signboard line: each search goes on behind the one before.
         char* sign = nullptr;
-        for (char* at = find_before(search, text_end, "\n＜"); at; at = find_before(at + 1, text_end, "\n＜"))
+        for (char* at = find_before(search, text_end, "\n＜", 0); at;
+             at = find_before(at + 1, text_end, "\n＜", 0))
             sign = at;
         char* table_from = search;
         if (sign) {
@@ -210,11 +215,11 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
             close[bracket_close_size] = '\0';
         }
         if (!split_mode) {
-            if (char* header = find_before(table_from, text_end, "\n番号"))
+            if (char* header = find_before(table_from, text_end, "\n番号", 1))
                 row_count = take_rows(header, text_end);
         }
     } else if (!split_mode) {
-        if (char* header = find_before(text, text_end, "\n番号")) row_count = take_rows(header, text_end);
+        if (char* header = find_before(text, text_end, "\n番号", 1)) row_count = take_rows(header, text_end);
     }
 
     if (!split_mode &&
