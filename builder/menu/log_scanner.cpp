@@ -228,8 +228,13 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
 
     // The entry label, bounded to the slot without splitting a double-byte
     // character: a lone lead byte would swallow the tab behind it in NAV.
+    // "%-10s %s": the title padded with blanks to 10 bytes (never cut), a
+    // blank and the header.
     static char label[title_room + 1 + header_room + 12];
-    fmt::format_to(label, sizeof label - 1, "%-10s %s", forum_title.c_str(), forum_header.c_str());
+    char* at = text::copy(label, title_room, forum_title.c_str());
+    while (at < label + 10) *at++ = ' ';
+    *at++ = ' ';
+    text::copy(at, header_room, forum_header.c_str());
     size_t keep = 0;
     for (size_t n = text::length(label); keep < n;) {
         size_t size = (is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;

@@ -62,22 +62,46 @@ void write_bar_line(fmt::BufferWriter& w, const BarLayout& layout, int first_key
     w.add("%s", layout.line_end);
 }
 
+// "%s%c %s\t": the start of every entry line of the main and group menus,
+// put together piece by piece, as are the rest of the lines below.
+void write_entry_start(TextOutput& out, const char* key, const char* label) {
+    out.write(key);
+    out.write_char(settings().keysep);
+    out.write_bytes(" ", 1);
+    out.write(label);
+    out.write_bytes("\t", 1);
+}
+
+// "%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n" in split mode, else
+// "%s%c %s\t:%s_M\n".
 void write_entry_line(TextOutput& out, const ForumEntry& entry, const char* label, bool split) {
     const Settings& s = settings();
     const char* name = entry.name.c_str();
+    write_entry_start(out, entry.key.c_str(), label);
     if (split) {
-        out.print("%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n", entry.key.c_str(), s.keysep, label, name,
-                  s.splitcfg.c_str(), s.logdir.c_str(), s.splitcfg.c_str(), name, name);
+        out.write_bytes("&m;@z /F", 8);
+        out.write(name);
+        out.write_bytes(" /G", 3);
+        out.write(s.splitcfg.c_str());
+        out.write_bytes(" /L", 3);
+        out.write(s.logdir.c_str());
+        out.write_bytes(";&s", 3);
+        out.write(s.splitcfg.c_str());
+        out.write(name);
+        out.write_bytes(".CFG;", 5);
     }
-    else {
-        out.print("%s%c %s\t:%s_M\n", entry.key.c_str(), s.keysep, label, name);
-    }
+    out.write_bytes(":", 1);
+    out.write(name);
+    out.write_bytes("_M\n", 3);
 }
 
+// "%s%c %s\t%s\n" for each entry.
 void write_exec_lines(TextOutput& out, ExecEntry* const* list, int count) {
-    for (int i = 0; i < count; ++i)
-        out.print("%s%c %s\t%s\n", list[i]->key.c_str(), settings().keysep, list[i]->label.c_str(),
-                  list[i]->command.c_str());
+    for (int i = 0; i < count; ++i) {
+        write_entry_start(out, list[i]->key.c_str(), list[i]->label.c_str());
+        out.write(list[i]->command.c_str());
+        out.write_bytes("\n", 1);
+    }
 }
 
 }  // namespace
@@ -142,7 +166,13 @@ void write_group_and_main_menus() {
                 const ForumEntry& member = group.members[m];
                 const char* label = r.slots[2 * entry].text.c_str();
                 if (r.split_mode) write_entry_line(out, member, label, true);
-                else out.print("%s%c %s\t:%s_\n", member.key.c_str(), s.keysep, label, member.name.c_str());
+                else {
+                    // "%s%c %s\t:%s_\n".
+                    write_entry_start(out, member.key.c_str(), label);
+                    out.write_bytes(":", 1);
+                    out.write(member.name.c_str());
+                    out.write_bytes("_\n", 2);
+                }
             }
             write_exec_lines(out, s.gexec, s.gexec_count);
         }

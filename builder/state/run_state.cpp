@@ -23,9 +23,14 @@ void reset_run_state() {
 void add_slot_pair(ForumEntry* entry, const char* name) {
     const char* logdir = settings().logdir.c_str();
     for (int k = 0; k < 2; ++k) {
+        // "%s\\%s_" and "%s\\%s#", cut at the slot's room.
         LogSlot& slot = state.slots[state.slots_used++];
-        size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir, name);
-        slot.path_cut = n > slot.text.room;
+        TextRef path = slot.text.ref();
+        bool whole = path.assign(logdir);
+        whole = path.append("\\") && whole;
+        whole = path.append(name) && whole;
+        whole = path.append(k == 0 ? "_" : "#") && whole;
+        slot.path_cut = !whole;
         slot.entry = entry;
     }
 }
