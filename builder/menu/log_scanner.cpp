@@ -95,7 +95,9 @@ int take_rows(char* header_lf, char* text_end) {
             text::copy(number, 4, line);
             if (number[0] == '*') number[0] = ' ';
             rows[count].number = text::to_long(number);
-            rows[count].text = text::length(line) > 4 ? line + 4 : "";
+            const size_t length = text::length(line);
+            rows[count].text = length > 4 ? line + 4 : "";
+            rows[count].text_length = length > 4 ? length - 4 : 0;
             ++count;
         }
         header = false;

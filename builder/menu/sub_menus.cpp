@@ -169,7 +169,7 @@ void write_block_head(TextOutput& out, int kind, const Forum& f) {
 }
 
 // Appends the short text `s` at `at`.
-void append_short(char*& at, const char* s) {
+[[gnu::always_inline]] inline void append_short(char*& at, const char* s) {
     while (*s) *at++ = *s++;
 }
 
@@ -200,38 +200,44 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
     }
     if (missing && s.pack) return;
-    // "%c%c%2d %s %s" and the command, put together piece by piece: the room
-    // lines are most of a full build's menu text, and a formatted print
-    // costs several times the copying. The short pieces are gathered here:
-    // the key, separator and number before the mark, the command after the
-    // text (a viewer variable and suffixes of at most three bytes each).
-    char head[5];
-    char* at = head;
+    // "%c%c%2d %s %s" and the command, put together here and written in one
+    // piece: the room lines are most of a full build's menu text, and a
+    // formatted print, or a write for each piece, costs several times the
+    // copying. Before the text: the key, the separator, the number and the
+    // mark (at most 9 bytes); after it: the command (a viewer variable and
+    // suffixes of at most three bytes each). A text too long for the line
+    // is written on its own.
+    char line[160];
+    char* at = line;
     *at++ = room_key_table[n];
     if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
     *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
     *at++ = static_cast<char>('0' + n % 10);
     *at++ = ' ';
-    out.write_bytes(head, static_cast<size_t>(at - head));
-    out.write(mark);
-    out.write_bytes(" ", 1);
-    out.write(row.text);
+    append_short(at, mark);
+    *at++ = ' ';
+    if (row.text_length <= sizeof line - 40) {
+        __builtin_memcpy(at, row.text, row.text_length);
+        at += row.text_length;
+    } else {
+        out.write_bytes(line, static_cast<size_t>(at - line));
+        out.write_bytes(row.text, row.text_length);
+        at = line;
+    }
     if (missing) {
-        out.write_bytes("\t-\n", 3);
-        return;
-    }
-    char tail[20];
-    at = tail;
-    *at++ = '\t';
-    append_short(at, viewer);
-    append_short(at, " @s");
-    append_short(at, first);
-    if (second) {
+        append_short(at, "\t-\n");
+    } else {
+        *at++ = '\t';
+        append_short(at, viewer);
         append_short(at, " @s");
-        append_short(at, second);
+        append_short(at, first);
+        if (second) {
+            append_short(at, " @s");
+            append_short(at, second);
+        }
+        *at++ = '\n';
     }
-    *at++ = '\n';
-    out.write_bytes(tail, static_cast<size_t>(at - tail));
+    out.write_bytes(line, static_cast<size_t>(at - line));
 }
 
 // "%c%c         @h %s\t:%s%s\n".
