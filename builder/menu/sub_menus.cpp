@@ -319,18 +319,20 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             spacer = "   ";
         }
         if (missing && s.pack) continue;
-        // "%s%c%s%s %s" and "\t-\n" or "\t%s\n".
-        out.write(e.key.c_str());
-        out.write_char(s.keysep);
-        out.write(spacer);
-        out.write(mark);
-        out.write_bytes(" ", 1);
-        out.write(e.label.c_str());
-        if (missing) {
-            out.write_bytes("\t-\n", 3);
-            continue;
-        }
-        out.write_bytes("\t", 1);
+        // "%s%c%s%s %s" and "\t-\n" or "\t%s\n": the part before the command
+        // (a key, a spacer, a mark of 9 bytes and a label of 40 at most) put
+        // together and written at once.
+        char head[64];
+        char* at = head;
+        append_short(at, e.key.c_str());
+        if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
+        append_short(at, spacer);
+        append_short(at, mark);
+        *at++ = ' ';
+        append_short(at, e.label.c_str());
+        append_short(at, missing ? "\t-\n" : "\t");
+        out.write_bytes(head, static_cast<size_t>(at - head));
+        if (missing) continue;
         out.write(shown);
         out.write_bytes("\n", 1);
     }
