@@ -91,8 +91,11 @@ int take_rows(char* header_lf, char* text_end) {
         if (!header) {
             // The table holds 29 rows; later lines of a longer table are left out.
             if (count == table_row_capacity) break;
+            // The first four bytes, fewer when the line is shorter.
             char number[5];
-            text::copy(number, 4, line);
+            size_t i = 0;
+            for (; i < 4 && line[i]; ++i) number[i] = line[i];
+            number[i] = '\0';
             if (number[0] == '*') number[0] = ' ';
             rows[count].number = text::to_long(number);
             const size_t length = text::length(line);

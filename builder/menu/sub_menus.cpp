@@ -206,7 +206,9 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     // copying. Before the text: the key, the separator, the number and the
     // mark (at most 9 bytes); after it: the command (a viewer variable and
     // suffixes of at most three bytes each). A text too long for the line
-    // is written on its own.
+    // is written on its own. No piece holds a line feed (a row is cut at its
+    // line feed, a mark is a keyword line's value), so the line is made in
+    // its disk form, ending in CR LF, and copied as it is.
     char line[160];
     char* at = line;
     *at++ = room_key_table[n];
@@ -220,12 +222,12 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         __builtin_memcpy(at, row.text, row.text_length);
         at += row.text_length;
     } else {
-        out.write_bytes(line, static_cast<size_t>(at - line));
-        out.write_bytes(row.text, row.text_length);
+        out.write_disk_form(line, static_cast<size_t>(at - line));
+        out.write_disk_form(row.text, row.text_length);
         at = line;
     }
     if (missing) {
-        append_short(at, "\t-\n");
+        append_short(at, "\t-\r\n");
     } else {
         *at++ = '\t';
         append_short(at, viewer);
@@ -235,9 +237,10 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
             append_short(at, " @s");
             append_short(at, second);
         }
+        *at++ = '\r';
         *at++ = '\n';
     }
-    out.write_bytes(line, static_cast<size_t>(at - line));
+    out.write_disk_form(line, static_cast<size_t>(at - line));
 }
 
 // "%c%c         @h %s\t:%s%s\n".
