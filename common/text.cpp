@@ -75,14 +75,15 @@ const char* find_in(const char* from, size_t length, const char* needle, size_t 
     if (needle_length == 0) return from;
     if (length < needle_length) return nullptr;
     // Each place where the key byte stands is compared with the whole
-    // needle, its first byte deciding most places without a call. The key
-    // byte of a match lies `key` bytes into it.
+    // needle, another of its bytes deciding most places without a call. The
+    // key byte of a match lies `key` bytes into it.
+    const size_t other = key == 0 && needle_length > 1 ? 1 : 0;
     const char* const last_key = from + (length - needle_length) + key;
     for (const char* k = from + key; k <= last_key; ++k) {
         k = static_cast<const char*>(__builtin_memchr(k, needle[key], static_cast<size_t>(last_key - k) + 1));
         if (!k) return nullptr;
         const char* p = k - key;
-        if (p[0] == needle[0] && __builtin_memcmp(p, needle, needle_length) == 0) return p;
+        if (p[other] == needle[other] && __builtin_memcmp(p, needle, needle_length) == 0) return p;
     }
     return nullptr;
 }
