@@ -95,16 +95,6 @@ void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
     reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);
 }
 
-void TextOutput::write_decimal(unsigned long value, unsigned width, char fill) {
-    char digits[16];
-    char* start = digits + sizeof digits;
-    do {
-        *--start = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value);
-    while (static_cast<unsigned>(digits + sizeof digits - start) < width && start > digits) *--start = fill;
-    write_bytes(start, static_cast<size_t>(digits + sizeof digits - start));
-}
 
 void TextOutput::vprint(const char* format, va_list args) { fmt::vformat(sink_, format, args); }
 

@@ -24,9 +24,7 @@ public:
     void write_char(char c) {
         if (c) write_bytes(&c, 1);
     }
-    // `value` in decimal, right-justified in `width` with `fill` (' ' or
-    // '0') before it, as "%5lu" and "%02u" write it.
-    void write_decimal(unsigned long value, unsigned width, char fill);
+
     // `count` bytes already in their disk form (see disk_form): copied as
     // they are, line feeds included.
     void write_disk_form(const char* bytes, size_t count) { put_run(bytes, count); }

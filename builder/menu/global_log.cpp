@@ -138,8 +138,24 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
     if (remaining > page_size) out.print("#n\t:file%d\n", page + 1);
 }
 
-// "%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", put together
-// piece by piece: a page of entries is most of the menu.
+// `value` in decimal at `at`, right-justified in `width` with `fill` before
+// it, as "%5lu" and "%02u" write it; gives back the byte after it.
+char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
+    char digits[12];
+    char* start = digits + sizeof digits;
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (unsigned n = static_cast<unsigned>(digits + sizeof digits - start); n < width; ++n) *at++ = fill;
+    while (start < digits + sizeof digits) *at++ = *start++;
+    return at;
+}
+
+// "%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", put together in
+// its disk form and written at once: a page of entries is most of the menu.
+// A name is at most 12 bytes and a number at most 10 digits, so the line
+// fits its buffer; no piece holds a line feed.
 void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, char key_separator) {
     unsigned year = (r.date >> 9) + 80u;  // 1994 shows 94, 2001 shows 101
     unsigned month = (r.date >> 5) & 0x0Fu;
@@ -147,27 +163,33 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     unsigned hours = r.time >> 11;
     unsigned minutes = (r.time >> 5) & 0x3Fu;
     unsigned seconds = (r.time & 0x1Fu) * 2;
-    out.write_char(file_key_table[position % page_size]);
-    out.write_char(key_separator);
-    out.write_bytes(" ", 1);
-    out.write(r.name);
-    out.write_bytes(" |", 2);
-    out.write_decimal(static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
-    out.write_bytes(" K ", 3);
-    out.write_decimal(year, 2, ' ');
-    out.write_bytes("/", 1);
-    out.write_decimal(month, 2, '0');
-    out.write_bytes("/", 1);
-    out.write_decimal(day, 2, '0');
-    out.write_bytes(" ", 1);
-    out.write_decimal(hours, 2, '0');
-    out.write_bytes(":", 1);
-    out.write_decimal(minutes, 2, '0');
-    out.write_bytes(":", 1);
-    out.write_decimal(seconds, 2, '0');
-    out.write_bytes(" \t@v @g", 7);
-    out.write(r.name);
-    out.write_bytes("\n", 1);
+    char line[96];
+    char* at = line;
+    auto add = [&at](const char* s) {
+        while (*s) *at++ = *s++;
+    };
+    *at++ = file_key_table[position % page_size];
+    if (key_separator) *at++ = key_separator;  // %c writes nothing for NUL
+    *at++ = ' ';
+    add(r.name);
+    add(" |");
+    at = put_decimal(at, static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
+    add(" K ");
+    at = put_decimal(at, year, 2, ' ');
+    *at++ = '/';
+    at = put_decimal(at, month, 2, '0');
+    *at++ = '/';
+    at = put_decimal(at, day, 2, '0');
+    *at++ = ' ';
+    at = put_decimal(at, hours, 2, '0');
+    *at++ = ':';
+    at = put_decimal(at, minutes, 2, '0');
+    *at++ = ':';
+    at = put_decimal(at, seconds, 2, '0');
+    add(" \t@v @g");
+    add(r.name);
+    add("\r\n");
+    out.write_disk_form(line, static_cast<size_t>(at - line));
 }
 
 }  // namespace
