@@ -23,6 +23,14 @@ size_t length(const char* s);
 // writing from there; the copy was whole when src[returned - dst] is NUL.
 char* copy(char* dst, size_t room, const char* src);
 
+// Copies the bytes of `src` before its terminator to `at`, with no bound
+// and no terminator: for a short text into a buffer whose room the caller
+// has counted. Gives back the byte after the copy.
+[[gnu::always_inline]] inline char* put(char* at, const char* src) {
+    while (*src) *at++ = *src++;
+    return at;
+}
+
 // As copy, but takes at most `n` bytes of `src` (fewer when room is smaller
 // or src is shorter). A double-byte character whose first byte is the n-th
 // byte is cut after that byte. Gives back the position of the terminator.

@@ -141,6 +141,12 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
 // `value` in decimal at `at`, right-justified in `width` with `fill` before
 // it, as "%5lu" and "%02u" write it; gives back the byte after it.
 char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
+    // Dates and times: two digits, without the general conversion.
+    if (width == 2 && value < 100) {
+        *at++ = value < 10 ? fill : static_cast<char>('0' + value / 10);
+        *at++ = static_cast<char>('0' + value % 10);
+        return at;
+    }
     char digits[12];
     char* start = digits + sizeof digits;
     do {
@@ -165,16 +171,13 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     unsigned seconds = (r.time & 0x1Fu) * 2;
     char line[96];
     char* at = line;
-    auto add = [&at](const char* s) {
-        while (*s) *at++ = *s++;
-    };
     *at++ = file_key_table[position % page_size];
     if (key_separator) *at++ = key_separator;  // %c writes nothing for NUL
     *at++ = ' ';
-    add(r.name);
-    add(" |");
+    at = text::put(at, r.name);
+    at = text::put(at, " |");
     at = put_decimal(at, static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
-    add(" K ");
+    at = text::put(at, " K ");
     at = put_decimal(at, year, 2, ' ');
     *at++ = '/';
     at = put_decimal(at, month, 2, '0');
@@ -186,9 +189,9 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     at = put_decimal(at, minutes, 2, '0');
     *at++ = ':';
     at = put_decimal(at, seconds, 2, '0');
-    add(" \t@v @g");
-    add(r.name);
-    add("\r\n");
+    at = text::put(at, " \t@v @g");
+    at = text::put(at, r.name);
+    at = text::put(at, "\r\n");
     out.write_disk_form(line, static_cast<size_t>(at - line));
 }
 

@@ -168,11 +168,6 @@ void write_block_head(TextOutput& out, int kind, const Forum& f) {
     out.write_disk_form("\r\n", 2);
 }
 
-// Appends the short text `s` at `at`.
-[[gnu::always_inline]] inline void append_short(char*& at, const char* s) {
-    while (*s) *at++ = *s++;
-}
-
 void write_room(TextOutput& out, int kind, const TableRow& row) {
     const Settings& s = settings();
     // Rooms outside 0 to 20 name no pad file and have no key: such a line of
@@ -216,7 +211,7 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
     *at++ = static_cast<char>('0' + n % 10);
     *at++ = ' ';
-    append_short(at, mark);
+    at = text::put(at, mark);
     *at++ = ' ';
     if (row.text_length <= sizeof line - 40) {
         __builtin_memcpy(at, row.text, row.text_length);
@@ -227,15 +222,15 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         at = line;
     }
     if (missing) {
-        append_short(at, "\t-\r\n");
+        at = text::put(at, "\t-\r\n");
     } else {
         *at++ = '\t';
-        append_short(at, viewer);
-        append_short(at, " @s");
-        append_short(at, first);
+        at = text::put(at, viewer);
+        at = text::put(at, " @s");
+        at = text::put(at, first);
         if (second) {
-            append_short(at, " @s");
-            append_short(at, second);
+            at = text::put(at, " @s");
+            at = text::put(at, second);
         }
         *at++ = '\r';
         *at++ = '\n';
@@ -327,13 +322,13 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
         // together and written at once.
         char head[64];
         char* at = head;
-        append_short(at, e.key.c_str());
+        at = text::put(at, e.key.c_str());
         if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
-        append_short(at, spacer);
-        append_short(at, mark);
+        at = text::put(at, spacer);
+        at = text::put(at, mark);
         *at++ = ' ';
-        append_short(at, e.label.c_str());
-        append_short(at, missing ? "\t-\n" : "\t");
+        at = text::put(at, e.label.c_str());
+        at = text::put(at, missing ? "\t-\n" : "\t");
         out.write_bytes(head, static_cast<size_t>(at - head));
         if (missing) continue;
         out.write(shown);
