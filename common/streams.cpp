@@ -172,14 +172,13 @@ size_t TextInput::read_line(char* line, size_t max) {
         // byte-by-byte way below.
         if (pending_ == -2 && !ended_) {
             const char* from = buffer_ + position_;
-            size_t run = static_cast<size_t>(filled_ - position_);
-            if (run > max - n) run = max - n;
-            size_t k = 0;
-            for (; k < run; ++k) {
-                const char c = from[k];
-                if (c == '\n' || c == '\r' || c == 0x1A) break;
-                line[n + k] = c;
-            }
+            size_t k = static_cast<size_t>(filled_ - position_);
+            if (k > max - n) k = max - n;
+            // The run ends before the first CR, line feed or Ctrl-Z.
+            static constexpr char stops[] = {'\r', '\n', '\x1A'};
+            for (char stop : stops)
+                if (const void* at = __builtin_memchr(from, stop, k)) k = static_cast<size_t>(static_cast<const char*>(at) - from);
+            __builtin_memcpy(line + n, from, k);
             n += k;
             position_ = static_cast<uint16_t>(position_ + k);
             if (k > 0) continue;

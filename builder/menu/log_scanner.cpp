@@ -32,11 +32,12 @@ const char* file_name_part(const char* path) {
 }
 
 // Cuts the line that holds `from` at its end: the byte before the next line
-// feed (taken for its carriage return) becomes a NUL. Gives back that line
-// feed, or the terminator when the text has no further line feed.
-char* cut_line_end(char* from) {
-    char* lf = text::find_byte(from, '\n');
-    if (!lf) return from + text::length(from);
+// feed (taken for its carriage return) becomes a NUL. `end` is the text's
+// terminator, with no NUL byte before it from `from` on. Gives back that
+// line feed, or `end` when the text has no further line feed.
+char* cut_line_end(char* from, char* end) {
+    char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(end - from)));
+    if (!lf) return end;
     if (lf > from) lf[-1] = '\0';
     return lf;
 }
@@ -193,7 +194,7 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
         char* search = text;
         if (char* go = find_before(text, text_end, "\nGO", 1)) {
             char* line = go + 1;
-            search = cut_line_end(line);
+            search = cut_line_end(line, text_end);
             if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
         }
         // The last signboard line: each search goes on behind the one before.
@@ -203,7 +204,7 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
             sign = at;
         char* table_from = search;
         if (sign) {
-            table_from = cut_line_end(sign + 1);
+            table_from = cut_line_end(sign + 1, text_end);
             forum_header.assign_at_most(sign + 1, header_room);
         }
         if (forum_title.empty()) {
