@@ -31,24 +31,40 @@ const char* file_name_part(const char* path) {
     return name;
 }
 
+// The scan text ends at its first NUL byte: the terminator right after the
+// bytes read (`limit` below), or a NUL the log itself holds, or one a cut
+// has put there. Rather than measuring the whole text first, each search
+// looks at the bytes up to `limit` and then makes sure that no NUL stands
+// before the end of what it found; that check covers only the bytes up to
+// the find.
+
+// The first NUL in [from, to), or null.
+char* first_nul(char* from, char* to) {
+    return static_cast<char*>(__builtin_memchr(from, '\0', static_cast<size_t>(to - from)));
+}
+
 // Cuts the line that holds `from` at its end: the byte before the next line
-// feed (taken for its carriage return) becomes a NUL. `end` is the text's
-// terminator, with no NUL byte before it from `from` on. Gives back that
-// line feed, or `end` when the text has no further line feed.
-char* cut_line_end(char* from, char* end) {
-    char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(end - from)));
-    if (!lf) return end;
+// feed (taken for its carriage return) becomes a NUL. Gives back that line
+// feed, or the text's end when the text has no further line feed.
+char* cut_line_end(char* from, char* limit) {
+    char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(limit - from)));
+    if (char* nul = first_nul(from, lf ? lf : limit)) return nul;
+    if (!lf) return limit;
     if (lf > from) lf[-1] = '\0';
     return lf;
 }
 
-// The first occurrence of `needle` in [from, end), or null, found by the
-// needle's byte number `key`: the markers' second bytes ("G", the first
+// Searches find `needle` by its byte number `key`: the markers' second bytes ("G", the first
 // byte of "番") are rarer in a log than the line feed before them, and so is
 // the last byte of "＞", whose first byte begins most signs; for "＜" the
 // line feed is the safest.
-char* find_before(char* from, char* end, const char* needle, size_t key) {
-    return text::find_in(from, static_cast<size_t>(end - from), needle, __builtin_strlen(needle), key);
+//
+// The first occurrence in the text from `from` on, or null.
+char* find_text(char* from, char* limit, const char* needle, size_t key) {
+    const size_t n = __builtin_strlen(needle);
+    char* at = text::find_in(from, static_cast<size_t>(limit - from), needle, n, key);
+    if (at && first_nul(from, at + n)) return nullptr;
+    return at;
 }
 
 // The last line feed in [from, end), or null.
@@ -72,13 +88,12 @@ bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used, cons
 }
 
 // Finds the room table between the header line at `header_lf` (the line feed
-// before "番号") and the prompt, and cuts its lines in place. `text_end` is
-// the terminator of the text the header line is in. Gives back the number
-// of rows.
-int take_rows(char* header_lf, char* text_end) {
+// before "番号") and the prompt, and cuts its lines in place. Gives back the
+// number of rows.
+int take_rows(char* header_lf, char* limit) {
     char* after_header = header_lf + 1;
-    char* end = find_before(after_header, text_end, "\n＞", 2);
-    if (!end) end = last_line_feed(after_header, text_end);
+    char* end = find_text(after_header, limit, "\n＞", 2);
+    if (!end) end = last_line_feed(after_header, after_header + text::length(after_header));
     if (!end) return 0;  // no line feed after the header: no row can end
 
     int count = 0;
@@ -183,28 +198,24 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
     }
     text[used] = '\0';
 
-    // The text ends at its first NUL byte: the terminator, or a NUL the log
-    // holds. The cuts below put NULs only before the places searched after
-    // them, so this end holds for every search.
-    char* const text_end = text + text::length(text);
+    char* const limit = text + used;
     int row_count = 0;
     if (kind == message_log) {
         forum_title.clear();
         forum_header.clear();
         char* search = text;
-        if (char* go = find_before(text, text_end, "\nGO", 1)) {
+        if (char* go = find_text(text, limit, "\nGO", 1)) {
             char* line = go + 1;
-            search = cut_line_end(line, text_end);
+            search = cut_line_end(line, limit);
             if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
         }
         // The last signboard line: each search goes on behind the one before.
         char* sign = nullptr;
-        for (char* at = find_before(search, text_end, "\n＜", 0); at;
-             at = find_before(at + 1, text_end, "\n＜", 0))
+        for (char* at = find_text(search, limit, "\n＜", 0); at; at = find_text(at + 1, limit, "\n＜", 0))
             sign = at;
         char* table_from = search;
         if (sign) {
-            table_from = cut_line_end(sign + 1, text_end);
+            table_from = cut_line_end(sign + 1, limit);
             forum_header.assign_at_most(sign + 1, header_room);
         }
         if (forum_title.empty()) {
@@ -221,11 +232,10 @@ ScanOutcome scan_log(LogSlot& slot, const dos::Handle* log, ForumEntry& entry, b
             close[bracket_close_size] = '\0';
         }
         if (!split_mode) {
-            if (char* header = find_before(table_from, text_end, "\n番号", 1))
-                row_count = take_rows(header, text_end);
+            if (char* header = find_text(table_from, limit, "\n番号", 1)) row_count = take_rows(header, limit);
         }
     } else if (!split_mode) {
-        if (char* header = find_before(text, text_end, "\n番号", 1)) row_count = take_rows(header, text_end);
+        if (char* header = find_text(text, limit, "\n番号", 1)) row_count = take_rows(header, limit);
     }
 
     if (!split_mode &&
