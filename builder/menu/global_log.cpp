@@ -120,24 +120,6 @@ long size_in_kilobytes(int32_t size) {
     return static_cast<long>(kb == 0 ? 1 : kb);
 }
 
-void write_page_header(TextOutput& out, int page, uint16_t remaining, const char* pattern, const char* viewer,
-                       const char* footer) {
-    if (page == 1) {
-        out.write(":main\n#x\t+1\n#y\t+1\n");
-    } else {
-        // The jump to this page closes the page before it; it always uses
-        // '|', whatever the key separator of the other entries.
-        out.print("N%c ----▽ next -----\t:file%d\n", '|', page);
-        out.print(":file%d\n#y\t+1\n", page);
-    }
-    out.write("&c\n");
-    out.print("@v\t%s\n", viewer);
-    out.print("@g\t%s\n", work().directory_text.c_str());
-    out.print("#f\t%s\n&c\n", footer);
-    out.print("#h\t＜ %s ＞%2d\n", pattern, page);
-    if (remaining > page_size) out.print("#n\t:file%d\n", page + 1);
-}
-
 // `value` in decimal at `at`, right-justified in `width` with `fill` before
 // it, as "%5lu" and "%02u" write it; gives back the byte after it.
 char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
@@ -157,6 +139,49 @@ char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
     while (start < digits + sizeof digits) *at++ = *start++;
     return at;
 }
+
+// `n` in decimal ("%d" of a page number).
+void write_number(TextOutput& out, unsigned n) {
+    char digits[12];
+    out.write_bytes(digits, static_cast<size_t>(put_decimal(digits, n, 0, ' ') - digits));
+}
+
+// The lines before a page's entries, written piece by piece as the entries
+// are.
+void write_page_header(TextOutput& out, int page, uint16_t remaining, const char* pattern, const char* viewer,
+                       const char* footer) {
+    if (page == 1) {
+        out.write(":main\n#x\t+1\n#y\t+1\n");
+    } else {
+        // "N%c ----▽ next -----\t:file%d\n:file%d\n#y\t+1\n": the jump to this
+        // page closes the page before it; it always uses '|', whatever the
+        // key separator of the other entries.
+        out.write("N| ----▽ next -----\t:file");
+        write_number(out, static_cast<unsigned>(page));
+        out.write("\n:file");
+        write_number(out, static_cast<unsigned>(page));
+        out.write("\n#y\t+1\n");
+    }
+    // "&c\n@v\t%s\n@g\t%s\n#f\t%s\n&c\n#h\t＜ %s ＞%2d\n", then "#n\t:file%d\n".
+    out.write("&c\n@v\t");
+    out.write(viewer);
+    out.write("\n@g\t");
+    out.write(work().directory_text.c_str());
+    out.write("\n#f\t");
+    out.write(footer);
+    out.write("\n&c\n#h\t＜ ");
+    out.write(pattern);
+    out.write(" ＞");
+    char digits[12];
+    out.write_bytes(digits, static_cast<size_t>(put_decimal(digits, static_cast<unsigned>(page), 2, ' ') - digits));
+    out.write("\n");
+    if (remaining > page_size) {
+        out.write("#n\t:file");
+        write_number(out, static_cast<unsigned>(page + 1));
+        out.write("\n");
+    }
+}
+
 
 // "%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", put together in
 // its disk form and written at once: a page of entries is most of the menu.
