@@ -126,9 +126,12 @@ int find_keyword(const char* token) {
 }
 
 void expand(const char* raw, char* out) {
-    // Most values name no variable: copied whole.
-    if (!text::find_byte(raw, '%')) {
-        text::copy(out, expanded_room, raw);
+    // Most values name no variable: copied whole, cut at the room.
+    const size_t raw_length = text::length(raw);
+    if (!__builtin_memchr(raw, '%', raw_length)) {
+        const size_t n = raw_length < expanded_room ? raw_length : expanded_room;
+        __builtin_memcpy(out, raw, n);
+        out[n] = '\0';
         return;
     }
     char* const end = out + expanded_room;
