@@ -36,7 +36,11 @@
 #      tsrgate live process table          build-bench/tsrgate KITE.OVL vs pgrep -f KITE.OVL
 #    "cat" is a cat of the files the run reads to /dev/null and a head -c of its
 #    output's size into a file. glog is also shown against cat and a stat of every
-#    C:\GLOG\*.LOG, and pick against a stat of its three files.
+#    C:\GLOG\*.LOG, and pick against a stat of its three files. full, split, forum
+#    and glog are also shown against iobase (build-bench/iobase, bench/iobase.cpp):
+#    one process making the same reads, folder listings and writes through the same
+#    host backend (the plans of bench/plans.sh, in C:\PLANS). BENCH_MENUGEN runs
+#    another build of MENUGEN in place of build-bench/menugen.
 #    Then the growth of a full build: with 16, 32 and 64 entries, and with 0, 10 and 20
 #    rooms a forum.
 # 3. Under strace: the system calls of each kind per run of each case, per forum (the
@@ -61,9 +65,12 @@ export TZ=UTC LC_ALL=C
 
 # ---------------------------------------------------------------- build
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate >/dev/null
-bin=$root/build-bench/menugen
+cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate iobase >/dev/null
+# BENCH_MENUGEN times another build of MENUGEN on the same drive (an earlier
+# version, say) with everything else alike.
+bin=${BENCH_MENUGEN:-$root/build-bench/menugen}
 tsrgate=$root/build-bench/tsrgate
+iobase=$root/build-bench/iobase
 
 # ---------------------------------------------------------------- generate
 forums=() members=()
@@ -314,11 +321,20 @@ done
 base[pick]=/bin/true;                  shell[pick]=none
 base[tsrgate]='pgrep -f KITE.OVL';     shell[tsrgate]=none
 # The second baselines of the glog and pick rows.
-extra_cases=(glog-stat pick-stat)
+extra_cases=(glog-stat pick-stat full-io split-io forum-io glog-io)
 what[glog-stat]='global log menu 0';   cmd[glog-stat]=${cmd[glog]}
 base[glog-stat]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[glog]}"
 what[pick-stat]='split pick, up to date'; cmd[pick-stat]=${cmd[pick]}
 base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01#';   shell[pick-stat]=none
+# IOBASE (bench/iobase.cpp) in one process makes the reads, listings and
+# writes of each run (bench/plans.sh), through the same host backend.
+source "$root/bench/plans.sh"
+mkdir -p PLANS
+write_plans PLANS "$drive"
+for c in full split forum glog; do
+  what[$c-io]=${what[$c]}; cmd[$c-io]=${cmd[$c]}; shell[$c-io]=none
+  base[$c-io]="$iobase $(q "C:\\PLANS\\$(echo "$c" | tr a-z A-Z).PLN")"
+done
 
 # ---------------------------------------------------------------- timing
 if ! command -v hyperfine >/dev/null && [ "$(id -u)" = 0 ] && [ -z "${BENCH_NO_HYPERFINE:-}" ]; then
@@ -365,7 +381,8 @@ time_pair() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 base_name() {
   case $1 in
-    pick) echo /bin/true ;; tsrgate) echo 'pgrep -f' ;; glog-stat) echo 'cat + stat' ;; pick-stat) echo stat ;; *) echo cat ;;
+    pick) echo /bin/true ;; tsrgate) echo 'pgrep -f' ;; glog-stat) echo 'cat + stat' ;; pick-stat) echo stat ;;
+    *-io) echo iobase ;; *) echo cat ;;
   esac
 }
 
@@ -383,11 +400,14 @@ echo
 echo "Timing ($how; TZ=UTC, current folder C:\\):"
 printf '%-38s %10s %12s %12s %7s\n' case 'run ms' baseline 'baseline ms' ratio
 for c in "${cases[@]}" "${extra_cases[@]}"; do
-  printf '%-38s %10s %12s %12s %7s\n' "${c%-stat}: ${what[$c]}" "${t_run[$c]}" "$(base_name "$c")" "${t_base[$c]}" \
+  name=${c%-stat}; name=${name%-io}
+  printf '%-38s %10s %12s %12s %7s\n' "$name: ${what[$c]}" "${t_run[$c]}" "$(base_name "$c")" "${t_base[$c]}" \
     "$(ratio "${t_run[$c]}" "${t_base[$c]}")"
 done
 echo "cat: cat of the files MENUGEN reads to /dev/null, then head -c of its output's size to a"
-echo "file; cat + stat: also a stat of every file in C:\\GLOG; stat: a stat of the pick's three files."
+echo "file; cat + stat: also a stat of every file in C:\\GLOG; stat: a stat of the pick's three files;"
+echo "iobase: one process that makes the run's reads, folder listings and writes (bench/iobase.cpp)."
+echo "Goal: the full build at most 1.3x its iobase baseline ($(ratio "${t_run[full-io]}" "${t_base[full-io]}")x)."
 echo
 echo "Growth of the full build (MENUGEN ms, and the same against its own cat baseline):"
 printf '%-38s %10s %12s %7s\n' case 'run ms' 'baseline ms' ratio
