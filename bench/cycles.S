@@ -14,40 +14,12 @@
 # A .COM: CS = DS = ES = SS = PSP, the code at 100h; needs a Pentium's RDTSC.
 
         .code16
+        .include "com.inc"
         .text
         .globl  _start
 _start:
-        mov     $stack_top, %sp
-        mov     $((image_end - _start + 0x100 + 15) / 16), %bx
-        mov     $0x4A, %ah              # give back all memory past our end
-        int     $0x21
-
-        mov     $0x81, %si              # the command tail
-        call    skip_blanks
-        mov     %si, file_name
-        call    end_word
-        call    skip_blanks
-        mov     %si, program_name
-        call    end_word
-
-        mov     $child_tail + 1, %di    # " ARGUMENTS" and the CR
-        xor     %cx, %cx
-        cmpb    $0, (%si)
-        je      1f
-        mov     $' ', %al
-        stosb
-        inc     %cx
-1:      lodsb
-        cmp     $0x0D, %al
-        je      2f
-        test    %al, %al
-        je      2f
-        stosb
-        inc     %cx
-        jmp     1b
-2:      mov     $0x0D, %al
-        stosb
-        mov     %cl, child_tail
+        com_keep_image
+        com_file_and_program
 
         # The counter answers INT 66h AX=4943h with AX=6963h and ES:BX on
         # its table of 256 double words; an unhooked vector leaves AX.
@@ -70,16 +42,11 @@ _start:
 3:      push    %cs
         pop     %es
 
-        mov     %cs, %ax                # the EXEC parameter block
-        mov     %ax, block_tail_segment
-        mov     %ax, block_fcb1_segment
-        mov     %ax, block_fcb2_segment
-        mov     $exec_block, %bx
         mov     %sp, saved_sp
-        rdtsc                           # EDX:EAX: load DX and AX after it
+        rdtsc                           # EDX:EAX: the block's DX and AX after it
         mov     %eax, start_low
         mov     %edx, start_high
-        mov     program_name, %dx
+        com_exec_block
         mov     $0x4B00, %ax
         int     $0x21
         mov     %ax, %cs:exec_error     # two moves, then the count
@@ -234,49 +201,11 @@ put_hex_byte:                           # AL as two hexadecimal digits to DI
         stosb
         ret
 
-skip_blanks:
-        cmpb    $' ', (%si)
-        je      1f
-        cmpb    $9, (%si)
-        jne     2f
-1:      inc     %si
-        jmp     skip_blanks
-2:      ret
-
-end_word:
-        mov     (%si), %al
-        cmp     $' ', %al
-        je      1f
-        cmp     $9, %al
-        je      1f
-        cmp     $0x0D, %al
-        je      2f
-        inc     %si
-        jmp     end_word
-1:      movb    $0, (%si)
-        inc     %si
-        ret
-2:      movb    $0, (%si)
-        ret
-
-exec_block:
-        .word   0
-        .word   child_tail
-block_tail_segment:
-        .word   0
-        .word   0x5C
-block_fcb1_segment:
-        .word   0
-        .word   0x6C
-block_fcb2_segment:
-        .word   0
+        com_tail_routines
 
 text_cycles:    .asciz  "cycles "
 text_calls:     .asciz  " calls "
 text_error:     .asciz  " not run, error "
-file_name:      .word   0
-program_name:   .word   0
-saved_sp:       .word   0
 counter_segment: .word  0
 counter_offset: .word   0
 exit_code:      .byte   0
@@ -288,7 +217,6 @@ start_high:     .long   0
 took_low:       .long   0
 took_high:      .long   0
 counts:         .space  1024
-child_tail:     .space  128
 line:           .space  2600
                 .space  256
 stack_top:

@@ -43,7 +43,7 @@ source tests/dos/dosbox.sh
 source bench/plans.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j8 --target menugen_dos tsrgate_dos menugen iobase_dos bench_CYCLES bench_I21COUNT >/dev/null
+cmake --build build -j8 --target menugen_dos tsrgate_dos menugen iobase_dos dos_tool_CYCLES dos_tool_I21COUNT >/dev/null
 dos=$root/build/dos
 
 if [ ! -f "$out/drive/TOOLS/MENUGEN.DAT" ]; then

@@ -17,7 +17,7 @@ export TZ=UTC LC_ALL=C
 source tests/dos/dosbox.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j8 --target menugen_dos bench_PROFILE >/dev/null
+cmake --build build -j8 --target menugen_dos dos_tool_PROFILE >/dev/null
 dos=$root/build/dos
 [ -f "$out/drive/TOOLS/MENUGEN.DAT" ] || bash bench/run.sh 1 >/dev/null
 drive=$out/profile-drive ctl=$out/profile-control

@@ -8,13 +8,11 @@
 # Plain 8086 code, a .COM.
 
         .code16
+        .include "com.inc"
         .text
         .globl  _start
 _start:
-        mov     $stack_top, %sp
-        mov     $((image_end - _start + 0x100 + 15) / 16), %bx
-        mov     $0x4A, %ah              # keep only our own image
-        int     $0x21
+        com_keep_image
 
         mov     $0x81, %si              # N from the command tail
         xor     %dx, %dx

@@ -9,42 +9,12 @@
 # Plain 8086 code, a .COM: CS = DS = ES = SS = PSP, the code at 100h.
 
         .code16
+        .include "com.inc"
         .text
         .globl  _start
 _start:
-        mov     $stack_top, %sp
-        mov     $((image_end - _start + 0x100 + 15) / 16), %bx
-        mov     $0x4A, %ah              # give back all memory past our end
-        int     $0x21
-
-        mov     $0x81, %si              # the command tail
-        call    skip_blanks
-        mov     %si, file_name
-        call    end_word
-        call    skip_blanks
-        mov     %si, program_name
-        call    end_word                # SI: the arguments, or the NUL at the end
-
-        # The child's tail: a blank and the rest of ours up to the CR, or
-        # nothing when there are no arguments.
-        mov     $child_tail + 1, %di
-        xor     %cx, %cx
-        cmpb    $0, (%si)
-        je      1f
-        mov     $' ', %al
-        stosb
-        inc     %cx
-1:      lodsb
-        cmp     $0x0D, %al
-        je      2f
-        test    %al, %al
-        je      2f
-        stosb
-        inc     %cx
-        jmp     1b
-2:      mov     $0x0D, %al
-        stosb
-        mov     %cl, child_tail
+        com_keep_image
+        com_file_and_program
 
         mov     file_name, %dx          # create the file: handle h
         xor     %cx, %cx
@@ -66,12 +36,7 @@ _start:
         mov     $0x3E, %ah              # close h, handle 2 keeps the file
         int     $0x21
 
-        mov     %cs, %ax                # the EXEC parameter block
-        mov     %ax, block_tail_segment
-        mov     %ax, block_fcb1_segment
-        mov     %ax, block_fcb2_segment
-        mov     program_name, %dx
-        mov     $exec_block, %bx
+        com_exec_block
         mov     %sp, saved_sp           # DOS may lose SS:SP over EXEC
         mov     $0x4B00, %ax
         int     $0x21
@@ -105,48 +70,8 @@ failed:
         mov     $0x4CFE, %ax
         int     $0x21
 
-skip_blanks:                            # SI past blanks and tabs
-        cmpb    $' ', (%si)
-        je      1f
-        cmpb    $9, (%si)
-        jne     2f
-1:      inc     %si
-        jmp     skip_blanks
-2:      ret
-
-end_word:                               # a NUL at the end of the word, and SI
-        mov     (%si), %al              # past it; at the CR SI stays on the NUL
-        cmp     $' ', %al
-        je      1f
-        cmp     $9, %al
-        je      1f
-        cmp     $0x0D, %al
-        je      2f
-        inc     %si
-        jmp     end_word
-1:      movb    $0, (%si)
-        inc     %si
-        ret
-2:      movb    $0, (%si)
-        ret
-
-exec_block:
-        .word   0                       # environment: a copy of ours
-        .word   child_tail
-block_tail_segment:
-        .word   0
-        .word   0x5C                    # FCB 1 and 2: ours
-block_fcb1_segment:
-        .word   0
-        .word   0x6C
-block_fcb2_segment:
-        .word   0
-
-file_name:      .word   0
-program_name:   .word   0
+        com_tail_routines
 saved_stderr:   .word   0
-saved_sp:       .word   0
-child_tail:     .space  128
                 .space  256             # the stack
 stack_top:
 image_end:
