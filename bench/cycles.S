@@ -15,10 +15,7 @@
 
         .code16
         .include "com.inc"
-        .text
-        .globl  _start
-_start:
-        com_keep_image
+        com_program
         com_file_and_program
 
         # The counter answers INT 66h AX=4943h with AX=6963h and ES:BX on
@@ -52,14 +49,7 @@ _start:
         mov     %ax, %cs:exec_error     # two moves, then the count
         setc    %cs:exec_failed
         rdtsc
-        cli
-        mov     %cs, %bx
-        mov     %bx, %ss
-        mov     %cs:saved_sp, %sp
-        sti
-        mov     %bx, %ds
-        mov     %bx, %es
-        cld
+        com_after_exec
         sub     start_low, %eax
         sbb     start_high, %edx
         mov     %eax, took_low

@@ -9,10 +9,7 @@
 
         .code16
         .include "com.inc"
-        .text
-        .globl  _start
-_start:
-        com_keep_image
+        com_program
 
         mov     $0x81, %si              # N from the command tail
         xor     %dx, %dx

@@ -10,10 +10,7 @@
 
         .code16
         .include "com.inc"
-        .text
-        .globl  _start
-_start:
-        com_keep_image
+        com_program
         com_file_and_program
 
         mov     file_name, %dx          # create the file: handle h
@@ -40,14 +37,7 @@ _start:
         mov     %sp, saved_sp           # DOS may lose SS:SP over EXEC
         mov     $0x4B00, %ax
         int     $0x21
-        cli
-        mov     %cs, %bx
-        mov     %bx, %ss
-        mov     %cs:saved_sp, %sp
-        sti
-        mov     %bx, %ds
-        mov     %bx, %es
-        cld
+        com_after_exec
         mov     $254, %dl               # exit code when EXEC failed
         jc      restore
         mov     $0x4D, %ah              # the child's exit code
