@@ -1,24 +1,24 @@
-# EATMEM.COM: stays resident holding all conventional memory but N
-# paragraphs, the way a resident program eats memory, so that the next
-# program finds only N paragraphs free (less its environment's block).
+# EATMEM.COM: runs a program with all conventional memory but N paragraphs
+# taken, the way a resident program eats memory, and gives it back after.
 #
-#   EATMEM N
+#   EATMEM N PROGRAM [ARGUMENTS]
 #
-# N is decimal. Run again with a smaller N, it eats on from what is free.
-# Plain 8086 code, a .COM.
+# N is decimal. The largest free block is cut down to N paragraphs before
+# PROGRAM (a full file name, no PATH search) is run with " ARGUMENTS" as its
+# command tail; the program's own environment is taken from those N too.
+# EATMEM ends with the program's exit code, or 254 when it cannot be run.
 
         .code16
         .include "com.inc"
         com_program
+        com_file_and_program
 
-        mov     $0x81, %si              # N from the command tail
+        mov     file_name, %si          # N
         xor     %dx, %dx
 1:      lodsb
-        cmp     $' ', %al
-        je      1b
-2:      sub     $'0', %al
+        sub     $'0', %al
         cmp     $9, %al
-        ja      3f
+        ja      2f
         xor     %ah, %ah
         mov     %ax, %cx
         mov     %dx, %ax
@@ -26,9 +26,8 @@
         mul     %bx
         add     %cx, %ax
         mov     %ax, %dx
-        lodsb
-        jmp     2b
-3:      mov     %dx, wanted
+        jmp     1b
+2:      mov     %dx, wanted
 
         mov     $0xFFFF, %bx            # the largest free block: BX
         mov     $0x48, %ah
@@ -36,16 +35,41 @@
         mov     wanted, %ax
         inc     %ax                     # and the MCB of the block left free
         cmp     %ax, %bx
-        jbe     4f
+        jbe     3f
         sub     %ax, %bx
         mov     $0x48, %ah              # eat the front of it
         int     $0x21
-4:      mov     $((image_end - _start + 0x100 + 15) / 16), %dx
-        mov     $0x3100, %ax
+        jc      3f
+        mov     %ax, eaten
+
+3:      com_exec_block
+        mov     %sp, saved_sp
+        mov     $0x4B00, %ax
+        int     $0x21
+        com_after_exec
+        mov     $254, %dl
+        jc      4f
+        mov     $0x4D, %ah
+        int     $0x21
+        mov     %al, %dl
+4:      mov     eaten, %ax              # give the memory back
+        test    %ax, %ax
+        jz      5f
+        push    %dx
+        mov     %ax, %es
+        mov     $0x49, %ah
+        int     $0x21
+        push    %cs
+        pop     %es
+        pop     %dx
+5:      mov     %dl, %al
+        mov     $0x4C, %ah
         int     $0x21
 
+        com_tail_routines
 wanted:         .word   0
-                .space  128             # the stack
+eaten:          .word   0
+                .space  256             # the stack
 stack_top:
 image_end:
 

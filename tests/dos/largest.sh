@@ -19,8 +19,8 @@
 # output, standard error and files.
 # Then, on the "room" drive, memory that is really gone: the measuring build
 # gives the full build's peak, and a second DOSBox session runs the full
-# build with EATMEM.COM leaving it less and less memory, in steps of 4
-# paragraphs around what the peak needs. Above a threshold every run must
+# build under EATMEM.COM, which leaves it less and less memory, in steps of
+# 16 paragraphs around what the peak needs. Above a threshold every run must
 # write the native build's menu; below it every run must print "Fail
 # malloc!!" on standard output and end with 255, its menu file empty.
 #
@@ -50,13 +50,12 @@ boundary() {
   # Paragraphs from the PSP to the highest byte in use: the PSP, the code and
   # DGROUP up to its top.
   need=$(( 16 + 16#$(awk '$3 == "data_paragraph" { print $1 }' "$sym") + (top + 15) / 16 ))
-  for (( k = 400; k >= -48; k -= 16 )); do steps+=($((need + k))); done
+  for (( k = 320; k >= -48; k -= 16 )); do steps+=($((need + k))); done
   {
     echo '@ECHO OFF'
     while IFS='=' read -r name value; do echo "SET $name=$value"; done <"$c/TOOLS/ENV.TXT"
     for i in "${!steps[@]}"; do
-      echo "D:\EATMEM.COM ${steps[i]}"
-      dos_step "B$i" 'C:\TOOLS\MENUGEN.EXE'
+      dos_step "B$i" "D:\\EATMEM.COM ${steps[i]} C:\\TOOLS\\MENUGEN.EXE"
       echo "IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\B$i.CFG > NUL"
       echo 'IF EXIST C:\NAV\MENU.CFG DEL C:\NAV\MENU.CFG'
     done
