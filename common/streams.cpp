@@ -167,9 +167,10 @@ int TextInput::text_byte() {
 size_t TextInput::read_line(char* line, size_t max) {
     size_t n = 0;
     while (n < max) {
-        // The ordinary bytes that the buffer holds are copied as a run; a
-        // line feed, a carriage return, Ctrl-Z or an empty buffer go the
-        // byte-by-byte way below.
+        // The ordinary bytes that the buffer holds are copied as a run; the
+        // byte that ends it (a line feed, a carriage return, Ctrl-Z, or the
+        // next byte after the buffer is refilled) goes the byte-by-byte way
+        // below.
         if (pending_ == -2 && !ended_) {
             const char* from = buffer_ + position_;
             size_t k = static_cast<size_t>(filled_ - position_);
@@ -181,7 +182,7 @@ size_t TextInput::read_line(char* line, size_t max) {
             __builtin_memcpy(line + n, from, k);
             n += k;
             position_ = static_cast<uint16_t>(position_ + k);
-            if (k > 0) continue;
+            if (n == max) break;
         }
         int c = text_byte();
         if (c < 0) break;

@@ -102,11 +102,9 @@ constexpr KeywordChains make_chains() {
 
 constexpr KeywordChains keyword_chains = make_chains();
 
-}  // namespace
-
-int find_keyword(const char* token) {
+// find_keyword for a token of `n` bytes.
+int find_known_keyword(const char* token, size_t n) {
     constexpr size_t table_length = keyword_count * keyword_width;
-    const size_t n = text::length(token);
     // '@' stands only at the start of each keyword's place in the table, so
     // a token that begins with it can only be found there: the keywords
     // whose second byte is the token's are tried, in table order. Any other
@@ -125,14 +123,21 @@ int find_keyword(const char* token) {
     return static_cast<int>((at - keyword_table_text) / keyword_width);
 }
 
-void expand(const char* raw, char* out) {
+}  // namespace
+
+int find_keyword(const char* token) { return find_known_keyword(token, text::length(token)); }
+
+namespace {
+
+// expand for a raw value of `raw_length` bytes; gives back the length of
+// what it wrote.
+size_t expand_known(const char* raw, size_t raw_length, char* out) {
     // Most values name no variable: copied whole, cut at the room.
-    const size_t raw_length = text::length(raw);
     if (!__builtin_memchr(raw, '%', raw_length)) {
         const size_t n = raw_length < expanded_room ? raw_length : expanded_room;
         __builtin_memcpy(out, raw, n);
         out[n] = '\0';
-        return;
+        return n;
     }
     char* const end = out + expanded_room;
     char* w = out;
@@ -165,16 +170,19 @@ void expand(const char* raw, char* out) {
         put(*p++);
     }
     *w = '\0';
+    return static_cast<size_t>(w - out);
 }
 
-void cut_fields(char* expanded, Fields& fields) {
+// cut_fields for an expanded value of `length` bytes.
+void cut_known_fields(char* expanded, size_t length, Fields& fields) {
     static char empty[1] = "";
     for (const char*& f : fields.field) f = empty;
+    char* const end = expanded + length;
     char* p = expanded;
     while (*p == ' ') ++p;
     fields.field[0] = p;
     for (int i = 1; i < 4; ++i) {
-        char* comma = text::find_byte(p, ',');
+        char* comma = static_cast<char*>(__builtin_memchr(p, ',', static_cast<size_t>(end - p)));
         if (!comma) return;
         *comma = '\0';
         p = comma + 1;
@@ -183,14 +191,20 @@ void cut_fields(char* expanded, Fields& fields) {
     }
 }
 
+}  // namespace
+
+void expand(const char* raw, char* out) { (void)expand_known(raw, text::length(raw), out); }
+
+void cut_fields(char* expanded, Fields& fields) { cut_known_fields(expanded, text::length(expanded), fields); }
+
 }  // namespace keyword_file
 
 namespace {
 
 using namespace keyword_file;
 
-// One line: gives back false only when the heap ran out.
-bool take_line(char* line, unsigned line_number) {
+// One line of `length` bytes: gives back false only when the heap ran out.
+bool take_line(char* line, size_t length, unsigned line_number) {
     char* p = line;
     while (is_blank_or_tab(*p)) ++p;
     if (*p == '\0' || *p == ';' || *p == '%') return true;
@@ -200,21 +214,24 @@ bool take_line(char* line, unsigned line_number) {
     char* start = p;
     while (*p && !is_blank_or_tab(*p) && *p != '=') ++p;
     if (p == start) return true;
-    token.assign_at_most(start, static_cast<size_t>(p - start));
+    // The token as it stands, at most a line long, then upper-cased.
+    const size_t token_length = static_cast<size_t>(p - start);
+    __builtin_memcpy(token.data, start, token_length);
+    token.data[token_length] = '\0';
     text::upper_case(token.data);
-    int index = find_keyword(token.data);
+    int index = find_known_keyword(token.data, token_length);
     if (index < 0) return true;
 
-    char* equals = text::find_byte(line, '=');
+    char* equals = static_cast<char*>(__builtin_memchr(line, '=', length));
     if (!equals) {
         console::print(dos::stdout_handle, "err menugen.dat(%u)\n\n", line_number & 0xFFFFu);
         return true;
     }
     const char* raw = equals + 1;
     char* expanded = work().expanded;
-    expand(raw, expanded);
+    const size_t expanded_length = expand_known(raw, length - static_cast<size_t>(raw - line), expanded);
     Fields fields;
-    cut_fields(expanded, fields);
+    cut_known_fields(expanded, expanded_length, fields);
     return apply_keyword(index, raw, fields);
 }
 
@@ -272,8 +289,8 @@ KeywordFileOutcome read_keyword_file(int argc, char** argv) {
             break;
         }
         size_t n = text::length(line);
-        if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
-        memory_ok = take_line(line, line_number);
+        if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+        memory_ok = take_line(line, n, line_number);
         ++line_number;
     }
     if (s.keysep != ' ' && s.keysep != '|' && s.keysep != '/') s.keysep = '/';

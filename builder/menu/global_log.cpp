@@ -99,7 +99,10 @@ bool search_directory(LogFileRecord* records, uint16_t& count) {
     dos::Status st = dos::find_first(search_path, 0, found);
     for (; st.ok(); st = dos::find_next(found)) {
         LogFileRecord& r = records[count++];
-        text::copy(r.name, sizeof r.name - 1, found.name);
+        // The DTA's name field, 13 bytes with the name's terminator in them.
+        static_assert(sizeof r.name == sizeof found.name, "a record holds the DTA's name field");
+        __builtin_memcpy(r.name, found.name, sizeof r.name);
+        r.name[sizeof r.name - 1] = '\0';
         r.date = found.date;
         r.time = found.time;
         r.size = static_cast<int32_t>(found.size);
@@ -123,9 +126,11 @@ long size_in_kilobytes(int32_t size) {
 // `value` in decimal at `at`, right-justified in `width` with `fill` before
 // it, as "%5lu" and "%02u" write it; gives back the byte after it.
 char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
-    // Dates and times: two digits, without the general conversion.
-    if (width == 2 && value < 100) {
-        *at++ = value < 10 ? fill : static_cast<char>('0' + value / 10);
+    // Dates and times: two digits (three for the years from 2000), without
+    // the general conversion.
+    if (width == 2 && value < 1000) {
+        if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+        *at++ = value < 10 ? fill : static_cast<char>('0' + value / 10 % 10);
         *at++ = static_cast<char>('0' + value % 10);
         return at;
     }
