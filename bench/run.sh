@@ -7,18 +7,20 @@
 #    (BENCH_JOBS overrides) and generates, under bench/out/drive (drive C:), the largest
 #    configuration MENUGEN handles:
 #      C:\TOOLS\MENUGEN.EXE   a symbolic link to build-bench/menugen
-#      C:\TOOLS\MENUGEN.DAT   28 forums F00..F27 and 2 groups of 18 members
+#      C:\TOOLS\MENUGEN.DAT   28 forums F00..F27 and 15 groups holding 36 members
 #                             (M00..M35): 64 entries, the most the log slot list holds;
+#                             22 @MEXEC, 22 @GEXEC, 5 @FEXEC, 24 @MAINF and 24 @SUBF;
 #                             @OUTFILE C:\NAV\MENU.CFG, @LOGDIR C:\LOG, @SPLITCFG
 #                             C:\SPLIT, global log menu 0 on C:\GLOG (*.LOG)
+#      C:\TOOLS\G2.DAT        the same with the 36 members in 2 groups of 18
 #      C:\TOOLS\SPLIT.DAT     the same with @CFGSTYL = SPLIT (split build, via /DSPLIT)
 #      C:\TOOLS\E16.DAT, E32.DAT   the same with the first 16 and 32 entries
 #      C:\TOOLS\R0.DAT, R10.DAT    the same on C:\LOGR0 and C:\LOGR10
 #      C:\LOG\NAME_, NAME#    message and library log of every entry, and its companion
 #      C:\LOG\NAME\NAME~O     file: 4000 bytes each of Shift-JIS CR LF forum capture
 #      C:\LOG\NAME\NAME??     the 60 pad files of every entry's 20 rooms and libraries
-#                             (split log style); F00's folder holds 355 files matching
-#                             F00??. (the extra names are in every log folder's F00)
+#                             (split log style); every folder holds 355 files matching
+#                             NAME??.
 #      C:\LOGR0, C:\LOGR10    the same logs with 0 and 10 rooms and libraries (and 0 and
 #                             30 pad files a forum)
 #      C:\GLOG\*.LOG          1000 global logs of varied sizes and dates
@@ -34,7 +36,11 @@
 #      tsrgate live process table          build-bench/tsrgate KITE.OVL vs pgrep -f KITE.OVL
 #    "cat" is a cat of the files the run reads to /dev/null and a head -c of its
 #    output's size into a file. glog is also shown against cat and a stat of every
-#    C:\GLOG\*.LOG, and pick against a stat of its three files.
+#    C:\GLOG\*.LOG, and pick against a stat of its three files. full, split, forum
+#    and glog are also shown against iobase (build-bench/iobase, bench/iobase.cpp):
+#    one process making the same reads, folder listings and writes through the same
+#    host backend (the plans of bench/plans.sh, in C:\PLANS). BENCH_MENUGEN runs
+#    another build of MENUGEN in place of build-bench/menugen.
 #    Then the growth of a full build: with 16, 32 and 64 entries, and with 0, 10 and 20
 #    rooms a forum.
 # 3. Under strace: the system calls of each kind per run of each case, per forum (the
@@ -59,9 +65,12 @@ export TZ=UTC LC_ALL=C
 
 # ---------------------------------------------------------------- build
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate >/dev/null
-bin=$root/build-bench/menugen
+cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate iobase >/dev/null
+# BENCH_MENUGEN times another build of MENUGEN on the same drive (an earlier
+# version, say) with everything else alike.
+bin=${BENCH_MENUGEN:-$root/build-bench/menugen}
 tsrgate=$root/build-bench/tsrgate
+iobase=$root/build-bench/iobase
 
 # ---------------------------------------------------------------- generate
 forums=() members=()
@@ -138,8 +147,9 @@ pad_suffixes() {
   done
 }
 
-# F00's extra names, beyond its 60 pad files and its companion file: one-character
-# endings and other two-character endings, up to 355 names matching F00??.
+# The extra names of a folder, beyond its 60 pad files and its companion file:
+# one-character endings and other two-character endings, up to 355 names matching
+# NAME??. (the same endings in every folder of C:\LOG).
 f00_extras=()
 {
   mapfile -t all_pads < <(pad_suffixes 20)
@@ -156,9 +166,10 @@ f00_extras=()
   done
 }
 
-# generate_logs FOLDER ROOMS: logs, companion files and pad files of every entry.
+# generate_logs FOLDER ROOMS [extras]: logs, companion files and pad files of every
+# entry; with "extras", every entry's folder holds 355 names matching NAME??.
 generate_logs() {
-  local dir=$1 rooms=$2 name
+  local dir=$1 rooms=$2 extras=${3:-} name
   local -a pads
   mapfile -t pads < <(pad_suffixes "$rooms")
   mkdir -p "$dir"
@@ -168,16 +179,21 @@ generate_logs() {
     mkdir "$dir/$name"
     companion "$name" | sjis "$dir/$name/${name}~O"
     if (( ${#pads[@]} )); then (cd "$dir/$name" && touch "${pads[@]/#/$name}"); fi
+    if [ -n "$extras" ]; then (cd "$dir/$name" && touch "${f00_extras[@]/#/$name}"); fi
     touch -d '1995-06-01 10:00:00' "$dir/${name}_" "$dir/${name}#"
   done
-  (cd "$dir/F00" && touch "${f00_extras[@]/#/F00}")
 }
 
-# keyword_file FILE ENTRIES LOGDIR [extra lines...]: forums first, then members in two
-# groups, as many entries in all as asked for.
+# The members' groups: 15 groups holding the 36 members, six of three and nine of two
+# (GROUPS=15), or two groups of 18 (GROUPS=2, G2.DAT).
+group_sizes() { if [ "$1" = 2 ]; then echo 18 18; else echo 3 3 3 3 3 3 2 2 2 2 2 2 2 2 2; fi; }
+
+# keyword_file FILE ENTRIES LOGDIR GROUPS [extra lines...]: forums first, then members
+# in GROUPS groups, as many entries in all as asked for; 22 @MEXEC, 22 @GEXEC and 5
+# @FEXEC entries, 24 @MAINF and 24 @SUBF bindings.
 keyword_file() {
-  local file=$1 count=$2 logdir=$3 i g n=0
-  shift 3
+  local file=$1 count=$2 logdir=$3 groups=$4 i g n=0 m=0 size k
+  shift 4
   {
     echo "; MENUGEN benchmark: $count forums and group members"
     echo '@OUTFILE = C:\NAV\MENU.CFG'
@@ -191,13 +207,25 @@ keyword_file() {
       (( n < count )) || break
       echo "@FORUM = ${keys:i:1},${forums[i]}"; n=$((n + 1))
     done
-    for g in 0 1; do
+    g=0
+    for size in $(group_sizes "$groups"); do
       (( n < count )) || break
-      echo "@GROUPE = ${keys:28+g:1},Group $g"
-      for i in $(seq 0 17); do
+      echo "@GROUPE = ${keys:g+10:1},Group $g"
+      for (( i = 0; i < size; i++ )); do
         (( n < count )) || break
-        echo "@MEMBER = ${keys:i:1},${members[g * 18 + i]}"; n=$((n + 1))
+        echo "@MEMBER = ${keys:i:1},${members[m]}"; n=$((n + 1)) m=$((m + 1))
       done
+      g=$((g + 1))
+    done
+    for k in $(seq 1 22); do
+      echo "@MEXEC = ${keys:k+9:1},Main command $k,COMMAND /C MAIN$k.BAT"
+      echo "@GEXEC = ${keys:k+9:1},Group command $k,COMMAND /C GROUP$k.BAT"
+    done
+    for k in 1 2 3 4; do echo "@FEXEC = ${keys:k+20:1},Forum command $k,PEEK @s_$k"; done
+    echo '@FEXEC = Z,Notices,PEEK (@s~O)'
+    for k in $(seq 1 24); do
+      echo "@MAINF = M$k,COMMAND /C MAINKEY$k.BAT"
+      echo "@SUBF = S$k,COMMAND /C SUBKEY$k.BAT"
     done
     local line
     for line in "$@"; do echo "$line"; done
@@ -208,13 +236,14 @@ generate() {
   rm -rf "$drive"
   mkdir -p "$drive"/{TOOLS,NAV,SPLIT,GLOG}
   ln -s "$bin" "$drive/TOOLS/MENUGEN.EXE"
-  keyword_file "$drive/TOOLS/MENUGEN.DAT" 64 'C:\LOG'
-  keyword_file "$drive/TOOLS/SPLIT.DAT" 64 'C:\LOG' '@OUTFILE = C:\NAV\SPLIT.CFG' '@CFGSTYL = SPLIT'
-  keyword_file "$drive/TOOLS/E16.DAT" 16 'C:\LOG'
-  keyword_file "$drive/TOOLS/E32.DAT" 32 'C:\LOG'
-  keyword_file "$drive/TOOLS/R0.DAT" 64 'C:\LOGR0'
-  keyword_file "$drive/TOOLS/R10.DAT" 64 'C:\LOGR10'
-  generate_logs "$drive/LOG" 20
+  keyword_file "$drive/TOOLS/MENUGEN.DAT" 64 'C:\LOG' 15
+  keyword_file "$drive/TOOLS/SPLIT.DAT" 64 'C:\LOG' 15 '@OUTFILE = C:\NAV\SPLIT.CFG' '@CFGSTYL = SPLIT'
+  keyword_file "$drive/TOOLS/G2.DAT" 64 'C:\LOG' 2
+  keyword_file "$drive/TOOLS/E16.DAT" 16 'C:\LOG' 15
+  keyword_file "$drive/TOOLS/E32.DAT" 32 'C:\LOG' 15
+  keyword_file "$drive/TOOLS/R0.DAT" 64 'C:\LOGR0' 15
+  keyword_file "$drive/TOOLS/R10.DAT" 64 'C:\LOGR10' 15
+  generate_logs "$drive/LOG" 20 extras
   generate_logs "$drive/LOGR0" 0
   generate_logs "$drive/LOGR10" 10
 
@@ -230,7 +259,7 @@ generate() {
 }
 
 generate
-echo "Generated the drive C: in $drive (64 entries, 355 files in C:\LOG\F00, 1000 global logs)."
+echo "Generated the drive C: in $drive (64 entries in 28 forums and 15 groups, 355 files in every folder of C:\LOG, 1000 global logs)."
 
 export DOSDRIVE_C=$drive
 cd "$drive"
@@ -292,11 +321,20 @@ done
 base[pick]=/bin/true;                  shell[pick]=none
 base[tsrgate]='pgrep -f KITE.OVL';     shell[tsrgate]=none
 # The second baselines of the glog and pick rows.
-extra_cases=(glog-stat pick-stat)
+extra_cases=(glog-stat pick-stat full-io split-io forum-io glog-io)
 what[glog-stat]='global log menu 0';   cmd[glog-stat]=${cmd[glog]}
 base[glog-stat]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[glog]}"
 what[pick-stat]='split pick, up to date'; cmd[pick-stat]=${cmd[pick]}
 base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01#';   shell[pick-stat]=none
+# IOBASE (bench/iobase.cpp) in one process makes the reads, listings and
+# writes of each run (bench/plans.sh), through the same host backend.
+source "$root/bench/plans.sh"
+mkdir -p PLANS
+write_plans PLANS "$drive"
+for c in full split forum glog; do
+  what[$c-io]=${what[$c]}; cmd[$c-io]=${cmd[$c]}; shell[$c-io]=none
+  base[$c-io]="$iobase $(q "C:\\PLANS\\$(echo "$c" | tr a-z A-Z).PLN")"
+done
 
 # ---------------------------------------------------------------- timing
 if ! command -v hyperfine >/dev/null && [ "$(id -u)" = 0 ] && [ -z "${BENCH_NO_HYPERFINE:-}" ]; then
@@ -343,7 +381,8 @@ time_pair() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 base_name() {
   case $1 in
-    pick) echo /bin/true ;; tsrgate) echo 'pgrep -f' ;; glog-stat) echo 'cat + stat' ;; pick-stat) echo stat ;; *) echo cat ;;
+    pick) echo /bin/true ;; tsrgate) echo 'pgrep -f' ;; glog-stat) echo 'cat + stat' ;; pick-stat) echo stat ;;
+    *-io) echo iobase ;; *) echo cat ;;
   esac
 }
 
@@ -361,11 +400,14 @@ echo
 echo "Timing ($how; TZ=UTC, current folder C:\\):"
 printf '%-38s %10s %12s %12s %7s\n' case 'run ms' baseline 'baseline ms' ratio
 for c in "${cases[@]}" "${extra_cases[@]}"; do
-  printf '%-38s %10s %12s %12s %7s\n' "${c%-stat}: ${what[$c]}" "${t_run[$c]}" "$(base_name "$c")" "${t_base[$c]}" \
+  name=${c%-stat}; name=${name%-io}
+  printf '%-38s %10s %12s %12s %7s\n' "$name: ${what[$c]}" "${t_run[$c]}" "$(base_name "$c")" "${t_base[$c]}" \
     "$(ratio "${t_run[$c]}" "${t_base[$c]}")"
 done
 echo "cat: cat of the files MENUGEN reads to /dev/null, then head -c of its output's size to a"
-echo "file; cat + stat: also a stat of every file in C:\\GLOG; stat: a stat of the pick's three files."
+echo "file; cat + stat: also a stat of every file in C:\\GLOG; stat: a stat of the pick's three files;"
+echo "iobase: one process that makes the run's reads, folder listings and writes (bench/iobase.cpp)."
+echo "Goal: the full build at most 1.3x its iobase baseline ($(ratio "${t_run[full-io]}" "${t_base[full-io]}")x)."
 echo
 echo "Growth of the full build (MENUGEN ms, and the same against its own cat baseline):"
 printf '%-38s %10s %12s %7s\n' case 'run ms' 'baseline ms' ratio

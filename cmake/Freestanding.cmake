@@ -141,3 +141,21 @@ function(dos_program name)
   add_custom_target(${name}_dos ALL DEPENDS ${exe} ${probe_exe} ${stamp})
   add_dependencies(${name}_dos dos_backend)
 endfunction()
+
+# dos_com(NAME SOURCE FOLDER): FOLDER/NAME.COM from the GNU as source SOURCE
+# (in the calling folder), a .COM tool of the tests or the benchmark; it
+# includes its headers by their path from the project root, as the loaders
+# include tests/dos/exec.inc. Target dos_tool_NAME.
+function(dos_com name source folder)
+  set(obj ${CMAKE_BINARY_DIR}/dos16/tools/${name}.o)
+  set(com ${folder}/${name}.COM)
+  add_custom_command(
+    OUTPUT ${com}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos16/tools ${folder}
+    COMMAND ${CMAKE_CXX_COMPILER} -m16 -I${CMAKE_SOURCE_DIR} -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} -o ${obj}
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -Ttext=0x100 --oformat=binary -e _start -o ${com} ${obj}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/tests/dos/exec.inc
+    COMMENT "Assembling ${name}.COM"
+    VERBATIM)
+  add_custom_target(dos_tool_${name} ALL DEPENDS ${com})
+endfunction()

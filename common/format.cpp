@@ -20,12 +20,6 @@ void put_padding(Sink& sink, char c, unsigned count) {
     }
 }
 
-size_t string_length(const char* s) {
-    size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-}
-
 void put_text(Sink& sink, const Conversion& conv, const char* s, size_t n) {
     unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
     if (!conv.left) put_padding(sink, ' ', pad);
@@ -78,7 +72,7 @@ void vformat(Sink& sink, const char* format, va_list args) {
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s) s = "";
-            put_text(sink, conv, s, string_length(s));
+            put_text(sink, conv, s, __builtin_strlen(s));
             break;
         }
         case 'c': {
@@ -131,8 +125,11 @@ struct BufferSink {
 
 void buffer_put(Sink* self, const char* bytes, size_t count) {
     BufferSink* b = reinterpret_cast<BufferSink*>(self);
-    for (size_t i = 0; i < count; ++i, ++b->used)
-        if (b->used < b->room) b->dst[b->used] = bytes[i];
+    if (b->used < b->room) {
+        size_t n = b->room - b->used;
+        __builtin_memcpy(b->dst + b->used, bytes, count < n ? count : n);
+    }
+    b->used += count;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "common/streams.h"
 
+// The C library's copy, called by name rather than through the builtin: a
+// size-optimising compiler expands the builtin in line a byte at a time,
+// where the library moves the long runs of a menu a machine word at a time.
+extern "C" void* memcpy(void* dst, const void* src, size_t count);
+
 void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
     sink_.put = &TextOutput::put;
     handle_ = handle;
@@ -26,7 +31,7 @@ void TextOutput::put_run(const char* bytes, size_t count) {
         if (used_ == capacity_) flush();
         const size_t room = capacity_ - used_;
         const size_t n = count < room ? count : room;
-        __builtin_memcpy(buffer_ + used_, bytes, n);
+        memcpy(buffer_ + used_, bytes, n);
         used_ = static_cast<uint16_t>(used_ + n);
         bytes += n;
         count -= n;
@@ -34,10 +39,19 @@ void TextOutput::put_run(const char* bytes, size_t count) {
 }
 
 void TextOutput::write_bytes(const char* bytes, size_t count) {
-    // Most of what the formatter hands over is a few bytes long: those are
-    // copied a byte at a time. Longer texts go into the buffer a run
-    // between line feeds at a time.
+    // A few bytes are copied one at a time, straight into the buffer when it
+    // has room for them even if every one were a line feed; longer texts go
+    // into the buffer a run between line feeds at a time.
     if (count < 16) {
+        if (2 * count <= static_cast<size_t>(capacity_ - used_)) {
+            char* at = buffer_ + used_;
+            for (const char* end = bytes + count; bytes < end; ++bytes) {
+                if (*bytes == '\n') *at++ = '\r';
+                *at++ = *bytes;
+            }
+            used_ = static_cast<uint16_t>(at - buffer_);
+            return;
+        }
         for (size_t i = 0; i < count; ++i) {
             if (bytes[i] == '\n') put_byte('\r');
             put_byte(bytes[i]);
@@ -58,9 +72,29 @@ void TextOutput::write_bytes(const char* bytes, size_t count) {
 
 void TextOutput::write(const char* s) { write_bytes(s, __builtin_strlen(s)); }
 
+size_t disk_form(char* text, size_t length, size_t room) {
+    size_t feeds = 0;
+    for (const char* p = text; (p = static_cast<const char*>(__builtin_memchr(p, '\n', length - (p - text))));
+         ++p)
+        ++feeds;
+    const size_t whole = length + feeds;
+    // From the end down: every byte moves up by the line feeds before it,
+    // so none is overwritten before it has moved.
+    size_t to = whole;
+    for (size_t from = length; from > 0;) {
+        const char c = text[--from];
+        if (--to < room) text[to] = c;
+        if (c == '\n' && --to < room) text[to] = '\r';
+    }
+    const size_t kept = whole < room ? whole : room;
+    text[kept] = '\0';
+    return kept;
+}
+
 void TextOutput::put(fmt::Sink* self, const char* bytes, size_t count) {
     reinterpret_cast<TextOutput*>(self)->write_bytes(bytes, count);
 }
+
 
 void TextOutput::vprint(const char* format, va_list args) { fmt::vformat(sink_, format, args); }
 
@@ -133,6 +167,23 @@ int TextInput::text_byte() {
 size_t TextInput::read_line(char* line, size_t max) {
     size_t n = 0;
     while (n < max) {
+        // The ordinary bytes that the buffer holds are copied as a run; the
+        // byte that ends it (a line feed, a carriage return, Ctrl-Z, or the
+        // next byte after the buffer is refilled) goes the byte-by-byte way
+        // below.
+        if (pending_ == -2 && !ended_) {
+            const char* from = buffer_ + position_;
+            size_t k = static_cast<size_t>(filled_ - position_);
+            if (k > max - n) k = max - n;
+            // The run ends before the first CR, line feed or Ctrl-Z.
+            static constexpr char stops[] = {'\r', '\n', '\x1A'};
+            for (char stop : stops)
+                if (const void* at = __builtin_memchr(from, stop, k)) k = static_cast<size_t>(static_cast<const char*>(at) - from);
+            __builtin_memcpy(line + n, from, k);
+            n += k;
+            position_ = static_cast<uint16_t>(position_ + k);
+            if (n == max) break;
+        }
         int c = text_byte();
         if (c < 0) break;
         line[n++] = static_cast<char>(c);

@@ -20,6 +20,14 @@ public:
 
     void write(const char* s);
     void write_bytes(const char* bytes, size_t count);
+    // "%c": the character, or nothing for the NUL character.
+    void write_char(char c) {
+        if (c) write_bytes(&c, 1);
+    }
+
+    // `count` bytes already in their disk form (see disk_form): copied as
+    // they are, line feeds included.
+    void write_disk_form(const char* bytes, size_t count) { put_run(bytes, count); }
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void vprint(const char* format, va_list args);
 
@@ -43,6 +51,13 @@ private:
     uint16_t used_;
     bool failed_;
 };
+
+// Turns each line feed of the `length` bytes at `text` into CR LF in place,
+// the form a text-mode stream puts on disk, so that a text written many
+// times over is converted once. `room` is what the buffer holds before a
+// terminator: a text whose disk form is longer is cut at the room. The
+// terminator follows the text; gives back its new length.
+size_t disk_form(char* text, size_t length, size_t room);
 
 // Console messages: formatted, text mode, written at once.
 namespace console {

@@ -12,8 +12,20 @@ namespace text {
 size_t length(const char* s) { return __builtin_strlen(s); }
 
 char* copy(char* dst, size_t room, const char* src) {
+    // The first bytes one at a time; the rest of a longer text measured and
+    // copied as a block.
     char* end = dst + room;
-    while (dst < end && *src) *dst++ = *src++;
+    for (int i = 0; i < 8; ++i) {
+        if (dst == end || !*src) {
+            *dst = '\0';
+            return dst;
+        }
+        *dst++ = *src++;
+    }
+    size_t n = __builtin_strlen(src);
+    if (n > static_cast<size_t>(end - dst)) n = static_cast<size_t>(end - dst);
+    __builtin_memcpy(dst, src, n);
+    dst += n;
     *dst = '\0';
     return dst;
 }
@@ -53,24 +65,35 @@ void remove_trailing_backslash(char* s) {
 }
 
 const char* find(const char* haystack, const char* needle) {
-    if (!*needle) return haystack;
-    const size_t wanted = __builtin_strlen(needle);
-    const char* const end = haystack + __builtin_strlen(haystack);
-    // Each place where the needle's first byte stands is compared whole.
-    for (const char* p = haystack; static_cast<size_t>(end - p) >= wanted; ++p) {
-        p = static_cast<const char*>(__builtin_memchr(p, needle[0], static_cast<size_t>(end - p) - wanted + 1));
-        if (!p) return nullptr;
-        if (__builtin_memcmp(p, needle, wanted) == 0) return p;
+    return find_in(haystack, __builtin_strlen(haystack), needle, __builtin_strlen(needle));
+}
+
+const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length, size_t key) {
+    if (needle_length == 0) return from;
+    if (length < needle_length) return nullptr;
+    // Each place where the key byte stands is compared with the whole
+    // needle, another of its bytes deciding most places without a call. The
+    // key byte of a match lies `key` bytes into it.
+    const size_t other = key == 0 && needle_length > 1 ? 1 : 0;
+    const char* const last_key = from + (length - needle_length) + key;
+    for (const char* k = from + key; k <= last_key; ++k) {
+        k = static_cast<const char*>(__builtin_memchr(k, needle[key], static_cast<size_t>(last_key - k) + 1));
+        if (!k) return nullptr;
+        const char* p = k - key;
+        if (p[other] == needle[other] && __builtin_memcmp(p, needle, needle_length) == 0) return p;
     }
     return nullptr;
 }
 
-// A byte loop: it stops at the byte, where strlen and memchr would first
-// measure the whole rest of the string.
+// The first bytes one at a time, so that a byte found early costs no
+// measuring of the rest; then the rest measured and searched with the
+// string routines.
 const char* find_byte(const char* s, char c) {
-    for (; *s; ++s)
-        if (*s == c) return s;
-    return nullptr;
+    for (int i = 0; i < 16; ++i, ++s) {
+        if (*s == c) return c ? s : nullptr;
+        if (!*s) return nullptr;
+    }
+    return static_cast<const char*>(__builtin_memchr(s, c, __builtin_strlen(s)));
 }
 
 static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -23,6 +23,14 @@ size_t length(const char* s);
 // writing from there; the copy was whole when src[returned - dst] is NUL.
 char* copy(char* dst, size_t room, const char* src);
 
+// Copies the bytes of `src` before its terminator to `at`, with no bound
+// and no terminator: for a short text into a buffer whose room the caller
+// has counted. Gives back the byte after the copy.
+[[gnu::always_inline]] inline char* put(char* at, const char* src) {
+    while (*src) *at++ = *src++;
+    return at;
+}
+
 // As copy, but takes at most `n` bytes of `src` (fewer when room is smaller
 // or src is shorter). A double-byte character whose first byte is the n-th
 // byte is cut after that byte. Gives back the position of the terminator.
@@ -53,6 +61,19 @@ void remove_trailing_backslash(char* s);
 const char* find(const char* haystack, const char* needle);
 inline char* find(char* haystack, const char* needle) {
     return const_cast<char*>(find(static_cast<const char*>(haystack), needle));
+}
+
+// The first occurrence of the `needle_length` bytes of `needle` that lies
+// wholly in the `length` bytes from `from`, or null; NUL bytes are bytes
+// like any other. An empty needle is found at `from`. A caller that searches
+// one text again and again passes the length it knows rather than having it
+// measured at every call. The places are found by the needle's byte number
+// `key` (below needle_length), which the caller picks as the one it
+// expects to be rarest in the text: in a text of lines, a capital letter
+// after a line feed is rarer than the line feed.
+const char* find_in(const char* from, size_t length, const char* needle, size_t needle_length, size_t key = 0);
+inline char* find_in(char* from, size_t length, const char* needle, size_t needle_length, size_t key = 0) {
+    return const_cast<char*>(find_in(static_cast<const char*>(from), length, needle, needle_length, key));
 }
 
 // The first occurrence of byte `c` in `s` (not the terminator), or null.

@@ -3,6 +3,7 @@
 #include "platform/dos.h"
 #include "common/streams.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 
 namespace keyword_file {
 
@@ -30,10 +31,25 @@ void split_program_path(const char* path, ProgramPath& out) {
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
+// The reader's buffers, in the run's shared work area while it reads.
+struct ReaderWork {
+    ProgramPath program;
+    FixedText<path_work_room> file_name;
+    char path[path_work_room + 1];
+    TextInput input;
+    char line[line_room + 1];
+    FixedText<line_room> token;
+    char expanded[expanded_room + 1];
+    FixedText<line_room> variable;
+    FixedText<expanded_room> value;
+};
+
+ReaderWork& work() { return work_area<ReaderWork>(); }
+
 }  // namespace
 
 void locate(const char* program_path, const char* named, char* path) {
-    static ProgramPath program;
+    ProgramPath& program = work().program;
     split_program_path(program_path, program);
     TextRef out{path, path_work_room};
     if (named) {
@@ -41,7 +57,7 @@ void locate(const char* program_path, const char* named, char* path) {
             out.clear();
             return;
         }
-        static FixedText<path_work_room> file_name;
+        FixedText<path_work_room>& file_name = work().file_name;
         file_name.assign(named);
         if (!text::find_byte(file_name.data, '.')) file_name.append(".DAT");
         if (text::find_byte(file_name.data, '\\')) {
@@ -57,13 +73,70 @@ void locate(const char* program_path, const char* named, char* path) {
     out.append(".DAT");
 }
 
-int find_keyword(const char* token) {
-    const char* at = text::find(keyword_table_text, token);
+namespace {
+
+// The keywords by their second byte: for each letter, the first keyword
+// whose name goes on with it, and for each keyword the next one that does,
+// in table order (-1 for none).
+struct KeywordChains {
+    int8_t first[26];
+    int8_t next[keyword_count];
+};
+
+constexpr KeywordChains make_chains() {
+    KeywordChains c{};
+    for (int8_t& f : c.first) f = -1;
+    int8_t last[26] = {};
+    for (int8_t& l : last) l = -1;
+    for (int k = 0; k < keyword_count; ++k) {
+        c.next[k] = -1;
+        const int letter = keyword_table_text[k * keyword_width + 1] - 'A';
+        if (last[letter] < 0) c.first[letter] = static_cast<int8_t>(k);
+        else c.next[last[letter]] = static_cast<int8_t>(k);
+        last[letter] = static_cast<int8_t>(k);
+    }
+    return c;
+}
+
+constexpr KeywordChains keyword_chains = make_chains();
+
+// find_keyword for a token of `n` bytes.
+int find_known_keyword(const char* token, size_t n) {
+    constexpr size_t table_length = keyword_count * keyword_width;
+    // '@' stands only at the start of each keyword's place in the table, so
+    // a token that begins with it can only be found there: the keywords
+    // whose second byte is the token's are tried, in table order. Any other
+    // token is looked for anywhere in the table.
+    if (n >= 2 && token[0] == '@') {
+        if (token[1] < 'A' || token[1] > 'Z') return -1;
+        for (int k = keyword_chains.first[token[1] - 'A']; k >= 0; k = keyword_chains.next[k]) {
+            const size_t at = static_cast<size_t>(k) * keyword_width;
+            if (at + n > table_length) break;
+            if (__builtin_memcmp(keyword_table_text + at, token, n) == 0) return k;
+        }
+        return -1;
+    }
+    const char* at = text::find_in(keyword_table_text, table_length, token, n);
     if (!at) return -1;
     return static_cast<int>((at - keyword_table_text) / keyword_width);
 }
 
-void expand(const char* raw, char* out) {
+}  // namespace
+
+int find_keyword(const char* token) { return find_known_keyword(token, text::length(token)); }
+
+namespace {
+
+// expand for a raw value of `raw_length` bytes; gives back the length of
+// what it wrote.
+size_t expand_known(const char* raw, size_t raw_length, char* out) {
+    // Most values name no variable: copied whole, cut at the room.
+    if (!__builtin_memchr(raw, '%', raw_length)) {
+        const size_t n = raw_length < expanded_room ? raw_length : expanded_room;
+        __builtin_memcpy(out, raw, n);
+        out[n] = '\0';
+        return n;
+    }
     char* const end = out + expanded_room;
     char* w = out;
     auto put = [&](char c) {
@@ -82,9 +155,9 @@ void expand(const char* raw, char* out) {
             const char* close = p + 1;
             while (*close && *close != '%' && *close != ' ') ++close;
             if (*close == '%') {
-                static FixedText<line_room> name;
+                FixedText<line_room>& name = work().variable;
                 name.assign_at_most(p + 1, static_cast<size_t>(close - (p + 1)));
-                static FixedText<expanded_room> value;
+                FixedText<expanded_room>& value = work().value;
                 if (dos::get_environment(name.data, value.data, expanded_room).ok())
                     for (const char* v = value.data; *v; ++v) put(*v);
                 p = close + 1;
@@ -95,16 +168,19 @@ void expand(const char* raw, char* out) {
         put(*p++);
     }
     *w = '\0';
+    return static_cast<size_t>(w - out);
 }
 
-void cut_fields(char* expanded, Fields& fields) {
+// cut_fields for an expanded value of `length` bytes.
+void cut_known_fields(char* expanded, size_t length, Fields& fields) {
     static char empty[1] = "";
     for (const char*& f : fields.field) f = empty;
+    char* const end = expanded + length;
     char* p = expanded;
     while (*p == ' ') ++p;
     fields.field[0] = p;
     for (int i = 1; i < 4; ++i) {
-        char* comma = text::find_byte(p, ',');
+        char* comma = static_cast<char*>(__builtin_memchr(p, ',', static_cast<size_t>(end - p)));
         if (!comma) return;
         *comma = '\0';
         p = comma + 1;
@@ -113,38 +189,47 @@ void cut_fields(char* expanded, Fields& fields) {
     }
 }
 
+}  // namespace
+
+void expand(const char* raw, char* out) { (void)expand_known(raw, text::length(raw), out); }
+
+void cut_fields(char* expanded, Fields& fields) { cut_known_fields(expanded, text::length(expanded), fields); }
+
 }  // namespace keyword_file
 
 namespace {
 
 using namespace keyword_file;
 
-// One line: gives back false only when the heap ran out.
-bool take_line(char* line, unsigned line_number) {
+// One line of `length` bytes: gives back false only when the heap ran out.
+bool take_line(char* line, size_t length, unsigned line_number) {
     char* p = line;
     while (is_blank_or_tab(*p)) ++p;
     if (*p == '\0' || *p == ';' || *p == '%') return true;
 
-    static FixedText<line_room> token;
+    FixedText<line_room>& token = work().token;
     while (is_blank_or_tab(*p) || *p == '=') ++p;
     char* start = p;
     while (*p && !is_blank_or_tab(*p) && *p != '=') ++p;
     if (p == start) return true;
-    token.assign_at_most(start, static_cast<size_t>(p - start));
+    // The token as it stands, at most a line long, then upper-cased.
+    const size_t token_length = static_cast<size_t>(p - start);
+    __builtin_memcpy(token.data, start, token_length);
+    token.data[token_length] = '\0';
     text::upper_case(token.data);
-    int index = find_keyword(token.data);
+    int index = find_known_keyword(token.data, token_length);
     if (index < 0) return true;
 
-    char* equals = text::find_byte(line, '=');
+    char* equals = static_cast<char*>(__builtin_memchr(line, '=', length));
     if (!equals) {
         console::print(dos::stdout_handle, "err menugen.dat(%u)\n\n", line_number & 0xFFFFu);
         return true;
     }
     const char* raw = equals + 1;
-    static char expanded[expanded_room + 1];
-    expand(raw, expanded);
+    char* expanded = work().expanded;
+    const size_t expanded_length = expand_known(raw, length - static_cast<size_t>(raw - line), expanded);
     Fields fields;
-    cut_fields(expanded, fields);
+    cut_known_fields(expanded, expanded_length, fields);
     return apply_keyword(index, raw, fields);
 }
 
@@ -174,7 +259,7 @@ void fill_from_environment() {
 }  // namespace
 
 KeywordFileOutcome read_keyword_file(const char* program_path, const char* named) {
-    static char path[path_work_room + 1];
+    char* path = work().path;
     locate(program_path, named, path);
     Settings& s = settings();
     // A path beyond the setting's room could not be shown in the menus as the
@@ -188,9 +273,9 @@ KeywordFileOutcome read_keyword_file(const char* program_path, const char* named
         return KeywordFileOutcome::cannot_open;
     }
 
-    static TextInput input;
+    TextInput& input = work().input;
     input.open(opened.value);
-    static char line[line_room + 1];
+    char* line = work().line;
     static_assert(keyword_file_max_lines == static_cast<uint16_t>(-1), "the line number wraps after the last line");
     uint16_t line_number = 1;
     bool memory_ok = true;
@@ -202,8 +287,8 @@ KeywordFileOutcome read_keyword_file(const char* program_path, const char* named
             break;
         }
         size_t n = text::length(line);
-        if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
-        memory_ok = take_line(line, line_number);
+        if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+        memory_ok = take_line(line, n, line_number);
         ++line_number;
     }
     if (s.keysep != ' ' && s.keysep != '|' && s.keysep != '/') s.keysep = '/';

@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "builder/state/run_state.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 #include "platform/names/dos_names.h"
 
 namespace {
@@ -41,8 +42,14 @@ ForumEntry unconfigured;
 
 }  // namespace
 
+// The test's path, in the run's shared work area: the test comes before
+// the keyword file is read.
+struct UpToDateWork {
+    char path[path_room + 1];
+};
+
 UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, dos::FileStamp& stamp) {
-    static char path[path_room + 1];
+    char* path = work_area<UpToDateWork>().path;
     stamp = dos::FileStamp{0, 0};
     dos::FileStamp menu_stamp{0, 0};
     constexpr UpToDateOutcome undecided = UpToDateOutcome::undecided;

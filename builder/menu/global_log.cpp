@@ -19,6 +19,7 @@
 #include "builder/state/settings.h"
 #include "common/streams.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct LogFileRecord {
 // The table has room for 255 files; a longer directory is listed by its
 // first 255 files in search order.
 inline constexpr uint16_t record_capacity = 255;
+static_assert(record_capacity <= 256, "a record's number fits a byte");
 inline constexpr int page_size = 20;
 
 // The file keys of a page. Only the first twenty are ever used, as a page
@@ -54,29 +56,36 @@ inline constexpr size_t search_path_room = directory_text_room + 15;
 // bytes), so going without it is no failure, and the record table stays the
 // one block whose absence ends the run.
 inline constexpr uint16_t small_buffer_size = 512;
-char small_buffer[small_buffer_size];
 
-FixedText<directory_text_room> directory_text;
-FixedText<search_path_room> search_path;
-dos::FindData found;
+// The writer's buffers, in the run's shared work area while it writes.
+struct GlobalLogWork {
+    char small_buffer[small_buffer_size];
+    FixedText<directory_text_room> directory_text;
+    FixedText<search_path_room> search_path;
+    dos::FindData found;
+};
+GlobalLogWork& work() { return work_area<GlobalLogWork>(); }
 
 // Newer first: the date word, and where it is equal the time word. Both
 // words grow with time, so the two together compare as one 32-bit number.
 uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.date) << 16) | r.time; }
 
-// Insertion sort, newest first. At most 255 records, so its quadratic
-// worst case is a few tens of thousands of comparisons; it needs no extra
-// memory and keeps files of equal stamp in search order.
-void sort_newest_first(LogFileRecord* records, uint16_t count) {
-    for (uint16_t i = 1; i < count; ++i) {
-        LogFileRecord moving = records[i];
-        uint32_t key = stamp_key(moving);
-        uint16_t j = i;
-        while (j > 0 && stamp_key(records[j - 1]) < key) {
-            records[j] = records[j - 1];
-            --j;
+// Insertion sort of the records' numbers in `order`, newest first; files
+// of equal stamp stay in search order. Each record's place among those
+// before it is found by halving (behind every record at least as new), and
+// the numbers behind it are moved up in one copy: a byte each, where a
+// record is 24.
+void sort_newest_first(const LogFileRecord* records, uint8_t* order, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint32_t key = stamp_key(records[i]);
+        uint16_t low = 0, high = i;
+        while (low < high) {
+            const uint16_t mid = static_cast<uint16_t>((low + high) / 2);
+            if (stamp_key(records[order[mid]]) >= key) low = static_cast<uint16_t>(mid + 1);
+            else high = mid;
         }
-        records[j] = moving;
+        __builtin_memmove(order + low + 1, order + low, i - low);
+        order[low] = static_cast<uint8_t>(i);
     }
 }
 
@@ -86,10 +95,15 @@ void sort_newest_first(LogFileRecord* records, uint16_t count) {
 // directories, hidden or system files.
 bool search_directory(LogFileRecord* records, uint16_t& count) {
     count = 0;
-    dos::Status st = dos::find_first(search_path.c_str(), 0, found);
+    dos::FindData& found = work().found;
+    const char* search_path = work().search_path.c_str();
+    dos::Status st = dos::find_first(search_path, 0, found);
     for (; st.ok(); st = dos::find_next(found)) {
         LogFileRecord& r = records[count++];
-        text::copy(r.name, sizeof r.name - 1, found.name);
+        // The DTA's name field, 13 bytes with the name's terminator in them.
+        static_assert(sizeof r.name == sizeof found.name, "a record holds the DTA's name field");
+        __builtin_memcpy(r.name, found.name, sizeof r.name);
+        r.name[sizeof r.name - 1] = '\0';
         r.date = found.date;
         r.time = found.time;
         r.size = static_cast<int32_t>(found.size);
@@ -108,33 +122,106 @@ long size_in_kilobytes(int32_t size) {
     return static_cast<long>(kb == 0 ? 1 : kb);
 }
 
+// `value` in decimal at `at`, right-justified in `width` with `fill` before
+// it, as "%5lu" and "%02u" write it; gives back the byte after it.
+char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
+    // Dates and times: two digits (three for the years from 2000), without
+    // the general conversion.
+    if (width == 2 && value < 1000) {
+        if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+        *at++ = value < 10 ? fill : static_cast<char>('0' + value / 10 % 10);
+        *at++ = static_cast<char>('0' + value % 10);
+        return at;
+    }
+    char digits[12];
+    char* start = digits + sizeof digits;
+    do {
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (unsigned n = static_cast<unsigned>(digits + sizeof digits - start); n < width; ++n) *at++ = fill;
+    while (start < digits + sizeof digits) *at++ = *start++;
+    return at;
+}
+
+// `n` in decimal ("%d" of a page number).
+void write_number(TextOutput& out, unsigned n) {
+    char digits[12];
+    out.write_bytes(digits, static_cast<size_t>(put_decimal(digits, n, 0, ' ') - digits));
+}
+
+// The lines before a page's entries, written piece by piece as the entries
+// are.
 void write_page_header(TextOutput& out, int page, uint16_t remaining, const char* pattern, const char* viewer,
                        const char* footer) {
     if (page == 1) {
         out.write(":main\n#x\t+1\n#y\t+1\n");
     } else {
-        // The jump to this page closes the page before it; it always uses
-        // '|', whatever the key separator of the other entries.
-        out.print("N%c ----▽ next -----\t:file%d\n", '|', page);
-        out.print(":file%d\n#y\t+1\n", page);
+        // "N%c ----▽ next -----\t:file%d\n:file%d\n#y\t+1\n": the jump to this
+        // page closes the page before it; it always uses '|', whatever the
+        // key separator of the other entries.
+        out.write("N| ----▽ next -----\t:file");
+        write_number(out, static_cast<unsigned>(page));
+        out.write("\n:file");
+        write_number(out, static_cast<unsigned>(page));
+        out.write("\n#y\t+1\n");
     }
-    out.write("&c\n");
-    out.print("@v\t%s\n", viewer);
-    out.print("@g\t%s\n", directory_text.c_str());
-    out.print("#f\t%s\n&c\n", footer);
-    out.print("#h\t＜ %s ＞%2d\n", pattern, page);
-    if (remaining > page_size) out.print("#n\t:file%d\n", page + 1);
+    // "&c\n@v\t%s\n@g\t%s\n#f\t%s\n&c\n#h\t＜ %s ＞%2d\n", then "#n\t:file%d\n".
+    out.write("&c\n@v\t");
+    out.write(viewer);
+    out.write("\n@g\t");
+    out.write(work().directory_text.c_str());
+    out.write("\n#f\t");
+    out.write(footer);
+    out.write("\n&c\n#h\t＜ ");
+    out.write(pattern);
+    out.write(" ＞");
+    char digits[12];
+    out.write_bytes(digits, static_cast<size_t>(put_decimal(digits, static_cast<unsigned>(page), 2, ' ') - digits));
+    out.write("\n");
+    if (remaining > page_size) {
+        out.write("#n\t:file");
+        write_number(out, static_cast<unsigned>(page + 1));
+        out.write("\n");
+    }
 }
 
+
+// "%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", put together in
+// its disk form and written at once: a page of entries is most of the menu.
+// A name is at most 12 bytes and a number at most 10 digits, so the line
+// fits its buffer; no piece holds a line feed.
 void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, char key_separator) {
-    int year = (r.date >> 9) + 80;  // 1994 shows 94, 2001 shows 101
-    int month = (r.date >> 5) & 0x0F;
-    int day = r.date & 0x1F;
-    int hours = r.time >> 11;
-    int minutes = (r.time >> 5) & 0x3F;
-    int seconds = (r.time & 0x1F) * 2;
-    out.print("%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", file_key_table[position % page_size],
-              key_separator, r.name, size_in_kilobytes(r.size), year, month, day, hours, minutes, seconds, r.name);
+    unsigned year = (r.date >> 9) + 80u;  // 1994 shows 94, 2001 shows 101
+    unsigned month = (r.date >> 5) & 0x0Fu;
+    unsigned day = r.date & 0x1Fu;
+    unsigned hours = r.time >> 11;
+    unsigned minutes = (r.time >> 5) & 0x3Fu;
+    unsigned seconds = (r.time & 0x1Fu) * 2;
+    char line[96];
+    char* at = line;
+    *at++ = file_key_table[position % page_size];
+    if (key_separator) *at++ = key_separator;  // %c writes nothing for NUL
+    *at++ = ' ';
+    at = text::put(at, r.name);
+    at = text::put(at, " |");
+    at = put_decimal(at, static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
+    at = text::put(at, " K ");
+    at = put_decimal(at, year, 2, ' ');
+    *at++ = '/';
+    at = put_decimal(at, month, 2, '0');
+    *at++ = '/';
+    at = put_decimal(at, day, 2, '0');
+    *at++ = ' ';
+    at = put_decimal(at, hours, 2, '0');
+    *at++ = ':';
+    at = put_decimal(at, minutes, 2, '0');
+    *at++ = ':';
+    at = put_decimal(at, seconds, 2, '0');
+    at = text::put(at, " \t@v @g");
+    at = text::put(at, r.name);
+    at = text::put(at, "\r\n");
+    out.write_disk_form(line, static_cast<size_t>(at - line));
 }
 
 }  // namespace
@@ -144,7 +231,7 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
     // The table is taken before the output file is created, so that a run
     // short of memory leaves an existing menu file as it was.
     LogFileRecord* records =
-        static_cast<LogFileRecord*>(dos::allocate_memory(static_cast<uint16_t>(record_capacity * sizeof(LogFileRecord))));
+        static_cast<LogFileRecord*>(dos::allocate_memory(static_cast<uint16_t>(record_capacity * (sizeof(LogFileRecord) + 1))));
     if (!records) return {GlobalLogOutcome::out_of_memory, nullptr};
 
     MenuFile file;
@@ -155,9 +242,11 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
     char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     TextOutput out;
     if (block) out.open(file.handle, block, menu_buffer_size);
-    else out.open(file.handle, small_buffer, small_buffer_size);
+    else out.open(file.handle, work().small_buffer, small_buffer_size);
 
     // An empty directory becomes "\", the root of the current drive.
+    FixedText<directory_text_room>& directory_text = work().directory_text;
+    FixedText<search_path_room>& search_path = work().search_path;
     directory_text.assign(directory);
     text::add_trailing_backslash(directory_text.buffer(), directory_text.room);
     search_path.assign(directory_text.c_str());
@@ -175,12 +264,14 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
         out.write("Can't find GLOBAL LOG!!\t-\n");
         out.print("          %s%s\t-\n", directory_text.c_str(), pattern);
     } else {
-        sort_newest_first(records, count);
+        // The table's block holds the order of its records behind them.
+        uint8_t* order = reinterpret_cast<uint8_t*>(records + record_capacity);
+        sort_newest_first(records, order, count);
         char key_separator = settings().keysep;
         int page = 0;
         for (uint16_t j = 0; j < count; ++j) {
             if (j % page_size == 0) write_page_header(out, ++page, static_cast<uint16_t>(count - j), pattern, viewer, footer);
-            write_entry(out, records[j], j, key_separator);
+            write_entry(out, records[order[j]], j, key_separator);
         }
     }
 

@@ -30,22 +30,47 @@ const char* file_name_part(const char* path) {
     return name;
 }
 
+// The scan text ends at its first NUL byte: the terminator right after the
+// bytes read (`limit` below), or a NUL the log itself holds, or one a cut
+// has put there. Rather than measuring the whole text first, each search
+// looks at the bytes up to `limit` and then makes sure that no NUL stands
+// before the end of what it found; that check covers only the bytes up to
+// the find.
+
+// The first NUL in [from, to), or null.
+char* first_nul(char* from, char* to) {
+    return static_cast<char*>(__builtin_memchr(from, '\0', static_cast<size_t>(to - from)));
+}
+
 // Cuts the line that holds `from` at its end: the byte before the next line
 // feed (taken for its carriage return) becomes a NUL. Gives back that line
-// feed, or the terminator when the text has no further line feed.
-char* cut_line_end(char* from) {
-    char* lf = text::find_byte(from, '\n');
-    if (!lf) return from + text::length(from);
+// feed, or the text's end when the text has no further line feed.
+char* cut_line_end(char* from, char* limit) {
+    char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(limit - from)));
+    if (char* nul = first_nul(from, lf ? lf : limit)) return nul;
+    if (!lf) return limit;
     if (lf > from) lf[-1] = '\0';
     return lf;
 }
 
-// The last line feed at or after `from`, or null.
-char* last_line_feed(char* from) {
-    char* last = nullptr;
-    for (char* p = from; *p; ++p)
-        if (*p == '\n') last = p;
-    return last;
+// Searches find `needle` by its byte number `key`: the markers' second bytes ("G", the first
+// byte of "番") are rarer in a log than the line feed before them, and so is
+// the last byte of "＞", whose first byte begins most signs; for "＜" the
+// line feed is the safest.
+//
+// The first occurrence in the text from `from` on, or null.
+char* find_text(char* from, char* limit, const char* needle, size_t key) {
+    const size_t n = __builtin_strlen(needle);
+    char* at = text::find_in(from, static_cast<size_t>(limit - from), needle, n, key);
+    if (at && first_nul(from, at + n)) return nullptr;
+    return at;
+}
+
+// The last line feed in [from, end), or null.
+char* last_line_feed(char* from, char* end) {
+    while (end > from)
+        if (*--end == '\n') return end;
+    return nullptr;
 }
 
 // Reads one file into `dst` with a single read of at most `count` bytes and
@@ -58,29 +83,35 @@ bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used) {
 }
 
 // Finds the room table between the header line at `header_lf` (the line feed
-// before "番号") and the prompt, and cuts its lines in place. Gives back
-// the number of rows.
-int take_rows(char* header_lf) {
+// before "番号") and the prompt, and cuts its lines in place. Gives back the
+// number of rows.
+int take_rows(char* header_lf, char* limit) {
     char* after_header = header_lf + 1;
-    char* end = text::find(after_header, "\n＞");
-    if (!end) end = last_line_feed(after_header);
+    char* end = find_text(after_header, limit, "\n＞", 2);
+    if (!end) end = last_line_feed(after_header, after_header + text::length(after_header));
     if (!end) return 0;  // no line feed after the header: no row can end
 
     int count = 0;
     bool header = true;
     char* line = header_lf + 1;
     while (line < end) {
-        char* lf = text::find_byte(line, '\n');  // never past `end`
+        // Never past `end`, which is a line feed.
+        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(end - line) + 1));
         *lf = '\0';
         if (lf > line) lf[-1] = '\0';
         if (!header) {
             // The table holds 29 rows; later lines of a longer table are left out.
             if (count == table_row_capacity) break;
+            // The first four bytes, fewer when the line is shorter.
             char number[5];
-            text::copy(number, 4, line);
+            size_t i = 0;
+            for (; i < 4 && line[i]; ++i) number[i] = line[i];
+            number[i] = '\0';
             if (number[0] == '*') number[0] = ' ';
             rows[count].number = text::to_long(number);
-            rows[count].text = text::length(line) > 4 ? line + 4 : "";
+            const size_t length = text::length(line);
+            rows[count].text = length > 4 ? line + 4 : "";
+            rows[count].text_length = length > 4 ? length - 4 : 0;
             ++count;
         }
         header = false;
@@ -164,21 +195,24 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
     }
     text[used] = '\0';
 
+    char* const limit = text + used;
     int row_count = 0;
     if (kind == LogKind::message) {
         forum_title.clear();
         forum_header.clear();
         char* search = text;
-        if (char* go = text::find(text, "\nGO")) {
+        if (char* go = find_text(text, limit, "\nGO", 1)) {
             char* line = go + 1;
-            search = cut_line_end(line);
+            search = cut_line_end(line, limit);
             if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
         }
+        // The last signboard line: each search goes on behind the one before.
         char* sign = nullptr;
-        for (char* at = text::find(search, "\n＜"); at; at = text::find(at + 1, "\n＜")) sign = at;
+        for (char* at = find_text(search, limit, "\n＜", 0); at; at = find_text(at + 1, limit, "\n＜", 0))
+            sign = at;
         char* table_from = search;
         if (sign) {
-            table_from = cut_line_end(sign + 1);
+            table_from = cut_line_end(sign + 1, limit);
             forum_header.assign_at_most(sign + 1, header_room);
         }
         if (forum_title.empty()) {
@@ -195,10 +229,10 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
             close[bracket_close_size] = '\0';
         }
         if (!split_mode) {
-            if (char* header = text::find(table_from, "\n番号")) row_count = take_rows(header);
+            if (char* header = find_text(table_from, limit, "\n番号", 1)) row_count = take_rows(header, limit);
         }
     } else if (!split_mode) {
-        if (char* header = text::find(text, "\n番号")) row_count = take_rows(header);
+        if (char* header = find_text(text, limit, "\n番号", 1)) row_count = take_rows(header, limit);
     }
 
     if (!split_mode) {
@@ -209,8 +243,13 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
 
     // The entry label, bounded to the slot without splitting a double-byte
     // character: a lone lead byte would swallow the tab behind it in NAV.
+    // "%-10s %s": the title padded with blanks to 10 bytes (never cut), a
+    // blank and the header.
     static char label[title_room + 1 + header_room + 12];
-    fmt::format_to(label, sizeof label - 1, "%-10s %s", forum_title.c_str(), forum_header.c_str());
+    char* at = text::copy(label, title_room, forum_title.c_str());
+    while (at < label + 10) *at++ = ' ';
+    *at++ = ' ';
+    text::copy(at, header_room, forum_header.c_str());
     size_t keep = 0;
     for (size_t n = text::length(label); keep < n;) {
         size_t size = (dos::names::is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;

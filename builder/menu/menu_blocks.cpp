@@ -20,8 +20,36 @@ struct BarLayout {
     const char* line_end;
 };
 
-const BarLayout layout_444{5, 4, " ", "  ", " |     |", " |%-5s|", " |     | |     |"};
-const BarLayout layout_55{6, 5, "   ", "   ", " |      |", " |%-6s|", ""};
+constexpr BarLayout layout_444{5, 4, " ", "  ", " |     |", " |%-5s|", " |     | |     |"};
+constexpr BarLayout layout_55{6, 5, "   ", "   ", " |      |", " |%-6s|", ""};
+
+// The longest texts the two blocks can get, in their disk form and with
+// every setting at its room, must fit their blocks.
+constexpr size_t bar_line_length(const BarLayout& l) {
+    size_t n = __builtin_strlen(l.line_start) + __builtin_strlen(l.line_end);
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0 && i % l.group_size == 0) n += __builtin_strlen(l.separator);
+        n += __builtin_strlen(l.empty_cell) > l.label_width + 3 ? __builtin_strlen(l.empty_cell) : l.label_width + 3;
+    }
+    return n;
+}
+constexpr size_t longest_key_bar() {
+    size_t bar = bar_line_length(layout_444) > bar_line_length(layout_55) ? bar_line_length(layout_444)
+                                                                           : bar_line_length(layout_55);
+    size_t n = sizeof("#g:\t") - 1 + bar + 2 + sizeof("#g:SHIFT\t") - 1 + bar + 2;
+    for (int key = 1; key <= 20; ++key) n += sizeof("#k:F\t") - 1 + (key < 10 ? 1 : 2) + 127 + 2;
+    return n;
+}
+static_assert(longest_key_bar() + 1 <= key_bar_size, "the function-key bar text fits its block");
+constexpr size_t longest_tool_block() {
+    // Fourteen "@x\t" lines and "#b\t", "&c", each ending in CR LF.
+    return 14 * 5 + 5 + 4 + 1 + decltype(Settings::tmpdir)::room + decltype(Settings::navcfg)::room +
+           decltype(Settings::editor)::room + decltype(Settings::pager)::room + decltype(Settings::logdir)::room +
+           decltype(Settings::paddir)::room + decltype(Settings::downdir)::room + decltype(Settings::mesview)::room +
+           decltype(Settings::rtnview)::room + decltype(Settings::libview)::room + decltype(Settings::filer)::room +
+           decltype(Settings::outfile)::room + 127 + decltype(Settings::keyword_file)::room;
+}
+static_assert(longest_tool_block() + 1 <= tool_block_size, "the tool block fits its block");
 
 void write_bar_line(fmt::BufferWriter& w, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
     w.add("%s", layout.line_start);
@@ -34,22 +62,46 @@ void write_bar_line(fmt::BufferWriter& w, const BarLayout& layout, int first_key
     w.add("%s", layout.line_end);
 }
 
+// "%s%c %s\t": the start of every entry line of the main and group menus,
+// put together piece by piece, as are the rest of the lines below.
+void write_entry_start(TextOutput& out, const char* key, const char* label) {
+    out.write(key);
+    out.write_char(settings().keysep);
+    out.write_bytes(" ", 1);
+    out.write(label);
+    out.write_bytes("\t", 1);
+}
+
+// "%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n" in split mode, else
+// "%s%c %s\t:%s_M\n".
 void write_entry_line(TextOutput& out, const ForumEntry& entry, const char* label, bool split) {
     const Settings& s = settings();
     const char* name = entry.name.c_str();
+    write_entry_start(out, entry.key.c_str(), label);
     if (split) {
-        out.print("%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n", entry.key.c_str(), s.keysep, label, name,
-                  s.splitcfg.c_str(), s.logdir.c_str(), s.splitcfg.c_str(), name, name);
+        out.write_bytes("&m;@z /F", 8);
+        out.write(name);
+        out.write_bytes(" /G", 3);
+        out.write(s.splitcfg.c_str());
+        out.write_bytes(" /L", 3);
+        out.write(s.logdir.c_str());
+        out.write_bytes(";&s", 3);
+        out.write(s.splitcfg.c_str());
+        out.write(name);
+        out.write_bytes(".CFG;", 5);
     }
-    else {
-        out.print("%s%c %s\t:%s_M\n", entry.key.c_str(), s.keysep, label, name);
-    }
+    out.write_bytes(":", 1);
+    out.write(name);
+    out.write_bytes("_M\n", 3);
 }
 
+// "%s%c %s\t%s\n" for each entry.
 void write_exec_lines(TextOutput& out, ExecEntry* const* list, int count) {
-    for (int i = 0; i < count; ++i)
-        out.print("%s%c %s\t%s\n", list[i]->key.c_str(), settings().keysep, list[i]->label.c_str(),
-                  list[i]->command.c_str());
+    for (int i = 0; i < count; ++i) {
+        write_entry_start(out, list[i]->key.c_str(), list[i]->label.c_str());
+        out.write(list[i]->command.c_str());
+        out.write_bytes("\n", 1);
+    }
 }
 
 }  // namespace
@@ -66,12 +118,14 @@ void build_tool_block(const char* program_path) {
     for (char* p = z.data; *p; ++p)
         if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
     if (char* dot = text::find_byte(name, '.')) *dot = '\0';
-    fmt::format_to(r.tool_block, tool_block_size - 1,
+    size_t n = fmt::format_to(r.tool_block, tool_block_size - 1,
                    "@t\t%s\n@c\t%s\n@e\t%s\n@q\t%s\n@l\t%s\n@p\t%s\n@d\t%s\n@m\t%s\n@n\t%s\n@o\t%s\n@w\t%s\n"
                    "@u\t%s\n@z\t%s\n@g\t%s\n#b\t%c\n&c\n",
                    s.tmpdir.c_str(), s.navcfg.c_str(), s.editor.c_str(), s.pager.c_str(), s.logdir.c_str(),
                    s.paddir.c_str(), s.downdir.c_str(), s.mesview.c_str(), s.rtnview.c_str(), s.libview.c_str(),
                    s.filer.c_str(), s.outfile.c_str(), z.c_str(), s.keyword_file.c_str(), s.cursor);
+    if (n > tool_block_size - 1) n = tool_block_size - 1;
+    r.tool_block_length = static_cast<uint16_t>(disk_form(r.tool_block, n, tool_block_size - 1));
 }
 
 void build_key_bar(int count, FunctionKeyEntry* table) {
@@ -92,6 +146,7 @@ void build_key_bar(int count, FunctionKeyEntry* table) {
         if (key <= shown) w.add("#k:F%d\t%s\n", key, table[key - 1].command.c_str());
         else w.add("#k:F%d\t\n", key);
     }
+    r.key_bar_length = static_cast<uint16_t>(disk_form(r.key_bar, w.length(), key_bar_size - 1));
 }
 
 void write_group_and_main_menus(TextOutput& out) {
@@ -103,25 +158,31 @@ void write_group_and_main_menus(TextOutput& out) {
         for (int g = 0; g < s.group_count; ++g) {
             const GroupEntry& group = *s.groups[g];
             out.print(":GROUPE%d\n", g);
-            out.write(r.tool_block);
+            out.write_disk_form(r.tool_block, r.tool_block_length);
             out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t:GROUPE%d\n", s.maincolor, s.mainwp.first.c_str(),
                       s.mainwp.second.c_str(), g);
             for (int m = 0; m < group.member_count; ++m, ++entry) {
                 const ForumEntry& member = group.members[m];
                 const char* label = r.slots[2 * entry].text.c_str();
                 if (r.split_mode) write_entry_line(out, member, label, true);
-                else out.print("%s%c %s\t:%s_\n", member.key.c_str(), s.keysep, label, member.name.c_str());
+                else {
+                    // "%s%c %s\t:%s_\n".
+                    write_entry_start(out, member.key.c_str(), label);
+                    out.write_bytes(":", 1);
+                    out.write(member.name.c_str());
+                    out.write_bytes("_\n", 2);
+                }
             }
             write_exec_lines(out, s.gexec, s.gexec_count);
         }
     }
 
     out.write(":main\n");
-    out.write(r.tool_block);
+    out.write_disk_form(r.tool_block, r.tool_block_length);
     out.print("#c\t%c\n#x\t%s\n#y\t%s\n#f:c\t%s\n", s.maincolor, s.mainwp.first.c_str(), s.mainwp.second.c_str(),
               s.mainfoot.c_str());
     build_key_bar(s.mainf_count, s.mainf);
-    out.write(r.key_bar);
+    out.write_disk_form(r.key_bar, r.key_bar_length);
     for (int i = 0; i < s.forum_count; ++i)
         write_entry_line(out, *s.forums[i], r.slots[2 * i].text.c_str(), r.split_mode);
     for (int g = 0; g < s.group_count; ++g)

@@ -5,6 +5,7 @@
 #include "common/format.h"
 #include "builder/state/run_state.h"
 #include "common/text.h"
+#include "builder/state/work_area.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ inline constexpr size_t pattern_room = 160;
 
 // The pad file name endings, by suffix row and room number. Room 0 has a
 // blank suffix, which no file name can carry.
-const char* const RoomSuffixTable[3][room_count] = {
+constexpr const char* RoomSuffixTable[3][room_count] = {
     {"  ", "_1", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9", "_A",
      "~1", "~2", "~3", "~4", "~5", "~6", "~7", "~8", "~9", "~A"},
     {"  ", "%1", "%2", "%3", "%4", "%5", "%6", "%7", "%8", "%9", "%A",
@@ -51,15 +52,54 @@ const KindInfo kinds[3] = {
 bool present[3][room_count];
 unsigned searches;
 
-// Marks the pad file whose name ends in `suffix` as present. No two rooms
-// of the table share a suffix, so the first match is the only one.
-void mark_present(const char* suffix) {
+// The direct index of a pad file ending: every row of the table gives
+// rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
+// byte is the room's digit, "A" for 10, in every row and half ("_1" and
+// "~1" are rooms 1 and 11 of row 0). So the first byte names the row and
+// the half, the second the room within it: a name costs a few comparisons
+// rather than a pass over the table.
+constexpr int room_of_byte(char c) { return c >= '1' && c <= '9' ? c - '0' : c == 'A' ? 10 : 0; }
+
+// Row and first room of the half that an ending's first byte names; row -1
+// for no pad file ending. mark_present's switch spells the same out.
+struct SuffixHalf {
+    int row;
+    int first_room;
+};
+constexpr SuffixHalf half_of_byte(char c) {
+    for (int k = 0; k < 6; ++k)
+        if (RoomSuffixTable[k / 2][k % 2 == 0 ? 1 : 11][0] == c) return {k / 2, k % 2 == 0 ? 1 : 11};
+    return {-1, 0};
+}
+
+constexpr bool index_fits_table() {
     for (int row = 0; row < 3; ++row)
-        for (int room = 1; room < room_count; ++room)
-            if (suffix[0] == RoomSuffixTable[row][room][0] && suffix[1] == RoomSuffixTable[row][room][1]) {
-                present[row][room] = true;
-                return;
-            }
+        for (int room = 1; room < room_count; ++room) {
+            const char* suffix = RoomSuffixTable[row][room];
+            const SuffixHalf half = half_of_byte(suffix[0]);
+            if (half.row != row || half.first_room != (room > 10 ? 11 : 1) ||
+                half.first_room + room_of_byte(suffix[1]) - 1 != room || suffix[2] != '\0')
+                return false;
+        }
+    return true;
+}
+static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
+
+// Marks the pad file whose name ends in `suffix` as present.
+void mark_present(const char* suffix) {
+    const int room = room_of_byte(suffix[1]);
+    if (room == 0) return;
+    SuffixHalf half;
+    switch (suffix[0]) {
+    case RoomSuffixTable[0][1][0]: half = {0, 1}; break;
+    case RoomSuffixTable[0][11][0]: half = {0, 11}; break;
+    case RoomSuffixTable[1][1][0]: half = {1, 1}; break;
+    case RoomSuffixTable[1][11][0]: half = {1, 11}; break;
+    case RoomSuffixTable[2][1][0]: half = {2, 1}; break;
+    case RoomSuffixTable[2][11][0]: half = {2, 11}; break;
+    default: return;
+    }
+    present[half.row][half.first_room + room - 1] = true;
 }
 
 // Gives back null; or the search pattern when the search broke off with an
@@ -76,9 +116,12 @@ const char* search_pad_files(const char* pad_base) {
     // Only the names count, so the search need not give stamps or sizes.
     dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names);
     for (; st.ok(); st = dos::find_next(found)) {
-        size_t n = text::length(found.name);
-        if (n < 2) continue;
-        mark_present(found.name + n - 2);
+        // The name's last two bytes, found on the way: names are short, and
+        // a call to measure each would cost more.
+        const char* p = found.name;
+        if (!p[0] || !p[1]) continue;
+        while (p[2]) ++p;
+        mark_present(p);
     }
     if (dos::search_ended(st.error)) return nullptr;
     return pattern.c_str();
@@ -91,16 +134,41 @@ struct Forum {
     const ForumEntry* entry;
 };
 
+// The lines before a block's rooms, put together piece by piece like the
+// rooms themselves:
+//   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
+//   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
 void write_block_head(TextOutput& out, int kind, const Forum& f) {
     const Settings& s = settings();
     const RunState& r = run_state();
-    out.print(":%s%s\n", f.entry->name.c_str(), kinds[kind].label_suffix);
-    out.print("@h\t%s %s\n", f.header, f.title);
-    out.print("#h\t@h %s\n", kinds[kind].caption);
-    out.print("#f:c\t%s\n", s.sub_foot[kind].c_str());
-    out.write(r.tool_block);
-    out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n%s\n", s.sub_color[kind], s.sub_wp[kind].first.c_str(),
-              s.sub_wp[kind].second.c_str(), f.title, f.entry->name.c_str(), f.pad_base, r.key_bar);
+    out.write_bytes(":", 1);
+    out.write(f.entry->name.c_str());
+    out.write(kinds[kind].label_suffix);
+    out.write_bytes("\n@h\t", 4);
+    out.write(f.header);
+    out.write_bytes(" ", 1);
+    out.write(f.title);
+    out.write_bytes("\n#h\t@h ", 7);
+    out.write(kinds[kind].caption);
+    out.write_bytes("\n#f:c\t", 6);
+    out.write(s.sub_foot[kind].c_str());
+    out.write_bytes("\n", 1);
+    out.write_disk_form(r.tool_block, r.tool_block_length);
+    out.write_bytes("#c\t", 3);
+    out.write_char(s.sub_color[kind]);
+    out.write_bytes("\n#x\t", 4);
+    out.write(s.sub_wp[kind].first.c_str());
+    out.write_bytes("\n#y\t", 4);
+    out.write(s.sub_wp[kind].second.c_str());
+    out.write_bytes("\n@r\t", 4);
+    out.write(f.title);
+    out.write_bytes("\n@f\t", 4);
+    out.write(f.entry->name.c_str());
+    out.write_bytes("\n@s\t", 4);
+    out.write(f.pad_base);
+    out.write_bytes("\n", 1);
+    out.write_disk_form(r.key_bar, r.key_bar_length);
+    out.write_disk_form("\r\n", 2);
 }
 
 void write_room(TextOutput& out, int kind, const TableRow& row) {
@@ -130,26 +198,83 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
     }
     if (missing && s.pack) return;
-    out.print("%c%c%2d %s %s", room_key_table[n], s.keysep, n, mark, row.text);
-    if (missing) out.write("\t-\n");
-    else if (second) out.print("\t%s @s%s @s%s\n", viewer, first, second);
-    else out.print("\t%s @s%s\n", viewer, first);
+    // "%c%c%2d %s %s" and the command, put together here and written in one
+    // piece: the room lines are most of a full build's menu text, and a
+    // formatted print, or a write for each piece, costs several times the
+    // copying. Before the text: the key, the separator, the number and the
+    // mark (at most 9 bytes); after it: the command (a viewer variable and
+    // suffixes of at most three bytes each). A text too long for the line
+    // is written on its own. No piece holds a line feed (a row is cut at its
+    // line feed, a mark is a keyword line's value), so the line is made in
+    // its disk form, ending in CR LF, and copied as it is.
+    char line[160];
+    char* at = line;
+    *at++ = room_key_table[n];
+    if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
+    *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
+    *at++ = static_cast<char>('0' + n % 10);
+    *at++ = ' ';
+    at = text::put(at, mark);
+    *at++ = ' ';
+    if (row.text_length <= sizeof line - 40) {
+        __builtin_memcpy(at, row.text, row.text_length);
+        at += row.text_length;
+    } else {
+        out.write_disk_form(line, static_cast<size_t>(at - line));
+        out.write_disk_form(row.text, row.text_length);
+        at = line;
+    }
+    if (missing) {
+        at = text::put(at, "\t-\r\n");
+    } else {
+        *at++ = '\t';
+        at = text::put(at, viewer);
+        at = text::put(at, " @s");
+        at = text::put(at, first);
+        if (second) {
+            at = text::put(at, " @s");
+            at = text::put(at, second);
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+    }
+    out.write_disk_form(line, static_cast<size_t>(at - line));
 }
 
+// "%c%c         @h %s\t:%s%s\n".
 void write_link(TextOutput& out, int kind, const Forum& f) {
-    out.print("%c%c         @h %s\t:%s%s\n", kinds[kind].link_key, settings().keysep, kinds[kind].caption,
-              f.entry->name.c_str(), kinds[kind].label_suffix);
+    out.write_char(kinds[kind].link_key);
+    out.write_char(settings().keysep);
+    out.write_bytes("         @h ", 12);
+    out.write(kinds[kind].caption);
+    out.write_bytes("\t:", 2);
+    out.write(f.entry->name.c_str());
+    out.write(kinds[kind].label_suffix);
+    out.write_bytes("\n", 1);
 }
+
+// The work buffers of an @FEXEC entry: a command of 128 bytes whose test
+// text grows by at most four replaced values. They lie in the run's shared
+// work area while the entries are written.
+inline constexpr size_t fexec_room = 511;
+struct FexecWork {
+    char command[fexec_room + 1];
+    char test[fexec_room + 1];
+    char after[fexec_room + 1];
+    char rest[fexec_room + 1];
+};
+FexecWork& work() { return work_area<FexecWork>(); }
 
 // Replaces every `name` in `buffer` (room `room`) by `value`; the search
 // goes on behind each inserted value, so a value holding the name is not
 // replaced again. What does not fit the room is cut.
 void replace_all(char* buffer, size_t room, const char* name, const char* value) {
-    static char rest[512];
+    char* rest = work().rest;
+    const size_t rest_room = sizeof work().rest - 1;
     size_t name_length = text::length(name);
     char* at = text::find(buffer, name);
     while (at) {
-        text::copy(rest, sizeof rest - 1, at + name_length);
+        text::copy(rest, rest_room, at + name_length);
         char* behind = text::copy(at, room - static_cast<size_t>(at - buffer), value);
         size_t used = static_cast<size_t>(behind - buffer);
         text::copy(behind, room - used, rest);
@@ -158,23 +283,25 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value)
     }
 }
 
-// The work buffers of an @FEXEC entry: a command of 128 bytes whose test
-// text grows by at most four replaced values.
-inline constexpr size_t fexec_room = 511;
-
 void write_fexec_entries(TextOutput& out, const Forum& f) {
     const Settings& s = settings();
-    static char command[fexec_room + 1];
-    static char test[fexec_room + 1];
+    char* command = work().command;
+    char* test = work().test;
     for (int i = 0; i < s.fexec_count; ++i) {
         const ExecEntry& e = *s.fexec[i];
-        text::copy(command, fexec_room, e.command.c_str());
+        const char* shown = e.command.c_str();
         const char* mark = "";
         const char* spacer = "";
         bool missing = false;
-        char* open = text::find_byte(command, '(');
-        char* close = text::find_byte(command, ')');
-        if (open && close && close > open) {
+        // A command without a file name in parentheses is written as it
+        // stands; one with it is worked on in a copy.
+        const char* open_at = text::find_byte(shown, '(');
+        const char* close_at = open_at ? text::find_byte(shown, ')') : nullptr;
+        if (open_at && close_at && close_at > open_at) {
+            text::copy(command, fexec_room, shown);
+            char* open = command + (open_at - shown);
+            char* close = command + (close_at - shown);
+            shown = command;
             text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
             if (text::find_byte(test, '@')) {
                 replace_all(test, fexec_room, "@l", s.logdir.c_str());
@@ -185,7 +312,7 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             missing = !dos::get_file_attributes(test).ok();
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
             // The parentheses go; their content stays, references resolved.
-            static char after[fexec_room + 1];
+            char* after = work().after;
             text::copy(after, fexec_room, close + 1);
             *open = '\0';
             text::append(command, fexec_room, test);
@@ -193,9 +320,22 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             spacer = "   ";
         }
         if (missing && s.pack) continue;
-        out.print("%s%c%s%s %s", e.key.c_str(), s.keysep, spacer, mark, e.label.c_str());
-        if (missing) out.write("\t-\n");
-        else out.print("\t%s\n", command);
+        // "%s%c%s%s %s" and "\t-\n" or "\t%s\n": the part before the command
+        // (a key, a spacer, a mark of 9 bytes and a label of 40 at most) put
+        // together and written at once.
+        char head[64];
+        char* at = head;
+        at = text::put(at, e.key.c_str());
+        if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
+        at = text::put(at, spacer);
+        at = text::put(at, mark);
+        *at++ = ' ';
+        at = text::put(at, e.label.c_str());
+        at = text::put(at, missing ? "\t-\n" : "\t");
+        out.write_bytes(head, static_cast<size_t>(at - head));
+        if (missing) continue;
+        out.write(shown);
+        out.write_bytes("\n", 1);
     }
 }
 

@@ -11,8 +11,9 @@
 inline constexpr int table_row_capacity = 29;
 
 struct TableRow {
-    long number;       // the room or library number, as the C library reads it
-    const char* text;  // the row from its fifth byte on; empty for short rows
+    long number;         // the room or library number, as the C library reads it
+    const char* text;    // the row from its fifth byte on; empty for short rows
+    size_t text_length;  // its bytes before the terminator
 };
 
 // Writes the sub-menus for one log of the forum `entry` to `out`. For a

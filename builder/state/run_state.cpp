@@ -1,24 +1,35 @@
 #include "builder/state/run_state.h"
+#include "builder/state/work_area.h"
 
 #include "common/format.h"
 
+alignas(4) unsigned char work_area_detail::bytes[work_area_size];
+
 namespace {
 RunState state;
+// Static storage starts zeroed: only a later run in the same process finds
+// the state of an earlier one to clear.
+bool state_used;
 }
 
 RunState& run_state() { return state; }
 
 void reset_run_state() {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&state);
-    for (size_t i = 0; i < sizeof state; ++i) bytes[i] = 0;
+    if (state_used) __builtin_memset(&state, 0, sizeof state);
+    state_used = true;
 }
 
 void add_slot_pair(ForumEntry* entry, const char* name) {
     const char* logdir = settings().logdir.c_str();
     for (int k = 0; k < 2; ++k) {
+        // "%s\\%s_" and "%s\\%s#", cut at the slot's room.
         LogSlot& slot = state.slots[state.slots_used++];
-        size_t n = fmt::format_to(slot.text.data, slot.text.room, k == 0 ? "%s\\%s_" : "%s\\%s#", logdir, name);
-        slot.path_cut = n > slot.text.room;
+        TextRef path = slot.text.ref();
+        bool whole = path.assign(logdir);
+        whole = path.append("\\") && whole;
+        whole = path.append(name) && whole;
+        whole = path.append(k == 0 ? "_" : "#") && whole;
+        slot.path_cut = !whole;
         slot.entry = entry;
         slot.kind = k == 0 ? LogKind::message : LogKind::library;
     }

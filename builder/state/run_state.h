@@ -31,9 +31,12 @@ struct LogSlot {
 };
 
 // Sizes of the run's heap blocks.
+// The tool block and the function-key bar text are kept in their disk form
+// (CR LF), since every menu block copies them.
 inline constexpr uint16_t tool_block_size = 1200;
-// Room for both bars and twenty "#k:F" lines with full 127-byte commands.
-inline constexpr uint16_t key_bar_size = 2900;
+// Room for both bars and twenty "#k:F" lines with full 127-byte commands,
+// each line ending in CR LF, and the terminator (menu_blocks.cpp checks it).
+inline constexpr uint16_t key_bar_size = 2931;
 // The leading line feed, 4000 bytes of companion text, 4000 bytes of log
 // text and the terminator.
 inline constexpr uint16_t scan_text_part = 4000;
@@ -50,6 +53,8 @@ struct RunState {
 
     char* tool_block;
     char* key_bar;
+    uint16_t tool_block_length;
+    uint16_t key_bar_length;
     char* log_buffer;
 };
 

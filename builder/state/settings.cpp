@@ -2,50 +2,82 @@
 
 #include "platform/dos.h"
 
-// Each keyword padded to 11 characters; a line's token is looked up in this
-// text as a plain substring, which is what lets "forum", "@LOG" or even "OR"
-// select a keyword.
-const char keyword_table_text[] =
-    "@FORUM     @GROUPE    @MEMBER    @MAINF     @SUBF      @EDITOR    @NAVCFG    "
-    "@LOGDIR    @PADDIR    @DOWNDIR   @MESVIEW   @RTNVIEW   @LIBVIEW   @MAINNAME  "
-    "@NXMARK    @EXMARK    @MAINWP    @MESWP     @RTNWP     @LIBWP     @MESCOLOR  "
-    "@RTNCOLOR  @LIBCOLOR  @LOGSTYLE  @CFGTYPE   @OUTFILE   @KEYSEP    @CURSOR    "
-    "@GLOGDIR0  @GLOGPTN0  @GLOGCFG0  @GLOGVIEW0 @GLOGFOOT0 @GLOGDIR1  @GLOGPTN1  "
-    "@GLOGCFG1  @GLOGVIEW1 @GLOGFOOT1 @GLOGDIR2  @GLOGPTN2  @GLOGCFG2  @GLOGVIEW2 "
-    "@GLOGFOOT2 @MAINCOLOR @SPLITCFG  @CFGSTYL   @FUNCKEY   @TMPDIR    @RTNOPT    "
-    "@REXMARK   @MEXMARK   @BEXMARK   @MAINFOOT  @MESFOOT   @RTNFOOT   @LIBFOOT   "
-    "@MEXEC     @GEXEC     @PAGER     @FEXEC     @FEXMARK   @PACK      @FILER     ";
-static_assert(sizeof keyword_table_text == keyword_count * keyword_width + 1, "693 characters");
-
 namespace {
 
 Settings store;
+// Static storage starts zeroed, so the store needs clearing only when an
+// earlier run in the same process has filled it.
+bool store_used;
 
-void fill_forum(ForumEntry& entry, const Fields& f) {
-    entry.key.assign_first_byte(f.field[0]);
-    entry.name.assign(f.field[1]);
-    entry.title.assign_at_most(f.field[2], 12);
-    entry.comment.assign_at_most(f.field[3], 40);
+// The text a binding or command entry gets when its line gives none.
+char empty_text[1];
+
+// The bytes of `s` that a text of room `room` keeps.
+size_t kept_length(const char* s, size_t room) {
+    size_t n = text::length(s);
+    return n < room ? n : room;
+}
+
+// Copies the first `n` bytes of `s` to `at` with a terminator; gives back
+// the text and the byte after it.
+SizedText place_text(char*& at, const char* s, size_t n) {
+    SizedText t{at};
+    __builtin_memcpy(at, s, n);
+    at[n] = '\0';
+    at += n + 1;
+    return t;
+}
+
+// A new ForumEntry from a @FORUM or @MEMBER line; null when the heap is
+// exhausted.
+ForumEntry* new_forum(const Fields& f) {
+    ForumEntry* entry = static_cast<ForumEntry*>(dos::allocate_memory(sizeof(ForumEntry)));
+    if (!entry) return nullptr;
+    entry->key.assign_first_byte(f.field[0]);
+    entry->name.assign(f.field[1]);
+    entry->title.assign_at_most(f.field[2], 12);
+    entry->comment.assign_at_most(f.field[3], 40);
+    return entry;
 }
 
 // Appends an ExecEntry when the list has room; false only when the heap is
-// exhausted.
+// exhausted. The label and command go into the record's block, each as
+// long as the line gave it, cut at its room.
 bool add_exec(ExecEntry** list, int& count, int capacity, const Fields& f) {
     if (count >= capacity) return true;
-    ExecEntry* entry = static_cast<ExecEntry*>(dos::allocate_memory(sizeof(ExecEntry)));
-    if (!entry) return false;
+    const size_t label = kept_length(f.field[1], exec_label_room);
+    const size_t command = kept_length(f.field[2], exec_command_room);
+    char* block = static_cast<char*>(dos::allocate_memory(static_cast<uint16_t>(sizeof(ExecEntry) + label + command + 2)));
+    if (!block) return false;
+    ExecEntry* entry = reinterpret_cast<ExecEntry*>(block);
+    char* at = block + sizeof(ExecEntry);
     entry->key.assign_first_byte(f.field[0]);
-    entry->label.assign_at_most(f.field[1], 40);
-    entry->command.assign(f.field[2]);
+    entry->label = place_text(at, f.field[1], label);
+    entry->command = place_text(at, f.field[2], command);
     list[count++] = entry;
     return true;
 }
 
-void add_binding(FunctionKeyEntry* table, int& count, const Fields& f) {
-    if (count >= binding_capacity) return;
+// Fills the next binding slot; false only when the heap is exhausted. The
+// command takes a block of its own length; an empty one takes none.
+bool add_binding(FunctionKeyEntry* table, int& count, const Fields& f) {
+    if (count >= binding_capacity) return true;
+    const size_t command = kept_length(f.field[1], binding_command_room);
+    char* at = empty_text;
+    if (command > 0) {
+        at = static_cast<char*>(dos::allocate_memory(static_cast<uint16_t>(command + 1)));
+        if (!at) return false;
+    }
     FunctionKeyEntry& entry = table[count++];
     entry.label.assign(f.field[0]);
-    entry.command.assign(f.field[1]);
+    entry.command = command > 0 ? place_text(at, f.field[1], command) : SizedText{empty_text};
+    return true;
+}
+
+void release_bindings(FunctionKeyEntry* table, int& count) {
+    for (int i = 0; i < count; ++i)
+        if (table[i].command.data != empty_text) dos::free_memory(table[i].command.data);
+    count = 0;
 }
 
 void set_window(WindowPosition& wp, const Fields& f) {
@@ -61,11 +93,14 @@ Settings& settings() { return store; }
 
 void release_settings_records() {
     for (int i = 0; i < store.forum_count; ++i) dos::free_memory(store.forums[i]);
+    for (int i = 0; i < store.member_pool_count; ++i) dos::free_memory(store.member_pool[i]);
     for (int i = 0; i < store.group_count; ++i) dos::free_memory(store.groups[i]);
     for (int i = 0; i < store.mexec_count; ++i) dos::free_memory(store.mexec[i]);
     for (int i = 0; i < store.gexec_count; ++i) dos::free_memory(store.gexec[i]);
     for (int i = 0; i < store.fexec_count; ++i) dos::free_memory(store.fexec[i]);
-    store.forum_count = store.group_count = 0;
+    release_bindings(store.mainf, store.mainf_count);
+    release_bindings(store.subf, store.subf_count);
+    store.forum_count = store.group_count = store.member_pool_count = 0;
     store.mexec_count = store.gexec_count = store.fexec_count = 0;
 }
 
@@ -73,8 +108,8 @@ void reset_settings() {
     release_settings_records();
     // Zeroed in place: the store is too large to build as a temporary on a
     // DOS stack.
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(&store);
-    for (size_t i = 0; i < sizeof store; ++i) bytes[i] = 0;
+    if (store_used) __builtin_memset(&store, 0, sizeof store);
+    store_used = true;
     Settings& s = store;
     s.editor.assign("VZ");
     s.navcfg.assign("A:\\KITE\\TOOL");
@@ -108,9 +143,8 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
     switch (index) {
     case kw_forum: {
         if (s.forum_count >= forum_capacity || s.entry_count >= entry_capacity) return true;
-        ForumEntry* entry = static_cast<ForumEntry*>(dos::allocate_memory(sizeof(ForumEntry)));
+        ForumEntry* entry = new_forum(f);
         if (!entry) return false;
-        fill_forum(*entry, f);
         s.forums[s.forum_count++] = entry;
         ++s.entry_count;
         return true;
@@ -125,6 +159,7 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
         group->member_count = 0;
         group->key.assign_first_byte(f1);
         group->title.assign(f.field[1]);
+        group->members = MemberList{s.member_pool + s.member_pool_count};
         s.groups[s.group_count++] = group;
         s.last_group_refused = false;
         return true;
@@ -133,12 +168,15 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
         if (s.group_count == 0 || s.last_group_refused) return true;
         GroupEntry& group = *s.groups[s.group_count - 1];
         if (group.member_count >= group_member_capacity || s.entry_count >= entry_capacity) return true;
-        fill_forum(group.members[group.member_count++], f);
+        ForumEntry* member = new_forum(f);
+        if (!member) return false;
+        s.member_pool[s.member_pool_count++] = member;
+        ++group.member_count;
         ++s.entry_count;
         return true;
     }
-    case kw_mainf: add_binding(s.mainf, s.mainf_count, f); return true;
-    case kw_subf: add_binding(s.subf, s.subf_count, f); return true;
+    case kw_mainf: return add_binding(s.mainf, s.mainf_count, f);
+    case kw_subf: return add_binding(s.subf, s.subf_count, f);
     case kw_editor: s.editor.assign(f1); return true;
     case kw_navcfg: s.navcfg.assign(f1); return true;
     case kw_logdir: s.logdir.assign(f1); return true;

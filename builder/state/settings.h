@@ -17,24 +17,47 @@ struct ForumEntry {
 
 inline constexpr int group_member_capacity = 22;
 
+// The members of a group: a run of the store's member pool, where the
+// members of all groups lie one after the other in the order of their
+// lines (a @MEMBER line joins the last group, so each group's run is
+// unbroken). members[m] is the group's member m.
+struct MemberList {
+    ForumEntry* const* first;
+    ForumEntry& operator[](int m) const { return *first[m]; }
+};
+
 struct GroupEntry {
     int16_t member_count;
     FixedText<1> key;
     FixedText<39> title;  // label of the group's entry in the main menu
-    ForumEntry members[group_member_capacity];
+    MemberList members;
 };
 
-// An extra command entry (@MEXEC, @GEXEC, @FEXEC).
+// A text kept in a record's own block, sized to what its line gave (and
+// never more than the room the setting has).
+struct SizedText {
+    char* data;
+    const char* c_str() const { return data; }
+    size_t length() const { return text::length(data); }
+    bool empty() const { return data[0] == '\0'; }
+};
+
+// An extra command entry (@MEXEC, @GEXEC, @FEXEC). Its label and command
+// follow the record in its block.
+inline constexpr size_t exec_label_room = 40;
+inline constexpr size_t exec_command_room = 128;
 struct ExecEntry {
     FixedText<1> key;
-    FixedText<40> label;
-    FixedText<128> command;
+    SizedText label;
+    SizedText command;
 };
 
-// A function-key binding (@MAINF, @SUBF).
+// A function-key binding (@MAINF, @SUBF). The label is cut in place to
+// the bar's width; the command lies in a block of its own.
+inline constexpr size_t binding_command_room = 127;
 struct FunctionKeyEntry {
     FixedText<6> label;
-    FixedText<127> command;
+    SizedText command;
 };
 
 struct WindowPosition {
@@ -108,6 +131,9 @@ struct Settings {
     int forum_count;
     GroupEntry* groups[group_capacity];
     int group_count;
+    // The members of every group, group after group.
+    ForumEntry* member_pool[entry_capacity];
+    int member_pool_count;
     ExecEntry* mexec[mexec_capacity];
     int mexec_count;
     ExecEntry* gexec[gexec_capacity];
@@ -143,8 +169,20 @@ enum Keyword {
 };
 static_assert(kw_filer == keyword_count - 1, "63 keywords");
 
-// The keywords, each padded with blanks to 11 characters: 693 characters.
-extern const char keyword_table_text[];
+// Each keyword padded to 11 characters; a line's token is looked up in this
+// text as a plain substring, which is what lets "forum", "@LOG" or even "OR"
+// select a keyword.
+inline constexpr char keyword_table_text[] =
+    "@FORUM     @GROUPE    @MEMBER    @MAINF     @SUBF      @EDITOR    @NAVCFG    "
+    "@LOGDIR    @PADDIR    @DOWNDIR   @MESVIEW   @RTNVIEW   @LIBVIEW   @MAINNAME  "
+    "@NXMARK    @EXMARK    @MAINWP    @MESWP     @RTNWP     @LIBWP     @MESCOLOR  "
+    "@RTNCOLOR  @LIBCOLOR  @LOGSTYLE  @CFGTYPE   @OUTFILE   @KEYSEP    @CURSOR    "
+    "@GLOGDIR0  @GLOGPTN0  @GLOGCFG0  @GLOGVIEW0 @GLOGFOOT0 @GLOGDIR1  @GLOGPTN1  "
+    "@GLOGCFG1  @GLOGVIEW1 @GLOGFOOT1 @GLOGDIR2  @GLOGPTN2  @GLOGCFG2  @GLOGVIEW2 "
+    "@GLOGFOOT2 @MAINCOLOR @SPLITCFG  @CFGSTYL   @FUNCKEY   @TMPDIR    @RTNOPT    "
+    "@REXMARK   @MEXMARK   @BEXMARK   @MAINFOOT  @MESFOOT   @RTNFOOT   @LIBFOOT   "
+    "@MEXEC     @GEXEC     @PAGER     @FEXEC     @FEXMARK   @PACK      @FILER     ";
+static_assert(sizeof keyword_table_text == keyword_count * keyword_width + 1, "693 characters");
 
 // The four fields of a value (after environment expansion).
 struct Fields {

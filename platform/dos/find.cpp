@@ -1,5 +1,8 @@
 // Directory search: 1Ah points DOS at the caller's own record, which 4Eh
 // and 4Fh fill and in which DOS keeps its search state between the calls.
+// The area is set once a search, by find_first; find_next sets it again
+// only for another record than the last one set, when two searches take
+// turns.
 #include "platform/dos.h"
 #include "platform/dos/int21.h"
 
@@ -12,16 +15,21 @@ using real::Registers;
 
 namespace {
 
+const FindData* transfer_area;
+
 void set_transfer_area(FindData& dta) {
     Registers r{};
     r.ax = 0x1A00;
     r.dx = offset_of(&dta);
     int21(r);
+    transfer_area = &dta;
 }
 
 }  // namespace
 
 Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
+    // Always set: a program started in between (EXEC) leaves DOS's area
+    // pointing elsewhere.
     set_transfer_area(dta);
     Registers r{};
     r.ax = 0x4E00;
@@ -31,9 +39,10 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
     return {error_of(r)};
 }
 
-Status find_next(FindData& dta) {
-    // Set again: another search may have moved the area in between.
-    set_transfer_area(dta);
+// A search of a folder of pad files calls this hundreds of times, so the
+// register helper is inlined here, loading only AX.
+[[gnu::flatten]] Status find_next(FindData& dta) {
+    if (transfer_area != &dta) set_transfer_area(dta);
     Registers r{};
     r.ax = 0x4F00;
     int21(r);

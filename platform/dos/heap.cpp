@@ -8,7 +8,9 @@
 // with a header word: its length in bytes, header included (always even),
 // with bit 0 set while it is in use. Free neighbours are joined when an
 // allocation walks over them, and free blocks at the top are given back by
-// lowering the break.
+// lowering the break. Every block below `first_free` is in use, so an
+// allocation walks from there: a keyword file's records, taken one after
+// another, each cost a step rather than a walk over all the blocks before.
 #include <stdint.h>
 
 #include "platform/dos.h"
@@ -28,6 +30,7 @@ constexpr uint16_t in_use = 1;
 constexpr uint16_t growth_step = 1024;
 
 uint16_t base;
+uint16_t first_free;   // a block's start; every block below it is in use
 uint16_t brk;          // first byte past the last block
 uint16_t block_end;    // first byte of DGROUP past the DOS block
 uint16_t peak;
@@ -84,7 +87,7 @@ void join_free(uint16_t at) {
 
 void start_heap() {
     base = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(heap_base));
-    brk = peak = block_end = base;
+    brk = peak = block_end = first_free = base;
 }
 
 uint16_t heap_peak() { return peak; }
@@ -100,11 +103,14 @@ using namespace real;
 void* allocate_memory(uint16_t bytes) {
     if (bytes > heap_limit) return nullptr;
     const uint16_t need = static_cast<uint16_t>(((bytes + 1) & ~1u) + 2);
-    for (uint16_t at = base; at < brk; at = static_cast<uint16_t>(at + (header(at) & ~in_use))) {
+    for (uint16_t at = first_free; at < brk; at = static_cast<uint16_t>(at + (header(at) & ~in_use))) {
         // Past a damaged header no block can be trusted, nor the break: the
         // memory is as good as gone.
         if (length_at(at) == 0) return nullptr;
-        if (header(at) & in_use) continue;
+        if (header(at) & in_use) {
+            if (at == first_free) first_free = static_cast<uint16_t>(at + (header(at) & ~in_use));
+            continue;
+        }
         join_free(at);
         const uint16_t size = header(at);
         if (size < need) continue;
@@ -114,6 +120,7 @@ void* allocate_memory(uint16_t bytes) {
             header(at) = need;
         }
         header(at) |= in_use;
+        if (at == first_free) first_free = static_cast<uint16_t>(at + (header(at) & ~in_use));
         return reinterpret_cast<void*>(static_cast<uintptr_t>(at + 2));
     }
     const uint32_t end = uint32_t{brk} + need;
@@ -121,6 +128,7 @@ void* allocate_memory(uint16_t bytes) {
     const uint16_t at = brk;
     header(at) = static_cast<uint16_t>(need | in_use);
     brk = static_cast<uint16_t>(end);
+    if (first_free == at) first_free = brk;
     if (brk > peak) peak = brk;
     return reinterpret_cast<void*>(static_cast<uintptr_t>(at + 2));
 }
@@ -129,14 +137,18 @@ void free_memory(void* block) {
     if (!block) return;
     const uint16_t at = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block) - 2);
     header(at) &= static_cast<uint16_t>(~in_use);
-    // Lower the break past every free block at the top; with a damaged
-    // header on the way it stays where it is.
-    uint16_t last_used_end = base;
-    for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use))) {
-        if (length_at(p) == 0) return;
-        if (header(p) & in_use) last_used_end = static_cast<uint16_t>(p + (header(p) & ~in_use));
+    if (at < first_free) first_free = at;
+    // The top block: lower the break past every free block at the top; with
+    // a damaged header on the way it stays where it is.
+    if (at + header(at) == brk) {
+        uint16_t last_used_end = base;
+        for (uint16_t p = base; p < brk; p = static_cast<uint16_t>(p + (header(p) & ~in_use))) {
+            if (length_at(p) == 0) return;
+            if (header(p) & in_use) last_used_end = static_cast<uint16_t>(p + (header(p) & ~in_use));
+        }
+        brk = last_used_end;
+        if (first_free > brk) first_free = brk;
     }
-    brk = last_used_end;
 }
 
 }  // namespace dos

@@ -67,16 +67,19 @@ _start:
         mov     %ax, %es
         cld
 
-        mov     $bss_start, %di         # clear .bss
-        mov     $bss_end, %cx
+        mov     $bss_start, %di         # clear .bss, a word at a time
+        mov     $bss_end + 1, %cx
         sub     %di, %cx
-        xor     %al, %al
-        rep stosb
+        shr     $1, %cx
+        xor     %ax, %ax
+        rep stosw
         mov     $stack_bottom, %di      # paint the stack, to find how deep it went
         mov     $stack_top, %cx
         sub     %di, %cx
+        shr     $1, %cx
         mov     $stack_paint, %al
-        rep stosb
+        mov     %al, %ah
+        rep stosw
 
         mov     %dx, dos_psp_segment
         movzwl  %sp, %esp               # 32-bit addressing: high words zero

@@ -19,8 +19,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # keywords: the 63 keywords of the keyword table text of the settings store,
 # each padded there with blanks to 11 characters.
 code_keywords() {
-  mapfile -t keywords < <(sed -n '/^const char keyword_table_text\[\] =/,/;/p' \
-    "$root/builder/state/settings.cpp" | grep -o '@[A-Z0-9]*')
+  mapfile -t keywords < <(sed -n '/^inline constexpr char keyword_table_text\[\] =/,/;/p' \
+    "$root/builder/state/settings.h" | grep -o '@[A-Z0-9]*')
   [ ${#keywords[@]} = 63 ] || fail "found ${#keywords[@]} keywords in the code, not 63"
 }
 

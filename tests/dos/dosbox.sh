@@ -14,6 +14,8 @@
 #       D-FOLDER as drive D:. Fails when DOSBox does not finish within
 #       SECONDS (default 60): a program that hangs fails the test instead of
 #       hanging it. DOSBox's own exit status says nothing about the programs.
+#       DOSBOX_CPU, when set, replaces the [cpu] lines "core=auto" and
+#       "cycles=max" (bench/dos.sh counts emulated cycles at a fixed pace).
 #   dosbox_rc_batch D-FOLDER
 #       writes D-FOLDER/RC.BAT: `CALL D:\RC.BAT D:\NAME.TXT` right after a
 #       program writes its exit code (0 to 255) into that file, read through
@@ -111,8 +113,8 @@ output=surface
 [dosbox]
 memsize=16
 [cpu]
-core=auto
-cycles=max
+${DOSBOX_CPU:-core=auto
+cycles=max}
 [mixer]
 nosound=true
 [speaker]

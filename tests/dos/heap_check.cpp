@@ -2,10 +2,13 @@
 // that runs past the end of a block leaves it. Takes two blocks, damages
 // the first one's header as the argument says, then asks for memory or
 // gives a block back, and says on standard output what came of it:
-//   free0   header 0, the length of a free block of nothing: allocate
-//   used0   header 1, the same marked in use: allocate
-//   freeing header 0, then the second block given back
-//   sound   no damage: allocate
+//   free0   the first block given back, then its header 0, the length of a
+//           free block of nothing: allocate
+//   used0   the same with header 1, marked in use: allocate
+//   freeing header 0 on the first block in use, then the second given back
+//   sound   the first block given back, no damage: allocate
+// An allocation walks from the lowest block that may be free, so the damaged
+// block is given back first to lie on its way.
 // It prints "no block", "a block" or "given back"; a heap walk that did not
 // stop would hang it instead.
 #include <stdint.h>
@@ -35,6 +38,7 @@ int dos_main(int argc, char** argv) {
     if (!first || !second) return 3;
     uint16_t* header = reinterpret_cast<uint16_t*>(first) - 1;
     const char* mode = argv[1];
+    if (!same(mode, "freeing")) dos::free_memory(first);
     if (same(mode, "free0") || same(mode, "freeing")) *header = 0;
     else if (same(mode, "used0")) *header = 1;
     else if (!same(mode, "sound")) return 2;

@@ -25,7 +25,7 @@ void lay_out_full_build() {
     w::reset();
     w::add_file("C:\\TOOLS\\MENUGEN.DAT",
                 "@OUTFILE = C:\\MENU\\MAIN.CFG\n@FORUM = A,FABC\n@GROUPE = G,Group\n@MEMBER = B,FXYZ\n"
-                "@MEXEC = X,Exit,EXIT\n@GEXEC = Y,Why,Y\n@FEXEC = Z,Zed,Z\n");
+                "@MEXEC = X,Exit,EXIT\n@GEXEC = Y,Why,Y\n@FEXEC = Z,Zed,Z\n@SUBF = Ed,VZ\n@MAINF = Nil,\n");
     w::add_folder("C:\\MENU");
 }
 
@@ -37,9 +37,11 @@ TEST(AllocationFaults, EachBlockOfAFullBuildInTurn) {
     release_settings_records();
     EXPECT_EQ(w::blocks_held(), 0u);
     const unsigned total = w::calls(Kind::allocate);
-    // Records of the keyword file (forum, group, three commands), the tool
-    // block, the key bar, the menu stream buffer and the log read buffer.
-    EXPECT_EQ(total, 9u);
+    // Records of the keyword file (forum, group, member, three commands, the
+    // command of the @SUBF binding; the empty one of @MAINF takes none), the
+    // tool block, the key bar, the menu stream buffer and the log read
+    // buffer.
+    EXPECT_EQ(total, 11u);
 
     for (unsigned n = 1; n <= total; ++n) {
         SCOPED_TRACE(n);

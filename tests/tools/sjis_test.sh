@@ -100,7 +100,10 @@ same "to-sjis in place" "$work/expected" "$work/inplace"
 [ "$(stat -c %a "$work/fresh")" = 644 ] || fail "new file: mode $(stat -c %a "$work/fresh"), not 644"
 
 # The command line itself.
-"$tool" --version | head -1 | grep -qx 'menugen-sjis (navtools) [0-9.]*' || fail "--version"
+# The whole answer is taken first: a reader that stopped after the first line
+# would leave the tool writing into a closed pipe.
+version=$("$tool" --version)
+grep -qx 'menugen-sjis (navtools) [0-9.]*' <<<"${version%%$'\n'*}" || fail "--version"
 "$tool" --help | grep -q '^Usage: menugen-sjis to-sjis' || fail "--help"
 "$tool" >/dev/null 2>&1; [ $? = 2 ] || fail "no direction: status not 2"
 "$tool" sideways </dev/null >/dev/null 2>&1; [ $? = 2 ] || fail "unknown direction: status not 2"
