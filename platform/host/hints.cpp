@@ -155,9 +155,22 @@ std::string lf_paragraph(const std::vector<NamedFile>& group) {
     }
     std::string command = std::string("cd ") + shell_quoted(host_folder_of(group.front().host)) + " && " +
                           crlf_command;
-    for (const NamedFile& f : group) command += " " + shell_quoted(host_name_of(f.host));
-    return std::to_string(group.size()) + " logs in " + folder_shown(group.front()) +
-           " have Linux line ends (" + names_listed(group) + "):\n" + why + "Give them CR LF line ends: " + command;
+    // Appended piece by piece: GCC 12 takes a literal inserted at the front
+    // of a temporary string for an overlapping copy (-Wrestrict).
+    for (const NamedFile& f : group) {
+        command += ' ';
+        command += shell_quoted(host_name_of(f.host));
+    }
+    std::string out = std::to_string(group.size());
+    out += " logs in ";
+    out += folder_shown(group.front());
+    out += " have Linux line ends (";
+    out += names_listed(group);
+    out += "):\n";
+    out += why;
+    out += "Give them CR LF line ends: ";
+    out += command;
+    return out;
 }
 
 std::string missing_logs_paragraph(const std::vector<std::string>& logs) {
