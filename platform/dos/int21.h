@@ -17,26 +17,19 @@ struct Registers {
     uint16_t es;  // DS:DX and DS:SI always point into the data segment
     bool carry;   // set by DOS on failure, AX then holds the error code
 };
+// start.S reads and writes the record by these offsets.
+static_assert(__builtin_offsetof(Registers, di) == 10, "register record layout");
+static_assert(__builtin_offsetof(Registers, es) == 12, "register record layout");
+static_assert(__builtin_offsetof(Registers, carry) == 14, "register record layout");
 
 // DS = SS = ES is what the compiled code takes for granted, so ES is
 // loaded only for the call and set back to DS right after it; the value DOS
-// left in it is kept in `r.es`.
-inline void int21(Registers& r) {
-    // ES goes through a local, which the compiler can address on the stack
-    // while all six general registers are taken.
-    uint16_t es = r.es;
-    asm volatile(
-        "movw %[es], %%es\n\t"
-        "int $0x21\n\t"
-        "movw %%es, %[es]\n\t"
-        "pushw %%ds\n\t"
-        "popw %%es"
-        : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), [es] "+m"(es),
-          "=@ccc"(r.carry)
-        :
-        : "memory");
-    r.es = es;
-}
+// left in it is kept in `r.es`. In start.S: one copy of the register moves,
+// where an inline form is laid out again at every call and spills the
+// record's pointer around the six registers it loads.
+extern "C" __attribute__((regparm(1))) void dos_int21(Registers& r);
+
+inline void int21(Registers& r) { dos_int21(r); }
 
 // A near pointer of the data segment as the 16-bit offset DOS takes.
 inline uint16_t offset_of(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
