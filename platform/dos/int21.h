@@ -24,9 +24,13 @@ static_assert(__builtin_offsetof(Registers, carry) == 14, "register record layou
 
 // DS = SS = ES is what the compiled code takes for granted, so ES is
 // loaded only for the call and set back to DS right after it; the value DOS
-// left in it is kept in `r.es`. In start.S: one copy of the register moves,
-// where an inline form is laid out again at every call and spills the
-// record's pointer around the six registers it loads.
+// left in it is kept in `r.es`.
+//
+// int21 is one routine of start.S, called by every service: laid out inline
+// at each call, the loads and stores of all seven registers (and the
+// spills of the record's pointer around them) would be repeated there.
+// Only the next entry of a directory search, called hundreds of times in a
+// row, makes its call in place (find.cpp).
 extern "C" __attribute__((regparm(1))) void dos_int21(Registers& r);
 
 inline void int21(Registers& r) { dos_int21(r); }
