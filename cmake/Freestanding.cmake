@@ -12,14 +12,18 @@
 # sticks to those.
 #
 # The stack is kept 4-byte aligned (nothing needs more without SSE), which
-# saves stack and code. Each compile writes a depfile (-MD), so a header change rebuilds the
+# saves stack and code. Records of up to 8 bytes come back in EAX and EDX
+# (-freg-struct-return): every DOS service and memory read gives back a
+# Result, which through memory would cost the caller a pointer to pass and
+# loads to make at each call. The routines of start.S give back no record.
+# Each compile writes a depfile (-MD), so a header change rebuilds the
 # objects that include it under every generator.
 
 set(DOS_CXX_FLAGS
   -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
   -fno-threadsafe-statics -nostdlib -fexec-charset=CP932
-  -mpreferred-stack-boundary=2 -mregparm=3 -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
+  -mpreferred-stack-boundary=2 -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
 
 include(${CMAKE_SOURCE_DIR}/platform/dos/backend.cmake)
 

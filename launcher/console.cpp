@@ -1,21 +1,18 @@
 #include "launcher/console.h"
 
-#include <stdarg.h>
 #include <stddef.h>
-
-#include "common/format.h"
 
 namespace tsrgate {
 
 namespace {
 
-struct TextModeSink {
-    fmt::Sink sink;  // first, so the formatter's Sink* is this record
+// Where a message goes, and the first error met while writing it.
+struct TextOut {
     dos::Handle handle;
     dos::Error error;
 };
 
-bool write_raw(TextModeSink& out, const char* bytes, size_t count) {
+bool write_raw(TextOut& out, const char* bytes, size_t count) {
     while (count > 0) {
         uint16_t chunk = count > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(count);
         dos::Result<uint16_t> written = dos::write_file(out.handle, bytes, chunk);
@@ -34,35 +31,26 @@ bool write_raw(TextModeSink& out, const char* bytes, size_t count) {
     return true;
 }
 
-void put_text_mode(fmt::Sink* self, const char* bytes, size_t count) {
-    TextModeSink& out = *reinterpret_cast<TextModeSink*>(self);
+// The lines of `text` up to each line feed, then CR LF in its place.
+void put_text_mode(TextOut& out, const char* text) {
     if (out.error != dos::Error::none) return;
-    size_t start = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (bytes[i] != '\n') continue;
-        if (!write_raw(out, bytes + start, i - start)) return;
+    const char* start = text;
+    const char* p = text;
+    for (; *p; ++p) {
+        if (*p != '\n') continue;
+        if (!write_raw(out, start, static_cast<size_t>(p - start))) return;
         if (!write_raw(out, "\r\n", 2)) return;
-        start = i + 1;
+        start = p + 1;
     }
-    static_cast<void>(write_raw(out, bytes + start, count - start));
+    static_cast<void>(write_raw(out, start, static_cast<size_t>(p - start)));
 }
 
 }  // namespace
 
-dos::Status write_text(dos::Handle handle, const char* text) {
-    TextModeSink out{{put_text_mode}, handle, dos::Error::none};
-    size_t n = 0;
-    while (text[n]) ++n;
-    put_text_mode(&out.sink, text, n);
-    return {out.error};
-}
-
-dos::Status print_text(dos::Handle handle, const char* format, ...) {
-    TextModeSink out{{put_text_mode}, handle, dos::Error::none};
-    va_list args;
-    va_start(args, format);
-    fmt::vformat(out.sink, format, args);
-    va_end(args);
+dos::Status write_text(dos::Handle handle, const char* text, const char* more) {
+    TextOut out{handle, dos::Error::none};
+    put_text_mode(out, text);
+    if (more) put_text_mode(out, more);
     return {out.error};
 }
 

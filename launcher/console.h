@@ -7,11 +7,8 @@
 
 namespace tsrgate {
 
-// Writes `text`, each "\n" as "\r\n". Stops at the first failed write.
-[[nodiscard]] dos::Status write_text(dos::Handle handle, const char* text);
-
-// printf-style (the subset of fmt::format), with the same conversion.
-[[nodiscard]] dos::Status print_text(dos::Handle handle, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// Writes `text` and then `more` (when given) as one message, each "\n" as
+// "\r\n". Stops at the first failed write: nothing after it goes out.
+[[nodiscard]] dos::Status write_text(dos::Handle handle, const char* text, const char* more = nullptr);
 
 }  // namespace tsrgate

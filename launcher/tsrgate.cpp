@@ -15,9 +15,11 @@ constexpr const char usage[] =
     " usage  :TSRGATE.EXE \"string\" \"cmd\" \n"
     " example:TSRGATE.EXE \"KITE.OVL\" \"KITE CRAFT\" \n";
 
-// Shift-JIS: this file is compiled with the execution character set CP932.
-constexpr const char found_message[] = "%sはロードされています\n";
-constexpr const char not_found_message[] = "%sは見つかりません\n";
+// What follows the search string in the answer. Shift-JIS: this file is
+// compiled with the execution character set CP932. The string and these
+// are written one after the other, which spares TSRGATE the formatter.
+constexpr const char found_message[] = "はロードされています\n";
+constexpr const char not_found_message[] = "は見つかりません\n";
 
 constexpr const char too_long_message[] =
     "TSRGATE: the command is longer than 129 characters and was not run\n";
@@ -50,7 +52,7 @@ int run(int argc, char** argv) {
     if (!found.ok()) return memory_exit_code(found.error);
 
     bool resident = found.value == Found::yes;
-    say(print_text(dos::stdout_handle, resident ? found_message : not_found_message, search));
+    say(write_text(dos::stdout_handle, search, resident ? found_message : not_found_message));
 
     if (argc == 2) return resident ? exit_found : exit_not_found;
     if (resident) return exit_not_found;

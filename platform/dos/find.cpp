@@ -40,13 +40,21 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
 }
 
 // A search of a folder of pad files calls this hundreds of times, so the
-// register helper is inlined here, loading only AX.
-[[gnu::flatten]] Status find_next(FindData& dta) {
+// call is made here rather than through the register record: 4Fh takes
+// only AX and gives back only AX and the carry flag. The other registers
+// are taken as lost all the same, and ES is set back to DS, as int21 does.
+Status find_next(FindData& dta) {
     if (transfer_area != &dta) set_transfer_area(dta);
-    Registers r{};
-    r.ax = 0x4F00;
-    int21(r);
-    return {error_of(r)};
+    uint16_t ax = 0x4F00;
+    bool carry;
+    asm volatile(
+        "int $0x21\n\t"
+        "pushw %%ds\n\t"
+        "popw %%es"
+        : "+a"(ax), "=@ccc"(carry)
+        :
+        : "bx", "cx", "dx", "si", "di", "memory");
+    return {carry ? static_cast<Error>(ax) : Error::none};
 }
 
 }  // namespace dos

@@ -17,26 +17,23 @@ struct Registers {
     uint16_t es;  // DS:DX and DS:SI always point into the data segment
     bool carry;   // set by DOS on failure, AX then holds the error code
 };
+// start.S reads and writes the record by these offsets.
+static_assert(__builtin_offsetof(Registers, di) == 10, "register record layout");
+static_assert(__builtin_offsetof(Registers, es) == 12, "register record layout");
+static_assert(__builtin_offsetof(Registers, carry) == 14, "register record layout");
 
 // DS = SS = ES is what the compiled code takes for granted, so ES is
 // loaded only for the call and set back to DS right after it; the value DOS
 // left in it is kept in `r.es`.
-inline void int21(Registers& r) {
-    // ES goes through a local, which the compiler can address on the stack
-    // while all six general registers are taken.
-    uint16_t es = r.es;
-    asm volatile(
-        "movw %[es], %%es\n\t"
-        "int $0x21\n\t"
-        "movw %%es, %[es]\n\t"
-        "pushw %%ds\n\t"
-        "popw %%es"
-        : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), [es] "+m"(es),
-          "=@ccc"(r.carry)
-        :
-        : "memory");
-    r.es = es;
-}
+//
+// int21 is one routine of start.S, called by every service: laid out inline
+// at each call, the loads and stores of all seven registers (and the
+// spills of the record's pointer around them) would be repeated there.
+// Only the next entry of a directory search, called hundreds of times in a
+// row, makes its call in place (find.cpp).
+extern "C" __attribute__((regparm(1))) void dos_int21(Registers& r);
+
+inline void int21(Registers& r) { dos_int21(r); }
 
 // A near pointer of the data segment as the 16-bit offset DOS takes.
 inline uint16_t offset_of(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }

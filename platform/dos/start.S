@@ -172,4 +172,43 @@ dos_exec_call:
 saved_ss:       .word   0
 saved_sp:       .word   0
 
+# void dos_int21(Registers& r), the record's offset in EAX (int21.h).
+# Loads AX, BX, CX, DX, SI, DI and ES from the record, calls INT 21h and
+# stores them back with the carry flag; ES is DS again afterwards. BP
+# addresses the record, through SS, which is DS. The 32-bit halves of the
+# registers the compiled code keeps are saved whole.
+        .section .text.dos_int21, "ax", @progbits
+        .globl  dos_int21
+dos_int21:
+        push    %ebp
+        push    %ebx
+        push    %esi
+        push    %edi
+        push    %ax                     # the record, for after the call
+        mov     %ax, %bp
+        mov     12(%bp), %es
+        mov     (%bp), %ax
+        mov     2(%bp), %bx
+        mov     4(%bp), %cx
+        mov     6(%bp), %dx
+        mov     8(%bp), %si
+        mov     10(%bp), %di
+        int     $0x21
+        pop     %bp                     # moves and pops keep the flags
+        mov     %ax, (%bp)
+        mov     %bx, 2(%bp)
+        mov     %cx, 4(%bp)
+        mov     %dx, 6(%bp)
+        mov     %si, 8(%bp)
+        mov     %di, 10(%bp)
+        mov     %es, 12(%bp)
+        setc    14(%bp)
+        push    %ds
+        pop     %es
+        pop     %edi
+        pop     %esi
+        pop     %ebx
+        pop     %ebp
+        retl
+
         .section .note.GNU-stack, "", @progbits
