@@ -1,8 +1,7 @@
 # The DOS backend of dos.h, hints.h, text_search.h and real_memory.h: the
 # sources of the one library every DOS program links (see
 # cmake/Freestanding.cmake), with DOS's name rules (platform/names) among
-# them. start.S holds the entry
-# point and mz.ld lays out the .EXE.
+# them. start.S holds the entry point and mz.ld lays out the .EXE.
 set(DOS_BACKEND_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(DOS_BACKEND_SOURCES
   start.S
