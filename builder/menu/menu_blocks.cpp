@@ -10,18 +10,18 @@ namespace {
 // block always fits its 1200 bytes whole.
 inline constexpr size_t program_path_room = 127;
 
+// A label's cell is " |", the label padded with blanks to the width, "|".
 struct BarLayout {
     size_t label_width;
     int group_size;
     const char* line_start;
     const char* separator;
     const char* empty_cell;
-    const char* label_cell;
     const char* line_end;
 };
 
-constexpr BarLayout layout_444{5, 4, " ", "  ", " |     |", " |%-5s|", " |     | |     |"};
-constexpr BarLayout layout_55{6, 5, "   ", "   ", " |      |", " |%-6s|", ""};
+constexpr BarLayout layout_444{5, 4, " ", "  ", " |     |", " |     | |     |"};
+constexpr BarLayout layout_55{6, 5, "   ", "   ", " |      |", ""};
 
 // The longest texts the two blocks can get, in their disk form and with
 // every setting at its room, must fit their blocks.
@@ -51,15 +51,25 @@ constexpr size_t longest_tool_block() {
 }
 static_assert(longest_tool_block() + 1 <= tool_block_size, "the tool block fits its block");
 
-void write_bar_line(fmt::BufferWriter& w, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
-    w.add("%s", layout.line_start);
+// The bar of keys first_key to first_key + 9 (counted from 1) at `at`;
+// gives back the byte after it.
+char* put_bar_line(char* at, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
+    at = text::put(at, layout.line_start);
     for (int i = 0; i < 10; ++i) {
-        if (i > 0 && i % layout.group_size == 0) w.add("%s", layout.separator);
-        int key = first_key + i;  // counted from 1
-        if (key <= count) w.add(layout.label_cell, table[key - 1].label.c_str());
-        else w.add("%s", layout.empty_cell);
+        if (i > 0 && i % layout.group_size == 0) at = text::put(at, layout.separator);
+        int key = first_key + i;
+        if (key <= count) {
+            *at++ = ' ';
+            *at++ = '|';
+            char* const cell = at;
+            at = text::put(at, table[key - 1].label.c_str());
+            while (at < cell + layout.label_width) *at++ = ' ';
+            *at++ = '|';
+        } else {
+            at = text::put(at, layout.empty_cell);
+        }
     }
-    w.add("%s", layout.line_end);
+    return text::put(at, layout.line_end);
 }
 
 // The lines of the main and group menus are put together in a line buffer
@@ -169,18 +179,27 @@ void build_key_bar(int count, FunctionKeyEntry* table) {
     for (int i = 0; i < shown; ++i)
         if (table[i].label.length() > layout.label_width) table[i].label.data[layout.label_width] = '\0';
 
+    // The text is made in its disk form, as no piece holds a line feed (the
+    // labels and commands are keyword lines' values); its longest form fits
+    // the block (longest_key_bar above).
     RunState& r = run_state();
-    fmt::BufferWriter w(r.key_bar, key_bar_size - 1);
-    w.add("#g:\t");
-    write_bar_line(w, layout, 1, shown, table);
-    w.add("\n#g:SHIFT\t");
-    write_bar_line(w, layout, 11, shown, table);
-    w.add("\n");
+    char* at = text::put(r.key_bar, "#g:\t");
+    at = put_bar_line(at, layout, 1, shown, table);
+    at = text::put(at, "\r\n#g:SHIFT\t");
+    at = put_bar_line(at, layout, 11, shown, table);
+    at = text::put(at, "\r\n");
     for (int key = 1; key <= 20; ++key) {
-        if (key <= shown) w.add("#k:F%d\t%s\n", key, table[key - 1].command.c_str());
-        else w.add("#k:F%d\t\n", key);
+        // "#k:F%d\t%s\n".
+        at = text::put(at, "#k:F");
+        if (key >= 10) *at++ = static_cast<char>('0' + key / 10);
+        *at++ = static_cast<char>('0' + key % 10);
+        *at++ = '\t';
+        if (key <= shown) at = put_block(at, table[key - 1].command.c_str());
+        *at++ = '\r';
+        *at++ = '\n';
     }
-    r.key_bar_length = static_cast<uint16_t>(disk_form(r.key_bar, w.length(), key_bar_size - 1));
+    *at = '\0';
+    r.key_bar_length = static_cast<uint16_t>(at - r.key_bar);
 }
 
 void write_group_and_main_menus(TextOutput& out) {
