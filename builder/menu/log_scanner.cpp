@@ -31,9 +31,10 @@ const char* file_name_part(const char* path, const char* end) {
     return name;
 }
 
-// 1 when @LOGSTYLE selects the split log style, 0 when not, -1 before the
-// first scan of a run has looked.
-int split_log_style = -1;
+// Whether @LOGSTYLE selects the split log style (pad files in a folder of
+// each forum's), looked at in each message log's scan and kept for the
+// library log's that follows.
+bool split_log_style;
 
 // Appends the `n` bytes at `src` to the `length` bytes that `dst` (room
 // `room`) holds, as far as the room goes, and gives back the new length.
@@ -176,8 +177,6 @@ void put_label(LogSlot& slot) {
 void reset_scanner() {
     forum_title.clear();
     forum_header.clear();
-    label_made = false;
-    split_log_style = -1;
 }
 
 size_t make_placeholder(char* dst, size_t room, LogKind kind, const char* file_name) {
@@ -225,7 +224,7 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
     static FixedText<log_slot_room> forum_name;
     __builtin_memcpy(forum_name.data, file_name, name_length);
     forum_name.data[name_length] = '\0';
-    if (split_log_style < 0) split_log_style = text::find(s.logstyle.c_str(), "SPLIT") ? 1 : 0;
+    if (kind == LogKind::message) split_log_style = text::find(s.logstyle.c_str(), "SPLIT") != nullptr;
     static FixedText<pad_base_room> pad_base;
     size_t base_length = static_cast<size_t>(file_name - path);
     __builtin_memcpy(pad_base.data, path, base_length);
