@@ -205,6 +205,9 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
     RunState& r = run_state();
     ForumEntry& entry = *slot.entry;
     const LogKind kind = slot.kind;
+    // A message log's scan makes its forum's label anew, also when it ends
+    // early.
+    if (kind == LogKind::message) label_made = false;
 
     // The label is all a split-mode library log gives: its text is not
     // read, and the paths are not needed.
@@ -264,7 +267,6 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
     if (kind == LogKind::message) {
         forum_title.clear();
         forum_header.clear();
-        label_made = false;
         char* search = text;
         if (char* go = find_text(text, limit, "\nGO", 1)) {
             char* line = go + 1;
