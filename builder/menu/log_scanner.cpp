@@ -37,7 +37,11 @@ const char* file_name_part(const char* path, const char* end) {
 bool split_log_style;
 
 // Appends the `n` bytes at `src` to the `length` bytes that `dst` (room
-// `room`) holds, as far as the room goes, and gives back the new length.
+// `room`) holds, as far as the room goes, and gives back the length it then
+// holds; no terminator is written.
+//   dst already full (room 0 too): nothing is appended;
+//   src fits exactly: dst ends full;
+//   src one byte or more over: the first bytes that fit are appended.
 size_t put_cut(char* dst, size_t room, size_t length, const char* src, size_t n) {
     if (n > room - length) n = room - length;
     __builtin_memcpy(dst + length, src, n);
