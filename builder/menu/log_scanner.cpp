@@ -74,9 +74,10 @@ char* cut_line_end(char* from, char* limit) {
 // Searches from the start find `needle` by its byte number `key`: the
 // markers' second bytes ("G", the first byte of "番") are rarer in a log
 // than the line feed before them, and so is the last byte of "＞", whose
-// first byte begins most signs. The last "＜" is searched for by its line
-// feed (dos::find_last): its other bytes begin many double-byte characters
-// of Japanese text, the last one every katakana.
+// first byte begins most signs. The last "\n＜" is found by dos::find_last,
+// which the real-mode backend runs from the end down by "＜" as a pair of
+// bytes: each of them alone begins many double-byte characters of Japanese
+// text (the last one every katakana), and a line feed ends every line.
 //
 // The first occurrence in the text from `from` on, or null.
 char* find_text(char* from, char* limit, const char* needle, size_t key) {
