@@ -73,11 +73,11 @@ char* put_bar_line(char* at, const BarLayout& layout, int first_key, int count, 
 }
 
 // The lines of the main and group menus are put together in a line buffer
-// on the stack, in their disk form, and written in one piece: a formatted print, or a write
-// for each piece, costs several times the copying. No piece holds a line
-// feed (each is a keyword line's value or a label cut at its line's end),
-// so each line is made ending in CR LF. The longest is an entry line in
-// split mode.
+// on the stack, in their disk form, and written in one piece: a formatted
+// print, or a write for each piece, costs several times the copying. No
+// piece holds a line feed (each is a keyword line's value or a label cut at
+// its line's end), so each line is made ending in CR LF. The longest is an
+// entry line in split mode.
 inline constexpr size_t entry_line_room =
     decltype(ForumEntry::key)::room + 2 + log_slot_room + 1 + sizeof("&m;@z /F") - 1 +
     decltype(ForumEntry::name)::room + sizeof(" /G") - 1 + decltype(Settings::splitcfg)::room +
