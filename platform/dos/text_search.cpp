@@ -20,8 +20,8 @@ namespace dos {
 
 namespace {
 
-// Whether the needle stands at `at`, the pair that the search found at
-// `pair` (byte number `key` of the needle) already compared.
+// Whether the `n` bytes of the needle stand at `at`; its bytes `key` and
+// `key` + 1, the pair the search stopped at, are not compared again.
 bool matches(const char* at, const char* needle, size_t n, size_t key) {
     for (size_t i = 0; i < n; ++i)
         if (i != key && i != key + 1 && at[i] != needle[i]) return false;
