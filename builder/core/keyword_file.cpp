@@ -109,9 +109,11 @@ int find_known_keyword(const char* token, size_t n) {
     // token is looked for anywhere in the table.
     if (n >= 2 && token[0] == '@') {
         if (token[1] < 'A' || token[1] > 'Z') return -1;
+        // The third byte decides most keywords of a chain without a call.
         for (int k = keyword_chains.first[token[1] - 'A']; k >= 0; k = keyword_chains.next[k]) {
             const size_t at = static_cast<size_t>(k) * keyword_width;
             if (at + n > table_length) break;
+            if (n > 2 && keyword_table_text[at + 2] != token[2]) continue;
             if (__builtin_memcmp(keyword_table_text + at, token, n) == 0) return k;
         }
         return -1;
@@ -210,13 +212,16 @@ bool take_line(char* line, size_t length, unsigned line_number) {
     FixedText<line_room>& token = work().token;
     while (is_blank_or_tab(*p) || *p == '=') ++p;
     char* start = p;
-    while (*p && !is_blank_or_tab(*p) && *p != '=') ++p;
+    // Bytes from 'a' up may need upper-casing (or begin a double-byte
+    // character); a token without one is taken as it stands.
+    bool lower = false;
+    for (; *p && !is_blank_or_tab(*p) && *p != '='; ++p) lower |= static_cast<unsigned char>(*p) >= 'a';
     if (p == start) return true;
     // The token as it stands, at most a line long, then upper-cased.
     const size_t token_length = static_cast<size_t>(p - start);
     __builtin_memcpy(token.data, start, token_length);
     token.data[token_length] = '\0';
-    text::upper_case(token.data);
+    if (lower) text::upper_case(token.data);
     int index = find_known_keyword(token.data, token_length);
     if (index < 0) return true;
 

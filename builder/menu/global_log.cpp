@@ -122,17 +122,24 @@ long size_in_kilobytes(int32_t size) {
     return static_cast<long>(kb == 0 ? 1 : kb);
 }
 
-// `value` in decimal at `at`, right-justified in `width` with `fill` before
-// it, as "%5lu" and "%02u" write it; gives back the byte after it.
-char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
-    // Dates and times: two digits (three for the years from 2000), without
-    // the general conversion.
-    if (width == 2 && value < 1000) {
-        if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
-        *at++ = value < 10 ? fill : static_cast<char>('0' + value / 10 % 10);
-        *at++ = static_cast<char>('0' + value % 10);
-        return at;
+// A date's or a time's field below 1000 as "%02u" (fill '0') or "%2u"
+// (fill ' ') writes it: two digits, three for the years from 2000; gives
+// back the byte after it. In line, as an entry has six of them.
+[[gnu::always_inline]] inline char* put_two_digits(char* at, unsigned value, char fill) {
+    if (value >= 100) {
+        *at++ = static_cast<char>('0' + value / 100);
+        value %= 100;
+        fill = '0';
     }
+    const unsigned tens = value / 10;
+    *at++ = tens == 0 ? fill : static_cast<char>('0' + tens);
+    *at++ = static_cast<char>('0' + (value - tens * 10));
+    return at;
+}
+
+// `value` in decimal at `at`, right-justified in `width` with `fill` before
+// it, as "%5lu" writes it; gives back the byte after it.
+char* put_decimal(char* at, unsigned long value, unsigned width, char fill) {
     char digits[12];
     char* start = digits + sizeof digits;
     do {
@@ -177,7 +184,7 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
     out.write(pattern);
     out.write(" ＞");
     char digits[12];
-    out.write_bytes(digits, static_cast<size_t>(put_decimal(digits, static_cast<unsigned>(page), 2, ' ') - digits));
+    out.write_bytes(digits, static_cast<size_t>(put_two_digits(digits, static_cast<unsigned>(page), ' ') - digits));
     out.write("\n");
     if (remaining > page_size) {
         out.write("#n\t:file");
@@ -207,17 +214,17 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     at = text::put(at, " |");
     at = put_decimal(at, static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
     at = text::put(at, " K ");
-    at = put_decimal(at, year, 2, ' ');
+    at = put_two_digits(at, year, ' ');
     *at++ = '/';
-    at = put_decimal(at, month, 2, '0');
+    at = put_two_digits(at, month, '0');
     *at++ = '/';
-    at = put_decimal(at, day, 2, '0');
+    at = put_two_digits(at, day, '0');
     *at++ = ' ';
-    at = put_decimal(at, hours, 2, '0');
+    at = put_two_digits(at, hours, '0');
     *at++ = ':';
-    at = put_decimal(at, minutes, 2, '0');
+    at = put_two_digits(at, minutes, '0');
     *at++ = ':';
-    at = put_decimal(at, seconds, 2, '0');
+    at = put_two_digits(at, seconds, '0');
     at = text::put(at, " \t@v @g");
     at = text::put(at, r.name);
     at = text::put(at, "\r\n");

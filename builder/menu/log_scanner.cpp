@@ -4,6 +4,7 @@
 #include "builder/menu/sub_menus.h"
 #include "common/text.h"
 #include "platform/names/dos_names.h"
+#include "platform/text_search.h"
 
 namespace {
 
@@ -22,12 +23,29 @@ TableRow rows[table_row_capacity];
 // "＞" is one double-byte character.
 inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
 
-// The log path's file-name part: after the last backslash, slash or colon.
-const char* file_name_part(const char* path) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+// The file-name part of the path that ends at `end`: after the last
+// backslash, slash or colon, looked for from the end.
+const char* file_name_part(const char* path, const char* end) {
+    const char* name = end;
+    while (name > path && name[-1] != '\\' && name[-1] != '/' && name[-1] != ':') --name;
     return name;
+}
+
+// Whether @LOGSTYLE selects the split log style (pad files in a folder of
+// each forum's), looked at in each message log's scan and kept for the
+// library log's that follows.
+bool split_log_style;
+
+// Appends the `n` bytes at `src` to the `length` bytes that `dst` (room
+// `room`) holds, as far as the room goes, and gives back the length it then
+// holds; no terminator is written.
+//   dst already full (room 0 too): nothing is appended;
+//   src fits exactly: dst ends full;
+//   src one byte or more over: the first bytes that fit are appended.
+size_t put_cut(char* dst, size_t room, size_t length, const char* src, size_t n) {
+    if (n > room - length) n = room - length;
+    __builtin_memcpy(dst + length, src, n);
+    return length + n;
 }
 
 // The scan text ends at its first NUL byte: the terminator right after the
@@ -53,10 +71,13 @@ char* cut_line_end(char* from, char* limit) {
     return lf;
 }
 
-// Searches find `needle` by its byte number `key`: the markers' second bytes ("G", the first
-// byte of "番") are rarer in a log than the line feed before them, and so is
-// the last byte of "＞", whose first byte begins most signs; for "＜" the
-// line feed is the safest.
+// Searches from the start find `needle` by its byte number `key`: the
+// markers' second bytes ("G", the first byte of "番") are rarer in a log
+// than the line feed before them, and so is the last byte of "＞", whose
+// first byte begins most signs. The last "\n＜" is found by dos::find_last,
+// which the real-mode backend runs from the end down by "＜" as a pair of
+// bytes: each of them alone begins many double-byte characters of Japanese
+// text (the last one every katakana), and a line feed ends every line.
 //
 // The first occurrence in the text from `from` on, or null.
 char* find_text(char* from, char* limit, const char* needle, size_t key) {
@@ -120,6 +141,42 @@ int take_rows(char* header_lf, char* limit) {
     return count;
 }
 
+// Puts the entry label into the slot, bounded to the slot without
+// splitting a double-byte character: a lone lead byte would swallow the tab
+// behind it in NAV. "%-10s %s": the title padded with blanks to 10 bytes
+// (never cut), a blank and the header.
+//
+// A forum's message log and library log get the same label, which is made
+// once, when the message log's title and header are known.
+char label[title_room + 1 + header_room + 12];
+size_t label_keep;
+bool label_made;
+
+void make_label() {
+    char* at = text::copy(label, title_room, forum_title.c_str());
+    while (at < label + 10) *at++ = ' ';
+    *at++ = ' ';
+    const size_t n = static_cast<size_t>(text::copy(at, header_room, forum_header.c_str()) - label);
+    // A label that fits is taken whole; a longer one up to the last whole
+    // character that fits.
+    size_t keep = n;
+    if (n > log_slot_room) {
+        keep = 0;
+        for (;;) {
+            size_t size = (dos::names::is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;
+            if (keep + size > log_slot_room) break;
+            keep += size;
+        }
+    }
+    label_keep = keep;
+    label_made = true;
+}
+
+void put_label(LogSlot& slot) {
+    if (!label_made) make_label();
+    slot.text.assign_at_most(label, label_keep);
+}
+
 }  // namespace
 
 void reset_scanner() {
@@ -153,31 +210,48 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
     RunState& r = run_state();
     ForumEntry& entry = *slot.entry;
     const LogKind kind = slot.kind;
+    // A message log's scan makes its forum's label anew, also when it ends
+    // early.
+    if (kind == LogKind::message) label_made = false;
 
-    // Paths from the log path alone.
-    const char* path = slot.text.c_str();
-    const char* file_name = file_name_part(path);
-    static FixedText<log_slot_room> forum_name;
-    forum_name.assign(file_name);
-    if (size_t n = forum_name.length()) forum_name.data[n - 1] = '\0';
-    static FixedText<pad_base_room> pad_base;
-    pad_base.assign_at_most(path, static_cast<size_t>(file_name - path));
-    if (text::find(s.logstyle.c_str(), "SPLIT")) {
-        pad_base.append(forum_name.c_str());
-        pad_base.append("\\");
+    // The label is all a split-mode library log gives: its text is not
+    // read, and the paths are not needed.
+    if (kind == LogKind::library && split_mode) {
+        put_label(slot);
+        return {ScanOutcome::scanned, nullptr};
     }
-    pad_base.append(forum_name.c_str());
+
+    // Paths from the log path alone: the forum name is the file-name part
+    // without its last byte; the pad base path the log's folder, in the
+    // split log style the forum name and a backslash, and the forum name,
+    // cut at its room.
+    const char* path = slot.text.c_str();
+    const char* path_end = path + slot.text.length();
+    const char* file_name = file_name_part(path, path_end);
+    const size_t name_length = path_end > file_name ? static_cast<size_t>(path_end - file_name) - 1 : 0;
+    static FixedText<log_slot_room> forum_name;
+    __builtin_memcpy(forum_name.data, file_name, name_length);
+    forum_name.data[name_length] = '\0';
+    if (kind == LogKind::message) split_log_style = text::find(s.logstyle.c_str(), "SPLIT") != nullptr;
+    static FixedText<pad_base_room> pad_base;
+    size_t base_length = static_cast<size_t>(file_name - path);
+    __builtin_memcpy(pad_base.data, path, base_length);
+    if (split_log_style) {
+        base_length = put_cut(pad_base.data, pad_base_room, base_length, file_name, name_length);
+        base_length = put_cut(pad_base.data, pad_base_room, base_length, "\\", 1);
+    }
+    base_length = put_cut(pad_base.data, pad_base_room, base_length, file_name, name_length);
+    pad_base.data[base_length] = '\0';
 
     // The scan text: a leading line feed, the companion text (message logs),
     // the log text or the placeholder, and a terminator.
     char* text = r.log_buffer;
     size_t used = 0;
     text[used++] = '\n';
-    bool library_in_split = kind == LogKind::library && split_mode;
     if (kind == LogKind::message) {
         static FixedText<pad_base_room + 2> companion;
-        companion.assign(pad_base.c_str());
-        companion.append("~O");
+        __builtin_memcpy(companion.data, pad_base.data, base_length);
+        __builtin_memcpy(companion.data + base_length, "~O", 3);
         if (dos::get_file_attributes(companion.c_str()).ok()) {
             dos::Result<dos::Handle> file = dos::open_file(companion.c_str(), dos::Access::read);
             if (!file.ok()) return {ScanOutcome::companion_unreadable, companion.c_str()};
@@ -186,9 +260,7 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
             if (!read) return {ScanOutcome::unreadable, companion.c_str()};
         }
     }
-    if (library_in_split) {
-        // The label is all a split-mode library log gives; its text is not read.
-    } else if (log) {
+    if (log) {
         if (!read_once(*log, text + used, scan_text_part, used)) return {ScanOutcome::unreadable, path};
     } else {
         used += make_placeholder(text + used, scan_text_part, kind, file_name);
@@ -206,10 +278,8 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
             search = cut_line_end(line, limit);
             if (text::length(line) > 3) forum_title.assign_at_most(line + 3, title_room);
         }
-        // The last signboard line: each search goes on behind the one before.
-        char* sign = nullptr;
-        for (char* at = find_text(search, limit, "\n＜", 0); at; at = find_text(at + 1, limit, "\n＜", 0))
-            sign = at;
+        // The last signboard line.
+        char* sign = dos::find_last(search, limit, "\n＜");
         char* table_from = search;
         if (sign) {
             table_from = cut_line_end(sign + 1, limit);
@@ -241,21 +311,6 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
             return {ScanOutcome::unreadable, pattern};
     }
 
-    // The entry label, bounded to the slot without splitting a double-byte
-    // character: a lone lead byte would swallow the tab behind it in NAV.
-    // "%-10s %s": the title padded with blanks to 10 bytes (never cut), a
-    // blank and the header.
-    static char label[title_room + 1 + header_room + 12];
-    char* at = text::copy(label, title_room, forum_title.c_str());
-    while (at < label + 10) *at++ = ' ';
-    *at++ = ' ';
-    text::copy(at, header_room, forum_header.c_str());
-    size_t keep = 0;
-    for (size_t n = text::length(label); keep < n;) {
-        size_t size = (dos::names::is_lead_byte(static_cast<unsigned char>(label[keep])) && keep + 1 < n) ? 2 : 1;
-        if (keep + size > log_slot_room) break;
-        keep += size;
-    }
-    slot.text.assign_at_most(label, keep);
+    put_label(slot);
     return {ScanOutcome::scanned, nullptr};
 }

@@ -10,18 +10,18 @@ namespace {
 // block always fits its 1200 bytes whole.
 inline constexpr size_t program_path_room = 127;
 
+// A label's cell is " |", the label padded with blanks to the width, "|".
 struct BarLayout {
     size_t label_width;
     int group_size;
     const char* line_start;
     const char* separator;
     const char* empty_cell;
-    const char* label_cell;
     const char* line_end;
 };
 
-constexpr BarLayout layout_444{5, 4, " ", "  ", " |     |", " |%-5s|", " |     | |     |"};
-constexpr BarLayout layout_55{6, 5, "   ", "   ", " |      |", " |%-6s|", ""};
+constexpr BarLayout layout_444{5, 4, " ", "  ", " |     |", " |     | |     |"};
+constexpr BarLayout layout_55{6, 5, "   ", "   ", " |      |", ""};
 
 // The longest texts the two blocks can get, in their disk form and with
 // every setting at its room, must fit their blocks.
@@ -51,25 +51,63 @@ constexpr size_t longest_tool_block() {
 }
 static_assert(longest_tool_block() + 1 <= tool_block_size, "the tool block fits its block");
 
-void write_bar_line(fmt::BufferWriter& w, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
-    w.add("%s", layout.line_start);
+// The bar of keys first_key to first_key + 9 (counted from 1) at `at`;
+// gives back the byte after it.
+char* put_bar_line(char* at, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
+    at = text::put(at, layout.line_start);
     for (int i = 0; i < 10; ++i) {
-        if (i > 0 && i % layout.group_size == 0) w.add("%s", layout.separator);
-        int key = first_key + i;  // counted from 1
-        if (key <= count) w.add(layout.label_cell, table[key - 1].label.c_str());
-        else w.add("%s", layout.empty_cell);
+        if (i > 0 && i % layout.group_size == 0) at = text::put(at, layout.separator);
+        int key = first_key + i;
+        if (key <= count) {
+            *at++ = ' ';
+            *at++ = '|';
+            char* const cell = at;
+            at = text::put(at, table[key - 1].label.c_str());
+            while (at < cell + layout.label_width) *at++ = ' ';
+            *at++ = '|';
+        } else {
+            at = text::put(at, layout.empty_cell);
+        }
     }
-    w.add("%s", layout.line_end);
+    return text::put(at, layout.line_end);
 }
 
-// "%s%c %s\t": the start of every entry line of the main and group menus,
-// put together piece by piece, as are the rest of the lines below.
-void write_entry_start(TextOutput& out, const char* key, const char* label) {
-    out.write(key);
-    out.write_char(settings().keysep);
-    out.write_bytes(" ", 1);
-    out.write(label);
-    out.write_bytes("\t", 1);
+// The lines of the main and group menus are put together in a line buffer
+// on the stack, in their disk form, and written in one piece: a formatted
+// print, or a write for each piece, costs several times the copying. No
+// piece holds a line feed (each is a keyword line's value or a label cut at
+// its line's end), so each line is made ending in CR LF. The longest is an
+// entry line in split mode.
+inline constexpr size_t entry_line_room =
+    decltype(ForumEntry::key)::room + 2 + log_slot_room + 1 + sizeof("&m;@z /F") - 1 +
+    decltype(ForumEntry::name)::room + sizeof(" /G") - 1 + decltype(Settings::splitcfg)::room +
+    sizeof(" /L") - 1 + decltype(Settings::logdir)::room + sizeof(";&s") - 1 + decltype(Settings::splitcfg)::room +
+    decltype(ForumEntry::name)::room + sizeof(".CFG;:") - 1 + decltype(ForumEntry::name)::room + sizeof("_M\r\n") - 1;
+// "%s%c %s\t%s\n" of a command entry.
+inline constexpr size_t exec_line_room =
+    decltype(ExecEntry::key)::room + 2 + exec_label_room + 1 + exec_command_room + 2;
+static_assert(exec_line_room <= entry_line_room, "a command entry's line fits the line buffer");
+// The command entry lines are made in the log buffer, which the scans no
+// longer need: the @GEXEC lines, the same in every group menu, once.
+static_assert(gexec_capacity * exec_line_room <= log_buffer_size && mexec_capacity * exec_line_room <= log_buffer_size,
+              "the command entry lines fit the log buffer");
+
+// Copies `s` to `at`, measured and moved as a block, and gives back the
+// byte after it.
+char* put_block(char* at, const char* s) {
+    const size_t n = __builtin_strlen(s);
+    __builtin_memcpy(at, s, n);
+    return at + n;
+}
+
+// "%s%c %s\t": the start of every entry line.
+char* put_entry_start(char* at, const char* key, const char* label) {
+    at = text::put(at, key);
+    if (const char sep = settings().keysep) *at++ = sep;  // %c writes nothing for NUL
+    *at++ = ' ';
+    at = put_block(at, label);
+    *at++ = '\t';
+    return at;
 }
 
 // "%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n" in split mode, else
@@ -77,31 +115,37 @@ void write_entry_start(TextOutput& out, const char* key, const char* label) {
 void write_entry_line(TextOutput& out, const ForumEntry& entry, const char* label, bool split) {
     const Settings& s = settings();
     const char* name = entry.name.c_str();
-    write_entry_start(out, entry.key.c_str(), label);
+    char line[entry_line_room];
+    char* at = put_entry_start(line, entry.key.c_str(), label);
     if (split) {
-        out.write_bytes("&m;@z /F", 8);
-        out.write(name);
-        out.write_bytes(" /G", 3);
-        out.write(s.splitcfg.c_str());
-        out.write_bytes(" /L", 3);
-        out.write(s.logdir.c_str());
-        out.write_bytes(";&s", 3);
-        out.write(s.splitcfg.c_str());
-        out.write(name);
-        out.write_bytes(".CFG;", 5);
+        at = text::put(at, "&m;@z /F");
+        at = text::put(at, name);
+        at = text::put(at, " /G");
+        at = put_block(at, s.splitcfg.c_str());
+        at = text::put(at, " /L");
+        at = put_block(at, s.logdir.c_str());
+        at = text::put(at, ";&s");
+        at = put_block(at, s.splitcfg.c_str());
+        at = text::put(at, name);
+        at = text::put(at, ".CFG;");
     }
-    out.write_bytes(":", 1);
-    out.write(name);
-    out.write_bytes("_M\n", 3);
+    *at++ = ':';
+    at = text::put(at, name);
+    at = text::put(at, "_M\r\n");
+    out.write_disk_form(line, static_cast<size_t>(at - line));
 }
 
-// "%s%c %s\t%s\n" for each entry.
-void write_exec_lines(TextOutput& out, ExecEntry* const* list, int count) {
+// "%s%c %s\t%s\n" for each entry, one after the other from `block`; gives
+// back their length.
+size_t put_exec_lines(char* block, ExecEntry* const* list, int count) {
+    char* at = block;
     for (int i = 0; i < count; ++i) {
-        write_entry_start(out, list[i]->key.c_str(), list[i]->label.c_str());
-        out.write(list[i]->command.c_str());
-        out.write_bytes("\n", 1);
+        at = put_entry_start(at, list[i]->key.c_str(), list[i]->label.c_str());
+        at = put_block(at, list[i]->command.c_str());
+        *at++ = '\r';
+        *at++ = '\n';
     }
+    return static_cast<size_t>(at - block);
 }
 
 }  // namespace
@@ -135,18 +179,27 @@ void build_key_bar(int count, FunctionKeyEntry* table) {
     for (int i = 0; i < shown; ++i)
         if (table[i].label.length() > layout.label_width) table[i].label.data[layout.label_width] = '\0';
 
+    // The text is made in its disk form, as no piece holds a line feed (the
+    // labels and commands are keyword lines' values); its longest form fits
+    // the block (longest_key_bar above).
     RunState& r = run_state();
-    fmt::BufferWriter w(r.key_bar, key_bar_size - 1);
-    w.add("#g:\t");
-    write_bar_line(w, layout, 1, shown, table);
-    w.add("\n#g:SHIFT\t");
-    write_bar_line(w, layout, 11, shown, table);
-    w.add("\n");
+    char* at = text::put(r.key_bar, "#g:\t");
+    at = put_bar_line(at, layout, 1, shown, table);
+    at = text::put(at, "\r\n#g:SHIFT\t");
+    at = put_bar_line(at, layout, 11, shown, table);
+    at = text::put(at, "\r\n");
     for (int key = 1; key <= 20; ++key) {
-        if (key <= shown) w.add("#k:F%d\t%s\n", key, table[key - 1].command.c_str());
-        else w.add("#k:F%d\t\n", key);
+        // "#k:F%d\t%s\n".
+        at = text::put(at, "#k:F");
+        if (key >= 10) *at++ = static_cast<char>('0' + key / 10);
+        *at++ = static_cast<char>('0' + key % 10);
+        *at++ = '\t';
+        if (key <= shown) at = put_block(at, table[key - 1].command.c_str());
+        *at++ = '\r';
+        *at++ = '\n';
     }
-    r.key_bar_length = static_cast<uint16_t>(disk_form(r.key_bar, w.length(), key_bar_size - 1));
+    *at = '\0';
+    r.key_bar_length = static_cast<uint16_t>(at - r.key_bar);
 }
 
 void write_group_and_main_menus(TextOutput& out) {
@@ -155,6 +208,8 @@ void write_group_and_main_menus(TextOutput& out) {
 
     if (r.entry_count > s.forum_count) {
         int entry = s.forum_count;
+        char* const gexec = r.log_buffer;
+        const size_t gexec_length = put_exec_lines(gexec, s.gexec, s.gexec_count);
         for (int g = 0; g < s.group_count; ++g) {
             const GroupEntry& group = *s.groups[g];
             out.print(":GROUPE%d\n", g);
@@ -167,13 +222,15 @@ void write_group_and_main_menus(TextOutput& out) {
                 if (r.split_mode) write_entry_line(out, member, label, true);
                 else {
                     // "%s%c %s\t:%s_\n".
-                    write_entry_start(out, member.key.c_str(), label);
-                    out.write_bytes(":", 1);
-                    out.write(member.name.c_str());
-                    out.write_bytes("_\n", 2);
+                    char line[entry_line_room];
+                    char* at = put_entry_start(line, member.key.c_str(), label);
+                    *at++ = ':';
+                    at = text::put(at, member.name.c_str());
+                    at = text::put(at, "_\r\n");
+                    out.write_disk_form(line, static_cast<size_t>(at - line));
                 }
             }
-            write_exec_lines(out, s.gexec, s.gexec_count);
+            out.write_disk_form(gexec, gexec_length);
         }
     }
 
@@ -187,5 +244,5 @@ void write_group_and_main_menus(TextOutput& out) {
         write_entry_line(out, *s.forums[i], r.slots[2 * i].text.c_str(), r.split_mode);
     for (int g = 0; g < s.group_count; ++g)
         out.print("%s%c %s\t:GROUPE%d\n", s.groups[g]->key.c_str(), s.keysep, s.groups[g]->title.c_str(), g);
-    write_exec_lines(out, s.mexec, s.mexec_count);
+    out.write_disk_form(r.log_buffer, put_exec_lines(r.log_buffer, s.mexec, s.mexec_count));
 }

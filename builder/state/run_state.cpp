@@ -2,6 +2,7 @@
 #include "builder/state/work_area.h"
 
 #include "common/format.h"
+#include "common/text.h"
 
 alignas(4) unsigned char work_area_detail::bytes[work_area_size];
 
@@ -21,15 +22,27 @@ void reset_run_state() {
 
 void add_slot_pair(ForumEntry* entry, const char* name) {
     const char* logdir = settings().logdir.c_str();
+    const size_t dir_length = text::length(logdir);
+    const size_t name_length = text::length(name);
+    const size_t length = dir_length + 1 + name_length + 1;
     for (int k = 0; k < 2; ++k) {
         // "%s\\%s_" and "%s\\%s#", cut at the slot's room.
         LogSlot& slot = state.slots[state.slots_used++];
-        TextRef path = slot.text.ref();
-        bool whole = path.assign(logdir);
-        whole = path.append("\\") && whole;
-        whole = path.append(name) && whole;
-        whole = path.append(k == 0 ? "_" : "#") && whole;
-        slot.path_cut = !whole;
+        slot.path_cut = length > log_slot_room;
+        if (!slot.path_cut) {
+            char* at = slot.text.data;
+            __builtin_memcpy(at, logdir, dir_length);
+            at[dir_length] = '\\';
+            __builtin_memcpy(at + dir_length + 1, name, name_length);
+            at[length - 1] = k == 0 ? '_' : '#';
+            at[length] = '\0';
+        } else {
+            TextRef path = slot.text.ref();
+            path.assign(logdir);
+            path.append("\\");
+            path.append(name);
+            path.append(k == 0 ? "_" : "#");
+        }
         slot.entry = entry;
         slot.kind = k == 0 ? LogKind::message : LogKind::library;
     }

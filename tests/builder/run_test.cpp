@@ -99,6 +99,83 @@ TEST(ForumLogScanner, MarkersAndRowsThroughTheMenuFile) {
     }
 }
 
+// The last signboard line, wherever the scan text (a line feed, the
+// companion file, the log, a NUL) holds it: at its very start and end, across
+// the seam of the two files, behind and before NUL bytes, and beside bytes
+// of "＜" that belong to other characters. The label tells which line was
+// taken: the forum title (from the GO line, else from behind the header's
+// "＞") padded to ten bytes, a blank, and the header up to its first "＞".
+TEST(ForumLogScanner, LastSignboardLineAnywhereInTheScanText) {
+    const std::string nul(1, '\0');
+    const std::string lf_lead = "\n\x81";  // a line feed and the first byte of "＜"
+    // A log of 3988 bytes, and a companion file of 4000.
+    std::string full_log = sjis("GO FABC\r\n＜ＯＮＥ＞    FABC\r\n");
+    while (full_log.size() < 3988) full_log += "padding line\r\n";
+    full_log.resize(3988, 'x');
+    std::string full_companion = sjis("＜ＣＯＭＰ＞    FABC\r\n");
+    while (full_companion.size() < 4000) full_companion += "companion padding\r\n";
+    full_companion.resize(4000 - 2, 'y');
+    full_companion += "\r\n";
+    struct Case {
+        const char* name;
+        std::string companion;  // bytes; empty: no companion file
+        std::string log;        // bytes
+        std::string label;      // bytes of the entry label
+    };
+    const Case cases[] = {
+        {"signboard first in the scan text", "", sjis("＜ＳＴＡＲＴ＞    FABC\r\n"), sjis("FABC       ＜ＳＴＡＲＴ＞")},
+        {"signboard first, no line end", "", sjis("＜ＳＴＡＲＴ＞    FABC"), sjis("FABC       ＜ＳＴＡＲＴ＞")},
+        {"signboard as the last bytes", "", sjis("GO FABC\r\nline\r\n＜ＥＮＤ＞"), sjis("FABC       ＜ＥＮＤ＞")},
+        {"the marker alone as the last bytes", "", sjis("GO FABC\r\nline\r\n＜"), sjis("FABC       ＜")},
+        {"last of three", "", sjis("GO FABC\r\n＜Ａ＞\r\n＜Ｂ＞\r\n\r\n＜Ｃ＞    FABC\r\nrest\r\n"),
+         sjis("FABC       ＜Ｃ＞")},
+        {"a NUL ends the text before a later signboard", "",
+         sjis("GO FABC\r\n＜ＯＮＥ＞    FABC\r\n") + nul + sjis("\r\n＜ＴＷＯ＞    FABC\r\n"), sjis("FABC       ＜ＯＮＥ＞")},
+        {"a NUL before every signboard", "", sjis("GO FABC\r\n") + nul + sjis("\r\n＜ＴＷＯ＞    FABC\r\n"),
+         sjis("FABC       ")},
+        {"a NUL inside a marker", "", sjis("GO FABC\r\n＜ＯＮＥ＞\r\n") + lf_lead + nul + sjis("ＴＷＯ＞\r\n"),
+         sjis("FABC       ＜ＯＮＥ＞")},
+        {"a NUL right behind a marker", "", sjis("GO FABC\r\nx\r\n＜") + nul + sjis("Ｘ＞\r\n"), sjis("FABC       ＜")},
+        {"a NUL in the GO line", "", sjis("GO FA") + nul + sjis("BC\r\n＜ＯＮＥ＞    FABC\r\n"), sjis("FA         ")},
+        {"a NUL before the GO line", "", nul + sjis("\r\nGO FABC\r\n＜ＯＮＥ＞    FABC\r\n"), sjis("           ")},
+        {"\"＜\" inside a line is no marker", "", sjis("GO FABC\r\n＜ＯＮＥ＞    FABC\r\nメッセージ＜ＸＹＺ＞\r\n"),
+         sjis("FABC       ＜ＯＮＥ＞")},
+        {"its bytes in katakana after a line feed", "",
+         sjis("GO FABC\r\n＜ＯＮＥ＞    FABC\r\nメッセージ\r\nャ＜\r\n") + "\x81\r\n", sjis("FABC       ＜ＯＮＥ＞")},
+        {"a line feed before the marker's second byte alone", "",
+         sjis("GO FABC\r\n＜ＯＮＥ＞    FABC\r\n") + lf_lead + "A\r\n\n\x83" + "B\r\n", sjis("FABC       ＜ＯＮＥ＞")},
+        {"the marker across the seam of companion and log", sjis("GO FABC\r\nline\r\n") + "\x81",
+         "\x83" + sjis("ＳＥＡＭ＞    FABC\r\n"), sjis("FABC       ＜ＳＥＡＭ＞")},
+        {"the line feed as the companion's last byte", sjis("GO FABC\r\nline\r"),
+         sjis("\n＜ＳＥＡＭ＞    FABC\r\n"), sjis("FABC       ＜ＳＥＡＭ＞")},
+        {"a signboard before the GO line is not taken", sjis("＜ＣＯＭＰ＞    FABC\r\n"), sjis("GO FABC\r\nno sign\r\n"),
+         sjis("FABC       ")},
+        {"GO line in the companion, signboard in the log", sjis("GO FABC\r\n"), sjis("＜ＬＯＧ＞    FABC\r\n"),
+         sjis("FABC       ＜ＬＯＧ＞")},
+        {"bare line feeds", "", sjis("GO FABC\n＜ＬＦ＞    FABC\n"), sjis("FAB        ＜ＬＦ＞")},
+        {"both files 4000 bytes, the signboard their last bytes", full_companion, full_log + sjis("\r\n＜ＥＮＤ＞"),
+         sjis("FABC       ＜ＥＮＤ＞")},
+        {"a signboard cut at the log's 4000 bytes", full_companion, full_log + sjis("\r\n＜ＥＮＤＸ＞\r\n"),
+         sjis("FABC       ＜ＥＮＤＸ")},
+        {"a signboard past the log's 4000 bytes is not read", full_companion,
+         full_log + sjis("\r\nline line\r\n＜ＬＡＴＥ＞\r\n"), sjis("FABC       ＜ＯＮＥ＞")},
+        {"no signboard at all", "", sjis("GO FABC\r\nnothing\r\n"), sjis("FABC       ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n@LOGSTYLE = FLAT\n");
+        if (!c.companion.empty()) d.write("LOG/FABC~O", c.companion);
+        d.write("LOG/FABC_", c.log);
+        d.write("LOG/FABC#", sjis("番号\n＞\n", true));
+        d.write("MENU/.keep", "");
+        auto r = menugen(d, {});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::string menu = d.read("MENU/MAIN.CFG");
+        EXPECT_TRUE(has_line(menu, "A| " + c.label + "\t:FABC_M")) << support::hex(menu.substr(menu.rfind(":main")));
+    }
+}
+
 TEST(ForumLogScanner, TableOfMoreThan29RowsKeeps29) {
     Drive d;
     d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n");

@@ -241,6 +241,49 @@ const Case cases[] = {
      Quirk::few_devices},
     {"dev_prn_write", write_device, "C:\\PRN", "x", nullptr, 0, "error 21, error 2", "written 1, error 2",
      "written 1, error 2", Quirk::absent_printer},
+
+    // The last occurrence of a needle in a text that ends at its first NUL
+    // ('@' here), as the forum log scanner looks for its last signboard
+    // line ("\n＜", written as its Shift-JIS bytes). The real-mode search
+    // goes from the end down by the needle's second and third bytes, at
+    // even and at odd addresses apart; the host's goes forwards.
+    {"last_at_start", find_last, "", "\n\x81\x83" "abc", "\n\x81\x83", 0, "at 0", nullptr, nullptr, none},
+    {"last_at_end", find_last, "", "abc\n\x81\x83", "\n\x81\x83", 0, "at 3", nullptr, nullptr, none},
+    {"last_none", find_last, "", "abc\r\ndef\r\n", "\n\x81\x83", 0, "none", nullptr, nullptr, none},
+    {"last_empty_text", find_last, "", "", "\n\x81\x83", 0, "none", nullptr, nullptr, none},
+    {"last_text_shorter", find_last, "", "\n\x81", "\n\x81\x83", 0, "none", nullptr, nullptr, none},
+    {"last_of_two", find_last, "", "\n\x81\x83" "a\n\x81\x83" "b", "\n\x81\x83", 0, "at 4", nullptr, nullptr, none},
+    {"last_of_two_next", find_last, "", "\n\x81\x83\n\x81\x83", "\n\x81\x83", 0, "at 3", nullptr, nullptr, none},
+    {"last_of_two_apart", find_last, "", "x\n\x81\x83yz\n\x81\x83", "\n\x81\x83", 0, "at 6", nullptr, nullptr,
+     none},
+    {"last_nul_behind", find_last, "", "\n\x81\x83" "a@\n\x81\x83", "\n\x81\x83", 0, "at 0", nullptr, nullptr, none},
+    {"last_nul_inside", find_last, "", "\n\x81\x83" "a\n\x81@\x83", "\n\x81\x83", 0, "at 0", nullptr, nullptr, none},
+    {"last_nul_right_after", find_last, "", "a\n\x81\x83@", "\n\x81\x83", 0, "at 1", nullptr, nullptr, none},
+    {"last_nul_right_after_first", find_last, "", "\n\x81\x83@\n\x81\x83", "\n\x81\x83", 0, "at 0", nullptr,
+     nullptr, none},
+    {"last_nul_first", find_last, "", "@\n\x81\x83", "\n\x81\x83", 0, "none", nullptr, nullptr, none},
+    {"last_nul_between", find_last, "", "ab\n\x81\x83" "c@d\n\x81\x83@e", "\n\x81\x83", 0, "at 2", nullptr, nullptr,
+     none},
+    // The pair "＜" as the bytes of two other characters, or without the
+    // line feed before it: no signboard line there.
+    {"last_pair_alone", find_last, "", "a\x81\x83" "b", "\n\x81\x83", 0, "none", nullptr, nullptr, none},
+    {"last_pair_after_lead", find_last, "", "\n\x83\x81\x83", "\n\x81\x83", 0, "none", nullptr, nullptr, none},
+    {"last_pair_behind_real", find_last, "", "\n\x81\x83x\x88\x81\x83\x81\x83", "\n\x81\x83", 0, "at 0", nullptr,
+     nullptr, none},
+    {"last_line_feed_apart", find_last, "", "\n\x81" "a\n\x83\x81\n", "\n\x81\x83", 0, "none", nullptr, nullptr,
+     none},
+    {"last_pairs_repeated", find_last, "", "\x81\x83\x81\x83\n\x81\x83\x81\x83", "\n\x81\x83", 0, "at 4",
+     nullptr, nullptr, none},
+    // Shorter and longer needles.
+    {"last_one_byte", find_last, "", "a\nb\nc", "\n", 0, "at 3", nullptr, nullptr, none},
+    {"last_one_byte_nul", find_last, "", "a\nb@\nc", "\n", 0, "at 1", nullptr, nullptr, none},
+    {"last_two_bytes", find_last, "", "a\x81\x83\x81\x83" "b", "\x81\x83", 0, "at 3", nullptr, nullptr, none},
+    {"last_two_bytes_nul", find_last, "", "a\x81\x83\x81@\x83", "\x81\x83", 0, "at 1", nullptr, nullptr, none},
+    // Needles that overlap themselves: the places of both parities count.
+    {"last_overlapping_pair", find_last, "", "\x81\x81\x81" "x", "\x81\x81", 0, "at 1", nullptr, nullptr, none},
+    {"last_overlapping_three", find_last, "", "\n\n\n\nx", "\n\n\n", 0, "at 1", nullptr, nullptr, none},
+    {"last_four_bytes", find_last, "", "\r\n\x81\x83\n\x81\x83\r\n\x81\x83x", "\r\n\x81\x83", 0, "at 7",
+     nullptr, nullptr, none},
 };
 const size_t case_count = sizeof cases / sizeof cases[0];
 

@@ -1,4 +1,5 @@
-// One table of cases for the platform interface (platform/dos.h), run
+// One table of cases for the platform interface (platform/dos.h and
+// platform/text_search.h), run
 // against every backend: the host and in-memory backends in GoogleTest
 // (conformance_test.cpp), the DOS backend by CONFORM.EXE inside DOSBox or
 // on FreeDOS (conform_main.cpp, tests/dos/conformance.sh). Each case names
@@ -60,6 +61,11 @@ enum class Op : uint8_t {
     write_device,    // create `path`, write `text`, close: "written N" (the count
                      // 40h gave back) or the error, then 4300h on `path`: ", attr 20"
                      // or its error
+    find_last,       // dos::find_last (text_search.h) of the needle `check` in `text`,
+                     // each '@' of which stands for a NUL byte, searched up to the
+                     // text's terminator, at an even and at an odd address: "at N"
+                     // (bytes from the start) or "none" when both agree, else
+                     // "even ..., odd ..."
 };
 
 // Why a kernel answers otherwise than the host and in-memory backends.

@@ -6,6 +6,7 @@
 #include "common/format.h"
 #include "common/text.h"
 #include "platform/dos.h"
+#include "platform/text_search.h"
 
 namespace conformance {
 
@@ -221,6 +222,32 @@ void write_device(const Case& c, Outcome& out) {
     attributes_of(c.path, out);
 }
 
+// Where dos::find_last finds the needle in the text, which is copied to an
+// even address and then to an odd one: the real-mode search goes by pairs
+// of bytes at even and at odd addresses apart.
+void find_last(const Case& c, Outcome& out) {
+    alignas(2) static char buffer[2 + outcome_room + 2];
+    const size_t n = text::length(c.text);
+    if (n > outcome_room) {
+        out.add("text too long");
+        return;
+    }
+    long at[2];
+    for (int shift = 0; shift < 2; ++shift) {
+        char* const text = buffer + shift;
+        for (size_t i = 0; i < n; ++i) text[i] = c.text[i] == '@' ? '\0' : c.text[i];
+        text[n] = '\0';
+        const char* found = dos::find_last(text, text + n, c.check);
+        at[shift] = found ? static_cast<long>(found - text) : -1;
+    }
+    if (at[0] == at[1]) {
+        if (at[0] < 0) out.add("none");
+        else out.add("at %ld", at[0]);
+    } else {
+        out.add("even %ld, odd %ld", at[0], at[1]);
+    }
+}
+
 }  // namespace
 
 void run_case(const Case& c, char* text) {
@@ -250,6 +277,7 @@ void run_case(const Case& c, char* text) {
         case Op::remove: remove(c, out); return;
         case Op::rename: rename(c, out); return;
         case Op::write_device: write_device(c, out); return;
+        case Op::find_last: find_last(c, out); return;
     }
 }
 
