@@ -75,7 +75,7 @@ boundary() {
   if (( last_ok < 0 || first_fail < 0 )); then
     say "boundary: no threshold between ${steps[0]} and ${steps[-1]} paragraphs (the peak needs $need)"
   else
-    echo "dos.largest: the full build with every text at its room needs ${steps[last_ok]} paragraphs free at most, fails with ${steps[first_fail]} (its peak: $need paragraphs from the PSP)"
+    echo "dos.largest: the full build with every text at its room needs ${steps[last_ok]} paragraphs free at most, fails with ${steps[first_fail]} (its peak: $need paragraphs from the PSP; DGROUP's top $top, $((0xFFF0 - top)) bytes free below the heap's limit FFF0h)"
   fi
 }
 declare -A args file
