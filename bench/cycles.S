@@ -16,13 +16,8 @@
 #include "tests/dos/exec.inc"
 
         .code16
-        .text
-        .globl  _start
-_start:
         exec_start
-        call    skip_blanks
-        mov     %si, file_name
-        call    end_word
+        exec_take_file
         exec_take_program
 
         # The counter answers INT 66h AX=4943h with AX=6963h and ES:BX on
@@ -201,7 +196,6 @@ put_hex_byte:                           # AL as two hexadecimal digits to DI
         exec_routines
 
         exec_data
-file_name:      .word   0
 
 text_cycles:    .asciz  "cycles "
 text_calls:     .asciz  " calls "

@@ -11,13 +11,8 @@
 #include "tests/dos/exec.inc"
 
         .code16
-        .text
-        .globl  _start
-_start:
         exec_start
-        call    skip_blanks
-        mov     %si, file_name
-        call    end_word
+        exec_take_file
         exec_take_program
 
         mov     file_name, %si          # N
@@ -72,7 +67,6 @@ _start:
         exec_routines
 
         exec_data
-file_name:      .word   0
 wanted:         .word   0
 eaten:          .word   0
                 .space  256             # the stack

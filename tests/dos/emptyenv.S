@@ -13,9 +13,6 @@
 #include "tests/dos/exec.inc"
 
         .code16
-        .text
-        .globl  _start
-_start:
         exec_start
         exec_take_program
 

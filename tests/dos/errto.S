@@ -11,13 +11,8 @@
 #include "tests/dos/exec.inc"
 
         .code16
-        .text
-        .globl  _start
-_start:
         exec_start
-        call    skip_blanks
-        mov     %si, file_name
-        call    end_word
+        exec_take_file
         exec_take_program
 
         mov     file_name, %dx          # create the file: handle h
@@ -66,7 +61,6 @@ failed:
         exec_routines
 
         exec_data
-file_name:      .word   0
 saved_stderr:   .word   0
                 .space  256             # the stack
 stack_top:
