@@ -123,6 +123,9 @@ Device device_named(Text component) {
     static const char devices[] =
         "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
     const size_t base = first_dot(component);
+    // Every name of the table is 3, 4 or 6 letters long. A search tests each
+    // name it lists, so the usual name is turned away here, before the table.
+    if (base != 3 && base != 4 && base != 6) return Device::none;
     const char* d = devices;
     while (*d) {
         size_t i = 0;
