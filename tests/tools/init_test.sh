@@ -105,6 +105,13 @@ for line in '[autoexec]' "mount c \"$work/box\"" 'C:' 'cd \' 'C:\MENUGEN.EXE /X'
 done
 "$init" --dosbox "$work/box.conf" --force "$work/box/LOG" >/dev/null 2>&1 || fail "--dosbox --force: exit status $?"
 "$init" --dosbox "$work/box.conf" "$work/box/LOG" >/dev/null 2>&1 && fail "--dosbox replaced its configuration unasked"
+# A folder given as the program is refused.
+mkdir -p "$work/box2"
+cp -r "$root/examples/drive/LOG" "$work/box2/"
+"$init" --dosbox "$work/box2.conf" --exe "$work/box" "$work/box2/LOG" >/dev/null 2>"$work/exe.err"
+status=$?
+[ $status = 1 ] || fail "--exe FOLDER: exit status $status, not 1"
+grep -qF "cannot read $work/box: Is a directory" "$work/exe.err" || fail "--exe FOLDER: $(cat "$work/exe.err")"
 
 # Nothing to find, nothing written; wrong command lines.
 mkdir -p "$work/empty/LOG"

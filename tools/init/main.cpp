@@ -16,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +28,7 @@
 #include "platform/host/host_about.h"
 #include "platform/host/host_paths.h"
 #include "tools/shared/terminal_text.h"
+#include "tools/shared/whole_file.h"
 
 namespace {
 
@@ -474,15 +473,12 @@ int main(int argc, char** argv) {
         if (!dat_in_drive) die(1, "the DOSBox configuration needs the keyword file on drive " + std::string(1, drive) + ":");
         std::string exe_host = dat_folder + "/" + base + ".EXE";
         if (!exe.empty()) {
-            std::ifstream in(exe, std::ios::binary);
-            if (!in) die(1, "cannot read " + exe);
-            std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::optional<std::string> program = tools::read_whole_file(exe);
+            if (!program) die(1, "cannot read " + exe + ": " + strerror(errno));
             struct stat there;
             if (stat(exe_host.c_str(), &there) == 0 && !force) {
-                std::ifstream old(exe_host, std::ios::binary);
-                std::string have((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-                if (have != program) die(1, exe_host + " exists; --force replaces it");
-            } else if (!write_new(exe_host, program, true)) {
+                if (tools::read_whole_file(exe_host) != program) die(1, exe_host + " exists; --force replaces it");
+            } else if (!write_new(exe_host, *program, true)) {
                 die(1, "cannot write " + exe_host + ": " + strerror(errno));
             }
         } else if (access(exe_host.c_str(), R_OK) != 0) {

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <cwchar>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "platform/host/host_paths.h"
 #include "platform/host/host_process.h"
 #include "tools/shared/terminal_text.h"
+#include "tools/shared/whole_file.h"
 #include "tools/view/commands.h"
 #include "tools/view/menu_file.h"
 
@@ -244,14 +244,14 @@ void page_files(Viewer& v, const std::vector<std::string>& dos_paths) {
     std::string missing;
     for (const std::string& dos_path : dos_paths) {
         view::HostFile f = view::locate(dos_path);
-        std::ifstream in(f.host, std::ios::binary);
-        if (!f.exists || !in) {
+        std::optional<std::string> bytes;
+        if (f.exists) bytes = tools::read_whole_file(f.host);
+        if (!bytes) {
             missing += (missing.empty() ? "" : ", ") + dos_path + (f.unmapped ? " (drive not mapped)" : "");
             continue;
         }
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string shown;
-        for (char c : tools::to_terminal(bytes))
+        for (char c : tools::to_terminal(*bytes))
             if (c != '\r') shown += c;
         size_t cut = dos_path.find_last_of("\\/:");
         std::string name = cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);
