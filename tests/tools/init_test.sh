@@ -104,7 +104,24 @@ for line in '[autoexec]' "mount c \"$work/box\"" 'C:' 'cd \' 'C:\MENUGEN.EXE /X'
   grep -qxF -- "$line" "$work/box.conf" || fail "--dosbox: no line '$line' in: $(cat "$work/box.conf")"
 done
 "$init" --dosbox "$work/box.conf" --force "$work/box/LOG" >/dev/null 2>&1 || fail "--dosbox --force: exit status $?"
-"$init" --dosbox "$work/box.conf" "$work/box/LOG" >/dev/null 2>&1 && fail "--dosbox replaced its configuration unasked"
+# A configuration that exists stays, and no keyword file is written for it.
+rm "$work/box/MENUGEN.DAT"
+echo '# mine' >>"$work/box.conf"
+cp "$work/box.conf" "$work/box.mine"
+"$init" --dosbox "$work/box.conf" "$work/box/LOG" >/dev/null 2>"$work/box.err"
+status=$?
+[ $status = 1 ] || fail "--dosbox over an existing configuration: exit status $status, not 1"
+grep -qF "$work/box.conf exists; --force replaces it" "$work/box.err" || fail "--dosbox: $(cat "$work/box.err")"
+cmp -s "$work/box.conf" "$work/box.mine" || fail "--dosbox replaced its configuration unasked"
+[ -e "$work/box/MENUGEN.DAT" ] && fail "--dosbox refused, yet a keyword file was written"
+# So does a program beside the keyword file that is not the one given.
+rm "$work/box.conf"
+printf 'MZ other' >"$work/box/MENUGEN.EXE"
+"$init" --dosbox "$work/box.conf" --exe "$work/FAKE.EXE" "$work/box/LOG" >/dev/null 2>"$work/box.err"
+status=$?
+[ $status = 1 ] || fail "--exe over another program: exit status $status, not 1"
+grep -qF "$work/box/MENUGEN.EXE exists; --force replaces it" "$work/box.err" || fail "--exe: $(cat "$work/box.err")"
+[ -e "$work/box/MENUGEN.DAT" ] || [ -e "$work/box.conf" ] && fail "--exe refused, yet a file was written"
 # A folder given as the program is refused.
 mkdir -p "$work/box2"
 cp -r "$root/examples/drive/LOG" "$work/box2/"
@@ -112,6 +129,7 @@ cp -r "$root/examples/drive/LOG" "$work/box2/"
 status=$?
 [ $status = 1 ] || fail "--exe FOLDER: exit status $status, not 1"
 grep -qF "cannot read $work/box: Is a directory" "$work/exe.err" || fail "--exe FOLDER: $(cat "$work/exe.err")"
+[ -e "$work/box2/MENUGEN.DAT" ] && fail "--exe FOLDER: a keyword file was written"
 
 # Nothing to find, nothing written; wrong command lines.
 mkdir -p "$work/empty/LOG"

@@ -459,32 +459,26 @@ int main(int argc, char** argv) {
                                                 std::to_string(line_room) + " bytes: " + line.substr(0, 40) + "...");
         bytes += line + "\r\n";
     }
-    if (!write_new(dat, bytes, force)) {
-        if (errno == EEXIST) die(1, dat + " exists; --force replaces it");
-        die(1, "cannot write " + dat + ": " + strerror(errno));
-    }
-    if (!left_out.empty()) warn(std::to_string(left_out.size()) + " forums left as comments: a keyword file holds " +
-                                std::to_string(forum_capacity));
 
-    // The DOSBox configuration.
+    // The DOSBox configuration and the program beside the keyword file:
+    // whatever refuses them does so before any file is written.
     std::string base = basename_of(dat);
     base = base.substr(0, base.find('.'));
+    std::string exe_host = dat_folder + "/" + base + ".EXE";
+    std::optional<std::string> program;
+    bool copy_program = false;
+    std::string conf;
     if (!dosbox.empty()) {
         if (!dat_in_drive) die(1, "the DOSBox configuration needs the keyword file on drive " + std::string(1, drive) + ":");
-        std::string exe_host = dat_folder + "/" + base + ".EXE";
+        struct stat there;
+        if (!force && lstat(dosbox.c_str(), &there) == 0) die(1, dosbox + " exists; --force replaces it");
         if (!exe.empty()) {
-            std::optional<std::string> program = tools::read_whole_file(exe);
+            program = tools::read_whole_file(exe);
             if (!program) die(1, "cannot read " + exe + ": " + strerror(errno));
-            struct stat there;
-            if (stat(exe_host.c_str(), &there) == 0 && !force) {
-                if (tools::read_whole_file(exe_host) != program) die(1, exe_host + " exists; --force replaces it");
-            } else if (!write_new(exe_host, *program, true)) {
-                die(1, "cannot write " + exe_host + ": " + strerror(errno));
-            }
-        } else if (access(exe_host.c_str(), R_OK) != 0) {
-            warn("put the DOS " + base + ".EXE into " + dat_folder + " (or give --exe): DOSBox runs it there");
+            copy_program = force || stat(exe_host.c_str(), &there) != 0;
+            if (!copy_program && tools::read_whole_file(exe_host) != program)
+                die(1, exe_host + " exists; --force replaces it");
         }
-        std::string conf;
         conf += "# DOSBox configuration made by menugen-init: drive " + std::string(1, drive) + ": is\n";
         conf += "# " + root + ",\n";
         conf += "# and " + dat_dos + base + ".EXE /X builds the menus and starts NAV on them\n";
@@ -494,9 +488,22 @@ int main(int argc, char** argv) {
         conf += std::string(1, drive) + ":\n";
         conf += "cd " + dat_dos.substr(2) + "\n";
         conf += dat_dos + base + ".EXE /X\n";
+    }
+
+    if (!write_new(dat, bytes, force)) {
+        if (errno == EEXIST) die(1, dat + " exists; --force replaces it");
+        die(1, "cannot write " + dat + ": " + strerror(errno));
+    }
+    if (!left_out.empty()) warn(std::to_string(left_out.size()) + " forums left as comments: a keyword file holds " +
+                                std::to_string(forum_capacity));
+    if (!dosbox.empty()) {
+        if (copy_program && !write_new(exe_host, *program, true))
+            die(1, "wrote " + dat + ", but cannot write " + exe_host + ": " + strerror(errno));
+        if (exe.empty() && access(exe_host.c_str(), R_OK) != 0)
+            warn("put the DOS " + base + ".EXE into " + dat_folder + " (or give --exe): DOSBox runs it there");
         if (!write_new(dosbox, conf, force)) {
-            if (errno == EEXIST) die(1, dosbox + " exists; --force replaces it");
-            die(1, "cannot write " + dosbox + ": " + strerror(errno));
+            if (errno == EEXIST) die(1, "wrote " + dat + ", but " + dosbox + " exists; --force replaces it");
+            die(1, "wrote " + dat + ", but cannot write " + dosbox + ": " + strerror(errno));
         }
     }
 
