@@ -57,6 +57,27 @@ build "$work/hand"
 same "$work/made" "$work/hand" "split log style"
 grep -q '(^^)' "$work/made/MENU.CFG" || fail "the menu marks no pad file as present"
 
+# Logs deep in the drive: the comments that name the folder go on over
+# further lines, and the build is the hand-written file's.
+for d in deep deephand; do
+  mkdir -p "$work/$d/FORUMS/SAVED/NIFTY"
+  cp -r "$root/examples/drive/LOG" "$work/$d/FORUMS/SAVED/NIFTY/"
+done
+DOSDRIVE_C=$work/deep "$init" "$work/deep/FORUMS/SAVED/NIFTY/LOG" >/dev/null 2>"$work/deep.err" ||
+  fail "deep log folder: exit status $?: $(cat "$work/deep.err")"
+LC_ALL=C awk 'length($0) > 89' "$work/deep/MENUGEN.DAT" | grep -q . && fail "deep log folder: a line is too long"
+iconv -f CP932 -t UTF-8 "$work/deep/MENUGEN.DAT" | tr -d '\r' | grep -qxF '@LOGDIR = C:\FORUMS\SAVED\NIFTY\LOG' ||
+  fail "deep log folder: no @LOGDIR line"
+build "$work/deep"
+hand "$work/deephand" '@OUTFILE = C:\MENU.CFG
+@LOGDIR = C:\FORUMS\SAVED\NIFTY\LOG
+@LOGSTYLE = SPLIT
+@FORUM = A,FABC
+@FORUM = B,FPCUG
+@FORUM = C,FXYZ'
+build "$work/deephand"
+same "$work/deep" "$work/deephand" "deep log folder"
+
 # Asked again, it keeps the file; --force replaces it.
 cp "$dat" "$work/before"
 echo '; mine' >>"$dat"

@@ -210,6 +210,39 @@ void find_title(Forum& f, const std::string& logdir, const std::string& style) {
     f.title_note = "the title is longer than the 12 bytes of a title field";
 }
 
+// The length of the longest head of `s` that a keyword file line holds,
+// cut on a character boundary.
+size_t fitting_length(const std::string& s) {
+    size_t keep = 0;
+    while (keep < s.size()) {
+        size_t size = tools::is_sjis_lead(static_cast<unsigned char>(s[keep])) ? 2 : 1;
+        if (keep + size > line_room) break;
+        keep += size;
+    }
+    return keep;
+}
+
+// A comment line ("; ...") as lines that a keyword file holds: broken at
+// a blank, or where a word alone is too long, on a character boundary, each
+// further line beginning with "; " again. A blank is never the second byte
+// of a double-byte character.
+std::vector<std::string> comment_lines(std::string text) {
+    std::vector<std::string> out;
+    while (text.size() > line_room) {
+        size_t keep = fitting_length(text);
+        size_t blank = text.rfind(' ', keep);
+        if (blank != std::string::npos && blank > 2) {
+            out.push_back(text.substr(0, blank));
+            text = "; " + text.substr(blank + 1);
+        } else {
+            out.push_back(text.substr(0, keep));
+            text = "; " + text.substr(keep);
+        }
+    }
+    out.push_back(text);
+    return out;
+}
+
 bool write_new(const std::string& path, const std::string& bytes, bool force) {
     std::string tmp = path + ".menugen-init";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -395,7 +428,15 @@ int main(int argc, char** argv) {
 
     // The keyword file.
     std::vector<std::string> lines;
-    auto add = [&](const std::string& line) { lines.push_back(line); };
+    // A comment that names a long path goes on over further lines; the
+    // other lines must fit as they are (checked below).
+    auto add = [&](const std::string& line) {
+        if (line.empty() || line[0] != ';') {
+            lines.push_back(line);
+            return;
+        }
+        for (std::string& part : comment_lines(line)) lines.push_back(std::move(part));
+    };
     add("; " + basename_of(dat) + ": keyword file for MENUGEN, made by menugen-init from the");
     add("; forum logs in " + logdir + ". Edit it freely: lines that begin with ';' are");
     add("; comments, and MENUGEN reads the rest as  @KEYWORD = value.");
@@ -434,13 +475,7 @@ int main(int argc, char** argv) {
         if (!f.label.empty()) {
             std::string shown = "; in the menu: " + f.label;
             // A long label is cut on a character boundary to fit the line.
-            size_t keep = 0;
-            while (keep < shown.size()) {
-                size_t size = tools::is_sjis_lead(static_cast<unsigned char>(shown[keep])) ? 2 : 1;
-                if (keep + size > line_room) break;
-                keep += size;
-            }
-            add(shown.substr(0, keep));
+            add(shown.substr(0, fitting_length(shown)));
         }
         if (!f.title_note.empty()) add("; (title field empty: " + f.title_note + ")");
         std::string line = "@FORUM = " + std::string(1, n < 36 ? keys[n] : '?') + "," + name;
