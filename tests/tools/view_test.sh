@@ -50,6 +50,13 @@ case "$mode" in
       fail "the menu file named by its DOS path"
     "$view" --dump --block nosuch "$work/example/NAV/MENU.CFG" >/dev/null 2>&1 && fail "--block nosuch passed"
     "$view" --dump "$work/none.CFG" >/dev/null 2>&1; [ $? = 2 ] || fail "a missing menu file: exit status not 2"
+    # Output that cannot be written fails the run.
+    for option in --dump --check; do
+      "$view" $option "$work/example/NAV/MENU.CFG" >/dev/full 2>"$work/err"
+      status=$?
+      [ $status = 2 ] || fail "$option to a full disk: exit status $status, not 2"
+      grep -qF 'cannot write the output' "$work/err" || fail "$option to a full disk: $(cat "$work/err")"
+    done
     # A folder or a FIFO in the menu file's place is refused, never read.
     mkdir "$work/folder.CFG"
     mkfifo "$work/fifo.CFG"

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,14 @@ void write_terminal(FILE* out, const std::string& sjis) {
     fputc('\n', out);
 }
 
+// The exit status of a run that printed its findings or screens: 2 when
+// they could not all be written out.
+int flushed(int status) {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return status;
+    fprintf(stderr, "menugen-view: cannot write the output: %s\n", strerror(errno));
+    return 2;
+}
+
 int dump(const view::MenuFile& file, const char* only) {
     bool any = false;
     for (const view::Block& b : file.blocks) {
@@ -76,7 +85,7 @@ int dump(const view::MenuFile& file, const char* only) {
         fprintf(stderr, "menugen-view: %s: no block has the label %s\n", file.name.c_str(), only);
         return 1;
     }
-    return fflush(stdout) == 0 ? 0 : 2;
+    return flushed(0);
 }
 
 int check(const view::MenuFile& file) {
@@ -87,7 +96,7 @@ int check(const view::MenuFile& file) {
         if (f.error) ++errors;
     }
     printf("%s: %d problem%s\n", file.name.c_str(), errors, errors == 1 ? "" : "s");
-    return errors ? 1 : 0;
+    return flushed(errors ? 1 : 0);
 }
 
 // ---- the interactive viewer ------------------------------------------
