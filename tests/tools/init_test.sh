@@ -29,6 +29,20 @@ same() {
   done
   [ -s "$1/MENU.CFG" ] || fail "$3: no menu file"
 }
+# against_hand MADE HAND LOGDIR WHAT: full builds on MADE and on HAND, with
+# the keyword file written by hand for the example's forums, their logs in
+# LOGDIR in the split log style, end alike.
+against_hand() {
+  build "$1"
+  hand "$2" "@OUTFILE = C:\\MENU.CFG
+@LOGDIR = $3
+@LOGSTYLE = SPLIT
+@FORUM = A,FABC
+@FORUM = B,FPCUG
+@FORUM = C,FXYZ"
+  build "$2"
+  same "$1" "$2" "$4"
+}
 
 # The example's logs, split log style.
 mkdir -p "$work/made" "$work/hand"
@@ -46,15 +60,7 @@ for line in '@OUTFILE = C:\MENU.CFG' '@LOGDIR = C:\LOG' '@LOGSTYLE = SPLIT' '@FO
 done
 grep -qF "export DOSDRIVE_C='$work/made'" "$work/init.out" || fail "example: no DOSDRIVE_C line to export: $(cat "$work/init.out")"
 grep -qF "menugen-view '$work/made/MENU.CFG'" "$work/init.out" || fail "example: the viewer's command is not named"
-build "$work/made"
-hand "$work/hand" '@OUTFILE = C:\MENU.CFG
-@LOGDIR = C:\LOG
-@LOGSTYLE = SPLIT
-@FORUM = A,FABC
-@FORUM = B,FPCUG
-@FORUM = C,FXYZ'
-build "$work/hand"
-same "$work/made" "$work/hand" "split log style"
+against_hand "$work/made" "$work/hand" 'C:\LOG' "split log style"
 grep -q '(^^)' "$work/made/MENU.CFG" || fail "the menu marks no pad file as present"
 
 # Logs deep in the drive: the comments that name the folder go on over
@@ -68,15 +74,7 @@ DOSDRIVE_C=$work/deep "$init" "$work/deep/FORUMS/SAVED/NIFTY/LOG" >/dev/null 2>"
 LC_ALL=C awk 'length($0) > 89' "$work/deep/MENUGEN.DAT" | grep -q . && fail "deep log folder: a line is too long"
 iconv -f CP932 -t UTF-8 "$work/deep/MENUGEN.DAT" | tr -d '\r' | grep -qxF '@LOGDIR = C:\FORUMS\SAVED\NIFTY\LOG' ||
   fail "deep log folder: no @LOGDIR line"
-build "$work/deep"
-hand "$work/deephand" '@OUTFILE = C:\MENU.CFG
-@LOGDIR = C:\FORUMS\SAVED\NIFTY\LOG
-@LOGSTYLE = SPLIT
-@FORUM = A,FABC
-@FORUM = B,FPCUG
-@FORUM = C,FXYZ'
-build "$work/deephand"
-same "$work/deep" "$work/deephand" "deep log folder"
+against_hand "$work/deep" "$work/deephand" 'C:\FORUMS\SAVED\NIFTY\LOG' "deep log folder"
 
 # Asked again, it keeps the file; --force replaces it.
 cp "$dat" "$work/before"
