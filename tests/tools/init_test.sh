@@ -29,6 +29,20 @@ same() {
   done
   [ -s "$1/MENU.CFG" ] || fail "$3: no menu file"
 }
+# against_hand MADE HAND LOGDIR WHAT: full builds on MADE and on HAND, with
+# the keyword file written by hand for the example's forums, their logs in
+# LOGDIR in the split log style, end alike.
+against_hand() {
+  build "$1"
+  hand "$2" "@OUTFILE = C:\\MENU.CFG
+@LOGDIR = $3
+@LOGSTYLE = SPLIT
+@FORUM = A,FABC
+@FORUM = B,FPCUG
+@FORUM = C,FXYZ"
+  build "$2"
+  same "$1" "$2" "$4"
+}
 
 # The example's logs, split log style.
 mkdir -p "$work/made" "$work/hand"
@@ -46,16 +60,21 @@ for line in '@OUTFILE = C:\MENU.CFG' '@LOGDIR = C:\LOG' '@LOGSTYLE = SPLIT' '@FO
 done
 grep -qF "export DOSDRIVE_C='$work/made'" "$work/init.out" || fail "example: no DOSDRIVE_C line to export: $(cat "$work/init.out")"
 grep -qF "menugen-view '$work/made/MENU.CFG'" "$work/init.out" || fail "example: the viewer's command is not named"
-build "$work/made"
-hand "$work/hand" '@OUTFILE = C:\MENU.CFG
-@LOGDIR = C:\LOG
-@LOGSTYLE = SPLIT
-@FORUM = A,FABC
-@FORUM = B,FPCUG
-@FORUM = C,FXYZ'
-build "$work/hand"
-same "$work/made" "$work/hand" "split log style"
+against_hand "$work/made" "$work/hand" 'C:\LOG' "split log style"
 grep -q '(^^)' "$work/made/MENU.CFG" || fail "the menu marks no pad file as present"
+
+# Logs deep in the drive: the comments that name the folder go on over
+# further lines, and the build is the hand-written file's.
+for d in deep deephand; do
+  mkdir -p "$work/$d/FORUMS/SAVED/NIFTY"
+  cp -r "$root/examples/drive/LOG" "$work/$d/FORUMS/SAVED/NIFTY/"
+done
+DOSDRIVE_C=$work/deep "$init" "$work/deep/FORUMS/SAVED/NIFTY/LOG" >/dev/null 2>"$work/deep.err" ||
+  fail "deep log folder: exit status $?: $(cat "$work/deep.err")"
+LC_ALL=C awk 'length($0) > 89' "$work/deep/MENUGEN.DAT" | grep -q . && fail "deep log folder: a line is too long"
+iconv -f CP932 -t UTF-8 "$work/deep/MENUGEN.DAT" | tr -d '\r' | grep -qxF '@LOGDIR = C:\FORUMS\SAVED\NIFTY\LOG' ||
+  fail "deep log folder: no @LOGDIR line"
+against_hand "$work/deep" "$work/deephand" 'C:\FORUMS\SAVED\NIFTY\LOG' "deep log folder"
 
 # Asked again, it keeps the file; --force replaces it.
 cp "$dat" "$work/before"
@@ -104,7 +123,32 @@ for line in '[autoexec]' "mount c \"$work/box\"" 'C:' 'cd \' 'C:\MENUGEN.EXE /X'
   grep -qxF -- "$line" "$work/box.conf" || fail "--dosbox: no line '$line' in: $(cat "$work/box.conf")"
 done
 "$init" --dosbox "$work/box.conf" --force "$work/box/LOG" >/dev/null 2>&1 || fail "--dosbox --force: exit status $?"
-"$init" --dosbox "$work/box.conf" "$work/box/LOG" >/dev/null 2>&1 && fail "--dosbox replaced its configuration unasked"
+# A configuration that exists stays, and no keyword file is written for it.
+rm "$work/box/MENUGEN.DAT"
+echo '# mine' >>"$work/box.conf"
+cp "$work/box.conf" "$work/box.mine"
+"$init" --dosbox "$work/box.conf" "$work/box/LOG" >/dev/null 2>"$work/box.err"
+status=$?
+[ $status = 1 ] || fail "--dosbox over an existing configuration: exit status $status, not 1"
+grep -qF "$work/box.conf exists; --force replaces it" "$work/box.err" || fail "--dosbox: $(cat "$work/box.err")"
+cmp -s "$work/box.conf" "$work/box.mine" || fail "--dosbox replaced its configuration unasked"
+[ -e "$work/box/MENUGEN.DAT" ] && fail "--dosbox refused, yet a keyword file was written"
+# So does a program beside the keyword file that is not the one given.
+rm "$work/box.conf"
+printf 'MZ other' >"$work/box/MENUGEN.EXE"
+"$init" --dosbox "$work/box.conf" --exe "$work/FAKE.EXE" "$work/box/LOG" >/dev/null 2>"$work/box.err"
+status=$?
+[ $status = 1 ] || fail "--exe over another program: exit status $status, not 1"
+grep -qF "$work/box/MENUGEN.EXE exists; --force replaces it" "$work/box.err" || fail "--exe: $(cat "$work/box.err")"
+[ -e "$work/box/MENUGEN.DAT" ] || [ -e "$work/box.conf" ] && fail "--exe refused, yet a file was written"
+# A folder given as the program is refused.
+mkdir -p "$work/box2"
+cp -r "$root/examples/drive/LOG" "$work/box2/"
+"$init" --dosbox "$work/box2.conf" --exe "$work/box" "$work/box2/LOG" >/dev/null 2>"$work/exe.err"
+status=$?
+[ $status = 1 ] || fail "--exe FOLDER: exit status $status, not 1"
+grep -qF "cannot read $work/box: Is a directory" "$work/exe.err" || fail "--exe FOLDER: $(cat "$work/exe.err")"
+[ -e "$work/box2/MENUGEN.DAT" ] && fail "--exe FOLDER: a keyword file was written"
 
 # Nothing to find, nothing written; wrong command lines.
 mkdir -p "$work/empty/LOG"

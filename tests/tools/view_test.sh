@@ -50,6 +50,24 @@ case "$mode" in
       fail "the menu file named by its DOS path"
     "$view" --dump --block nosuch "$work/example/NAV/MENU.CFG" >/dev/null 2>&1 && fail "--block nosuch passed"
     "$view" --dump "$work/none.CFG" >/dev/null 2>&1; [ $? = 2 ] || fail "a missing menu file: exit status not 2"
+    # Output that cannot be written fails the run.
+    for option in --dump --check; do
+      "$view" $option "$work/example/NAV/MENU.CFG" >/dev/full 2>"$work/err"
+      status=$?
+      [ $status = 2 ] || fail "$option to a full disk: exit status $status, not 2"
+      grep -qF 'cannot write the output' "$work/err" || fail "$option to a full disk: $(cat "$work/err")"
+    done
+    # A folder or a FIFO in the menu file's place is refused, never read.
+    mkdir "$work/folder.CFG"
+    mkfifo "$work/fifo.CFG"
+    for name in folder fifo; do
+      for option in --dump --check; do
+        timeout 10 "$view" $option "$work/$name.CFG" >/dev/null 2>"$work/err"
+        status=$?
+        [ $status = 2 ] || fail "a $name as the menu file, $option: exit status $status, not 2"
+        grep -qF "cannot read $work/$name.CFG" "$work/err" || fail "a $name as the menu file, $option: $(cat "$work/err")"
+      done
+    done
     ;;
 
   check)
@@ -64,6 +82,8 @@ case "$mode" in
     done
     # The file that jump_in_loaded loads exists and has no block "away".
     printf ':main\r\n' >"$work/OTHER.CFG"
+    # The file that load_folder loads is a folder.
+    mkdir "$work/FOLDER.CFG"
     # Broken files: name, file text (UTF-8; {FF} and a closing {81} are those
     # bytes), a finding, separated by '^'.
     while IFS='^' read -r name text finding; do
@@ -77,6 +97,7 @@ jump^:main\nA| a\t:nowhere\n^:2: jump to nowhere: no block has that label
 next_page^:main\n#n\t:file2\nA| a\t-\n^:2: jump to file2: no block has that label
 function_key^:main\n#k:F1\t:gone\n^:2: jump to gone: no block has that label
 load^:main\nA| a\t&sC:\\NOFILE.CFG;:main\n^:2: &s C:\NOFILE.CFG: no such menu file
+load_folder^:main\nA| a\t&sC:\\FOLDER.CFG\n^:2: &s C:\FOLDER.CFG: no such menu file
 jump_in_loaded^:main\nA| a\t&sC:\\OTHER.CFG;:away\n^:2: jump to away: no block has that label
 variable^:main\n@a\tx\nA| @a @q\t-\n^:3: @q is used, but block main defines no @q
 variable_in_command^:main\nA| a\tPEEK @s_1\n^:2: @s is used, but block main defines no @s

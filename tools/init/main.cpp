@@ -16,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +28,7 @@
 #include "platform/host/host_about.h"
 #include "platform/host/host_paths.h"
 #include "tools/shared/terminal_text.h"
+#include "tools/shared/whole_file.h"
 
 namespace {
 
@@ -209,6 +208,39 @@ void find_title(Forum& f, const std::string& logdir, const std::string& style) {
         }
     }
     f.title_note = "the title is longer than the 12 bytes of a title field";
+}
+
+// The length of the longest head of `s` that a keyword file line holds,
+// cut on a character boundary.
+size_t fitting_length(const std::string& s) {
+    size_t keep = 0;
+    while (keep < s.size()) {
+        size_t size = tools::is_sjis_lead(static_cast<unsigned char>(s[keep])) ? 2 : 1;
+        if (keep + size > line_room) break;
+        keep += size;
+    }
+    return keep;
+}
+
+// A comment line ("; ...") as lines that a keyword file holds: broken at
+// a blank, or where a word alone is too long, on a character boundary, each
+// further line beginning with "; " again. A blank is never the second byte
+// of a double-byte character.
+std::vector<std::string> comment_lines(std::string text) {
+    std::vector<std::string> out;
+    while (text.size() > line_room) {
+        size_t keep = fitting_length(text);
+        size_t blank = text.rfind(' ', keep);
+        if (blank != std::string::npos && blank > 2) {
+            out.push_back(text.substr(0, blank));
+            text = "; " + text.substr(blank + 1);
+        } else {
+            out.push_back(text.substr(0, keep));
+            text = "; " + text.substr(keep);
+        }
+    }
+    out.push_back(text);
+    return out;
 }
 
 bool write_new(const std::string& path, const std::string& bytes, bool force) {
@@ -396,7 +428,15 @@ int main(int argc, char** argv) {
 
     // The keyword file.
     std::vector<std::string> lines;
-    auto add = [&](const std::string& line) { lines.push_back(line); };
+    // A comment that names a long path goes on over further lines; the
+    // other lines must fit as they are (checked below).
+    auto add = [&](const std::string& line) {
+        if (line.empty() || line[0] != ';') {
+            lines.push_back(line);
+            return;
+        }
+        for (std::string& part : comment_lines(line)) lines.push_back(std::move(part));
+    };
     add("; " + basename_of(dat) + ": keyword file for MENUGEN, made by menugen-init from the");
     add("; forum logs in " + logdir + ". Edit it freely: lines that begin with ';' are");
     add("; comments, and MENUGEN reads the rest as  @KEYWORD = value.");
@@ -435,13 +475,7 @@ int main(int argc, char** argv) {
         if (!f.label.empty()) {
             std::string shown = "; in the menu: " + f.label;
             // A long label is cut on a character boundary to fit the line.
-            size_t keep = 0;
-            while (keep < shown.size()) {
-                size_t size = tools::is_sjis_lead(static_cast<unsigned char>(shown[keep])) ? 2 : 1;
-                if (keep + size > line_room) break;
-                keep += size;
-            }
-            add(shown.substr(0, keep));
+            add(shown.substr(0, fitting_length(shown)));
         }
         if (!f.title_note.empty()) add("; (title field empty: " + f.title_note + ")");
         std::string line = "@FORUM = " + std::string(1, n < 36 ? keys[n] : '?') + "," + name;
@@ -460,35 +494,26 @@ int main(int argc, char** argv) {
                                                 std::to_string(line_room) + " bytes: " + line.substr(0, 40) + "...");
         bytes += line + "\r\n";
     }
-    if (!write_new(dat, bytes, force)) {
-        if (errno == EEXIST) die(1, dat + " exists; --force replaces it");
-        die(1, "cannot write " + dat + ": " + strerror(errno));
-    }
-    if (!left_out.empty()) warn(std::to_string(left_out.size()) + " forums left as comments: a keyword file holds " +
-                                std::to_string(forum_capacity));
 
-    // The DOSBox configuration.
+    // The DOSBox configuration and the program beside the keyword file:
+    // whatever refuses them does so before any file is written.
     std::string base = basename_of(dat);
     base = base.substr(0, base.find('.'));
+    std::string exe_host = dat_folder + "/" + base + ".EXE";
+    std::optional<std::string> program;
+    bool copy_program = false;
+    std::string conf;
     if (!dosbox.empty()) {
         if (!dat_in_drive) die(1, "the DOSBox configuration needs the keyword file on drive " + std::string(1, drive) + ":");
-        std::string exe_host = dat_folder + "/" + base + ".EXE";
+        struct stat there;
+        if (!force && lstat(dosbox.c_str(), &there) == 0) die(1, dosbox + " exists; --force replaces it");
         if (!exe.empty()) {
-            std::ifstream in(exe, std::ios::binary);
-            if (!in) die(1, "cannot read " + exe);
-            std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            struct stat there;
-            if (stat(exe_host.c_str(), &there) == 0 && !force) {
-                std::ifstream old(exe_host, std::ios::binary);
-                std::string have((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-                if (have != program) die(1, exe_host + " exists; --force replaces it");
-            } else if (!write_new(exe_host, program, true)) {
-                die(1, "cannot write " + exe_host + ": " + strerror(errno));
-            }
-        } else if (access(exe_host.c_str(), R_OK) != 0) {
-            warn("put the DOS " + base + ".EXE into " + dat_folder + " (or give --exe): DOSBox runs it there");
+            program = tools::read_whole_file(exe);
+            if (!program) die(1, "cannot read " + exe + ": " + strerror(errno));
+            copy_program = force || stat(exe_host.c_str(), &there) != 0;
+            if (!copy_program && tools::read_whole_file(exe_host) != program)
+                die(1, exe_host + " exists; --force replaces it");
         }
-        std::string conf;
         conf += "# DOSBox configuration made by menugen-init: drive " + std::string(1, drive) + ": is\n";
         conf += "# " + root + ",\n";
         conf += "# and " + dat_dos + base + ".EXE /X builds the menus and starts NAV on them\n";
@@ -498,9 +523,22 @@ int main(int argc, char** argv) {
         conf += std::string(1, drive) + ":\n";
         conf += "cd " + dat_dos.substr(2) + "\n";
         conf += dat_dos + base + ".EXE /X\n";
+    }
+
+    if (!write_new(dat, bytes, force)) {
+        if (errno == EEXIST) die(1, dat + " exists; --force replaces it");
+        die(1, "cannot write " + dat + ": " + strerror(errno));
+    }
+    if (!left_out.empty()) warn(std::to_string(left_out.size()) + " forums left as comments: a keyword file holds " +
+                                std::to_string(forum_capacity));
+    if (!dosbox.empty()) {
+        if (copy_program && !write_new(exe_host, *program, true))
+            die(1, "wrote " + dat + ", but cannot write " + exe_host + ": " + strerror(errno));
+        if (exe.empty() && access(exe_host.c_str(), R_OK) != 0)
+            warn("put the DOS " + base + ".EXE into " + dat_folder + " (or give --exe): DOSBox runs it there");
         if (!write_new(dosbox, conf, force)) {
-            if (errno == EEXIST) die(1, dosbox + " exists; --force replaces it");
-            die(1, "cannot write " + dosbox + ": " + strerror(errno));
+            if (errno == EEXIST) die(1, "wrote " + dat + ", but " + dosbox + " exists; --force replaces it");
+            die(1, "wrote " + dat + ", but cannot write " + dosbox + ": " + strerror(errno));
         }
     }
 

@@ -8,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "platform/host/host_paths.h"
 #include "platform/host/host_process.h"
 #include "tools/shared/terminal_text.h"
+#include "tools/shared/whole_file.h"
 #include "tools/view/commands.h"
 #include "tools/view/menu_file.h"
 
@@ -64,6 +65,14 @@ void write_terminal(FILE* out, const std::string& sjis) {
     fputc('\n', out);
 }
 
+// The exit status of a run that printed its findings or screens: 2 when
+// they could not all be written out.
+int flushed(int status) {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return status;
+    fprintf(stderr, "menugen-view: cannot write the output: %s\n", strerror(errno));
+    return 2;
+}
+
 int dump(const view::MenuFile& file, const char* only) {
     bool any = false;
     for (const view::Block& b : file.blocks) {
@@ -76,7 +85,7 @@ int dump(const view::MenuFile& file, const char* only) {
         fprintf(stderr, "menugen-view: %s: no block has the label %s\n", file.name.c_str(), only);
         return 1;
     }
-    return fflush(stdout) == 0 ? 0 : 2;
+    return flushed(0);
 }
 
 int check(const view::MenuFile& file) {
@@ -87,7 +96,7 @@ int check(const view::MenuFile& file) {
         if (f.error) ++errors;
     }
     printf("%s: %d problem%s\n", file.name.c_str(), errors, errors == 1 ? "" : "s");
-    return errors ? 1 : 0;
+    return flushed(errors ? 1 : 0);
 }
 
 // ---- the interactive viewer ------------------------------------------
@@ -244,14 +253,14 @@ void page_files(Viewer& v, const std::vector<std::string>& dos_paths) {
     std::string missing;
     for (const std::string& dos_path : dos_paths) {
         view::HostFile f = view::locate(dos_path);
-        std::ifstream in(f.host, std::ios::binary);
-        if (!f.exists || !in) {
+        std::optional<std::string> bytes;
+        if (f.exists) bytes = tools::read_whole_file(f.host);
+        if (!bytes) {
             missing += (missing.empty() ? "" : ", ") + dos_path + (f.unmapped ? " (drive not mapped)" : "");
             continue;
         }
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string shown;
-        for (char c : tools::to_terminal(bytes))
+        for (char c : tools::to_terminal(*bytes))
             if (c != '\r') shown += c;
         size_t cut = dos_path.find_last_of("\\/:");
         std::string name = cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);

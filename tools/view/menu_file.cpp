@@ -1,10 +1,7 @@
 #include "tools/view/menu_file.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
 #include "tools/shared/terminal_text.h"
+#include "tools/shared/whole_file.h"
 
 namespace view {
 
@@ -80,11 +77,9 @@ MenuFile parse_menu(std::string name, std::string_view bytes) {
 }
 
 std::optional<MenuFile> load_menu(const std::string& host_path, std::string name) {
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return parse_menu(std::move(name), bytes);
+    std::optional<std::string> bytes = tools::read_whole_file(host_path);
+    if (!bytes) return std::nullopt;
+    return parse_menu(std::move(name), *bytes);
 }
 
 std::string fill(const Block& block, std::string_view text, std::string* undefined) {

@@ -54,7 +54,8 @@ struct MenuFile {
 // dropped.
 MenuFile parse_menu(std::string name, std::string_view bytes);
 
-// Reads a menu file from a host path; nothing when it cannot be read.
+// Reads a menu file from a host path; nothing when it cannot be read or is
+// no regular file (errno says why).
 std::optional<MenuFile> load_menu(const std::string& host_path, std::string name);
 
 // `text` with each variable reference ('@' and a lower-case letter) that
