@@ -21,7 +21,8 @@ namespace dos::host {
 // Where a DOS path leads on the host.
 struct MappedPath {
     // The host path of the entry; when the last component does not exist,
-    // the host path it would be created at, spelled as written.
+    // the host path it would be created at, spelled as written and cut to
+    // 8.3 as DOS reads it (names::read_component).
     std::string host;
     // The last component was found (file or directory).
     bool exists = false;
@@ -44,8 +45,9 @@ struct MappedPath {
 
 MappedPath map_dos_path(std::string_view dos_path);
 
-// The host path of `dos_path` with every component taken as it is spelled,
-// made without looking at the disk (getcwd aside). Whenever the host finds
+// The host path of `dos_path` with every component taken as it is spelled
+// (cut to 8.3 as DOS reads it), made without looking at the disk (getcwd
+// aside). Whenever the host finds
 // an entry there, map_dos_path finds the same one, because the exact
 // spelling wins at every step; so a service tries this path first and maps
 // the path component by component only when the host finds nothing here.

@@ -268,7 +268,7 @@ std::string spelled_host_path(std::string_view dos_path) {
         // spelled otherwise than here; an invalid name is the mapping's to
         // refuse.
         if (read.form != Form::name) return std::string();
-        const std::string_view part = rest.substr(span.begin, read.size);
+        const std::string_view part(read.name, read.size);
         if (names::device_named(part) != names::Device::none) return std::string();
         if (host.back() != '/') host += '/';
         host.append(part);
@@ -313,7 +313,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
             folder = parent_of(folder);
             continue;
         }
-        const std::string_view part = rest.substr(span.begin, read.size);
+        const std::string_view part(read.name, read.size);
         const names::Device device = names::device_named(part);
         if (device != names::Device::none) {
             // DOS opens the device in place of any entry of that name.
