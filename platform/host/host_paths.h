@@ -5,7 +5,9 @@
 // Drive X: is the host folder named by the environment variable DOSDRIVE_X.
 // Components are matched without regard to ASCII case (an exact match
 // first, else the first case-insensitive match in byte order); '\' and '/'
-// both separate. A DOS path resolves on the mapped drives only. The host
+// both separate. A component longer than 8.3 that the host does not hold
+// as written stands for the name DOS cuts it to, and a new file gets that
+// name. A DOS path resolves on the mapped drives only. The host
 // contract in docs/host.md gives the whole mapping.
 #pragma once
 
@@ -22,7 +24,7 @@ namespace dos::host {
 struct MappedPath {
     // The host path of the entry; when the last component does not exist,
     // the host path it would be created at, spelled as written and cut to
-    // 8.3 as DOS reads it (names::read_component).
+    // 8.3 as DOS makes it (names::read_component).
     std::string host;
     // The last component was found (file or directory).
     bool exists = false;
@@ -45,9 +47,8 @@ struct MappedPath {
 
 MappedPath map_dos_path(std::string_view dos_path);
 
-// The host path of `dos_path` with every component taken as it is spelled
-// (cut to 8.3 as DOS reads it), made without looking at the disk (getcwd
-// aside). Whenever the host finds
+// The host path of `dos_path` with every component taken as it is spelled,
+// made without looking at the disk (getcwd aside). Whenever the host finds
 // an entry there, map_dos_path finds the same one, because the exact
 // spelling wins at every step; so a service tries this path first and maps
 // the path component by component only when the host finds nothing here.

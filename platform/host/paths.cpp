@@ -268,7 +268,7 @@ std::string spelled_host_path(std::string_view dos_path) {
         // spelled otherwise than here; an invalid name is the mapping's to
         // refuse.
         if (read.form != Form::name) return std::string();
-        const std::string_view part(read.name, read.size);
+        const std::string_view part = rest.substr(span.begin, read.size);
         if (names::device_named(part) != names::Device::none) return std::string();
         if (host.back() != '/') host += '/';
         host.append(part);
@@ -313,7 +313,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
             folder = parent_of(folder);
             continue;
         }
-        const std::string_view part(read.name, read.size);
+        const std::string_view part = rest.substr(span.begin, read.size);
         const names::Device device = names::device_named(part);
         if (device != names::Device::none) {
             // DOS opens the device in place of any entry of that name.
@@ -326,7 +326,12 @@ MappedPath map_dos_path(std::string_view dos_path) {
             out.device = device;
             return out;
         }
+        // The host name as written, which may be longer than DOS could
+        // see it, else the one DOS finds by the name cut to 8.3; a new
+        // file gets the cut name, as DOS makes it.
+        const std::string_view cut(read.cut, read.cut_size);
         std::optional<std::string> found = find_entry(folder, part);
+        if (!found && cut != part) found = find_entry(folder, cut);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
@@ -335,7 +340,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
             folder = join_path(folder, *found);
             continue;
         }
-        out.host = join_path(folder, found ? *found : part);
+        out.host = join_path(folder, found ? *found : cut);
         out.exists = found.has_value();
         return out;
     }

@@ -119,12 +119,13 @@ bool is_single_name(Text name) {
 }
 
 Component read_component(Text part) {
-    Component out{Form::name, {}, 0};
+    Component out{Form::name, 0, {}, 0};
     auto add = [&out](Text bytes) {
-        for (size_t i = 0; i < bytes.size; ++i) out.name[out.size++] = bytes.data[i];
+        for (size_t i = 0; i < bytes.size; ++i) out.cut[out.cut_size++] = bytes.data[i];
     };
     if ((part.size == 1 && part.data[0] == '.') || (part.size == 2 && part.data[0] == '.' && part.data[1] == '.')) {
         out.form = part.size == 1 ? Form::current : Form::parent;
+        out.size = part.size;
         add(part);
         return out;
     }
@@ -135,11 +136,12 @@ Component read_component(Text part) {
         out.form = Form::invalid;
         return out;
     }
+    out.size = dot + 1 == part.size ? dot : part.size;
     const Text base = part.part(0, dot);
     add(base.part(0, kept_bytes(base, 8)));
     if (dot + 1 < part.size) {
         const Text extension = part.from(dot + 1);
-        out.name[out.size++] = '.';
+        out.cut[out.cut_size++] = '.';
         add(extension.part(0, kept_bytes(extension, 3)));
     }
     return out;

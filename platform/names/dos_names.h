@@ -90,10 +90,13 @@ enum class Form : uint8_t {
 
 struct Component {
     Form form;
-    // The name as DOS reads it, not NUL-terminated, and its length: at most
-    // 8.3, so 12 bytes. Empty for an invalid component.
-    char name[12];
+    // The bytes of the component that make the name, as written: all but a
+    // trailing dot.
     size_t size;
+    // The name as DOS reads it, cut to 8.3 (so at most 12 bytes), not
+    // NUL-terminated, and its length. Both are 0 for an invalid component.
+    char cut[12];
+    size_t cut_size;
 };
 
 // How DOS reads one component of a path (no separator in it). One trailing
