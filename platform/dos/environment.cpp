@@ -11,9 +11,10 @@ Result<uint16_t> get_environment(const char* name, char* buffer, uint16_t room) 
     const uint16_t env = real::environment_segment();
     for (uint16_t at = 0; real::environment_string_at(env, at);) {
         const uint16_t next = real::next_environment_string(env, at);
-        // The string ends before next: at its NUL, or at the limit when it
-        // has none.
-        const uint16_t end = next < real::environment_limit ? static_cast<uint16_t>(next - 1) : next;
+        // The string ends before next: at its NUL (the limit's last byte
+        // among them), or at the limit when it has none.
+        const bool ended = next < real::environment_limit || real::peek_byte(env, next - 1) == 0;
+        const uint16_t end = ended ? static_cast<uint16_t>(next - 1) : next;
         const char* n = name;
         while (*n && at < end && real::peek_byte(env, at) == static_cast<uint8_t>(*n)) {
             ++n;

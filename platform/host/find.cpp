@@ -223,15 +223,16 @@ bool hand_out(int folder_fd, FindFields fields, std::vector<Entry>& entries, siz
 // no such folder, -2 when there is one that cannot be listed.
 int open_folder(std::string_view folder_part) {
     // The folder as spelled, when the host has it, is the one the mapping
-    // would find. Refused for any reason but a name that is not there (a
-    // folder or one on its way that the user may not read, say), it is
-    // there and cannot be listed: the mapping would take the same way.
+    // would find. Refused for any reason but a name that is not there or
+    // no folder (a file, a link that leads round to itself), it is there
+    // and cannot be listed (a folder or one on its way that the user may
+    // not read, say): the mapping would take the same way.
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     const std::string spelled = host::spelled_host_path(folder_part);
     if (!spelled.empty()) {
         int fd = open(spelled.c_str(), flags);
         if (fd >= 0) return fd;
-        if (errno != ENOENT && errno != ENOTDIR) return -2;
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return -2;
     }
     host::MappedPath mapped = host::map_for_service(folder_part);
     struct stat st;

@@ -5,7 +5,9 @@
 // Drive X: is the host folder named by the environment variable DOSDRIVE_X.
 // Components are matched without regard to ASCII case (an exact match
 // first, else the first case-insensitive match in byte order); '\' and '/'
-// both separate. A DOS path resolves on the mapped drives only. The host
+// both separate. A component longer than 8.3 that the host does not hold
+// as written stands for the name DOS cuts it to, and a new file gets that
+// name. A DOS path resolves on the mapped drives only. The host
 // contract in docs/host.md gives the whole mapping.
 #pragma once
 
@@ -21,7 +23,8 @@ namespace dos::host {
 // Where a DOS path leads on the host.
 struct MappedPath {
     // The host path of the entry; when the last component does not exist,
-    // the host path it would be created at, spelled as written.
+    // the host path it would be created at, spelled as written and cut to
+    // 8.3 as DOS makes it (names::read_component).
     std::string host;
     // The last component was found (file or directory).
     bool exists = false;

@@ -326,7 +326,12 @@ MappedPath map_dos_path(std::string_view dos_path) {
             out.device = device;
             return out;
         }
+        // The host name as written, which may be longer than DOS could
+        // see it, else the one DOS finds by the name cut to 8.3; a new
+        // file gets the cut name, as DOS makes it.
+        const std::string_view cut(read.cut, read.cut_size);
         std::optional<std::string> found = find_entry(folder, part);
+        if (!found && cut != part) found = find_entry(folder, cut);
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
@@ -335,7 +340,7 @@ MappedPath map_dos_path(std::string_view dos_path) {
             folder = join_path(folder, *found);
             continue;
         }
-        out.host = join_path(folder, found ? *found : part);
+        out.host = join_path(folder, found ? *found : cut);
         out.exists = found.has_value();
         return out;
     }

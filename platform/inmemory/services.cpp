@@ -105,7 +105,7 @@ Place place_of(const std::string& path) {
             parts.pop_back();
             continue;
         }
-        const names::Text part = rest.part(span.begin, span.begin + read.size);
+        const names::Text part(read.cut, read.cut_size);
         const names::Device device = names::device_named(part);
         if (device != names::Device::none) {
             if (!names::next_component(rest, span.end).empty() || names_folder) {

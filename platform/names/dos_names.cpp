@@ -18,14 +18,26 @@ void fill_field(Text field, NameTemplate& out, size_t first, size_t room) {
             while (pos < room) out.at[first + pos++] = '?';
             return;
         }
-        if (is_lead_byte(c)) {
+        if (character_size(field, i) == 2) {
+            if (pos + 2 > room) return;
             out.at[first + pos++] = static_cast<char>(c);
-            if (i + 1 < field.size && pos < room) out.at[first + pos++] = field.data[++i];
-            else ++i;
+            out.at[first + pos++] = field.data[++i];
             continue;
         }
         out.at[first + pos++] = upper_letter(static_cast<char>(c));
     }
+}
+
+// How many bytes of `field` DOS keeps in a field of `room` bytes: whole
+// characters, as many as fit.
+size_t kept_bytes(Text field, size_t room) {
+    size_t kept = 0;
+    while (kept < field.size) {
+        const size_t next = kept + character_size(field, kept);
+        if (next > room) break;
+        kept = next;
+    }
+    return kept;
 }
 
 // The first '.' of `text`, or its size. 2Eh is no trail byte, so a byte
@@ -107,14 +119,32 @@ bool is_single_name(Text name) {
 }
 
 Component read_component(Text part) {
-    if (part.size == 1 && part.data[0] == '.') return Component{Form::current, 1};
-    if (part.size == 2 && part.data[0] == '.' && part.data[1] == '.') return Component{Form::parent, 2};
+    Component out{Form::name, 0, {}, 0};
+    auto add = [&out](Text bytes) {
+        for (size_t i = 0; i < bytes.size; ++i) out.cut[out.cut_size++] = bytes.data[i];
+    };
+    if ((part.size == 1 && part.data[0] == '.') || (part.size == 2 && part.data[0] == '.' && part.data[1] == '.')) {
+        out.form = part.size == 1 ? Form::current : Form::parent;
+        out.size = part.size;
+        add(part);
+        return out;
+    }
     const size_t dot = first_dot(part);
-    if (dot == part.size) return Component{Form::name, part.size};
-    // One dot, with a name before it; a dot that ends the component is
-    // dropped, so "NAME." is NAME.
-    if (dot == 0 || first_dot(part.from(dot + 1)) != part.size - dot - 1) return Component{Form::invalid, 0};
-    return Component{Form::name, dot + 1 == part.size ? dot : part.size};
+    // One dot at most, with a name before it; a dot that ends the
+    // component is dropped, so "NAME." is NAME.
+    if (dot < part.size && (dot == 0 || first_dot(part.from(dot + 1)) != part.size - dot - 1)) {
+        out.form = Form::invalid;
+        return out;
+    }
+    out.size = dot + 1 == part.size ? dot : part.size;
+    const Text base = part.part(0, dot);
+    add(base.part(0, kept_bytes(base, 8)));
+    if (dot + 1 < part.size) {
+        const Text extension = part.from(dot + 1);
+        out.cut[out.cut_size++] = '.';
+        add(extension.part(0, kept_bytes(extension, 3)));
+    }
+    return out;
 }
 
 Device device_named(Text component) {

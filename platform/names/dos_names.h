@@ -90,7 +90,13 @@ enum class Form : uint8_t {
 
 struct Component {
     Form form;
-    size_t size;  // the bytes of the name as DOS reads it
+    // The bytes of the component that make the name, as written: all but a
+    // trailing dot.
+    size_t size;
+    // The name as DOS reads it, cut to 8.3 (so at most 12 bytes), not
+    // NUL-terminated, and its length. Both are 0 for an invalid component.
+    char cut[12];
+    size_t cut_size;
 };
 
 // How DOS reads one component of a path (no separator in it). One trailing
@@ -98,8 +104,11 @@ struct Component {
 // dots ("NAME..", "..."), holds a second dot ("NAME.EX.T", "A.B."), or has
 // nothing before its dot (".NAME") is invalid: the kernel refuses it, with
 // "file not found" for the last component and "path not found" for a
-// folder on the way. Only the dots count here, so the last component of a
-// search pattern is read the same way, its wildcards and all.
+// folder on the way. A name part longer than 8 bytes or an extension
+// longer than 3 is cut there ("LONGNAME1.TXTX" is LONGNAME.TXT), and a
+// double-byte character that would be cut in two is dropped whole. Only
+// the dots and the lengths count here, so the last component of a search
+// pattern is read the same way, its wildcards and all.
 Component read_component(Text part);
 
 // The character devices every DOS kernel has. A path whose last component
@@ -128,8 +137,9 @@ struct NameTemplate {
 
 // The template of a search pattern's last component: letters upper-cased,
 // '*' filling the rest of its field with '?', characters past eight (name)
-// or three (extension) dropped, no '.' or a trailing '.' meaning no
-// extension.
+// or three (extension) dropped (a double-byte character that does not fit
+// whole with them, as read_component cuts it), no '.' or a trailing '.'
+// meaning no extension.
 NameTemplate pattern_template(Text pattern);
 
 // The template of an 8.3 name as DOS shows it ("NAME.EXT", "." or "..").

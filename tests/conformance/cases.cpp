@@ -93,6 +93,7 @@ const Case cases[] = {
     {"read_wildcard", read, "C:\\DATA.T?T", nullptr, nullptr, 0, "error 3", "error 2", nullptr, Quirk::wildcard_open},
     {"read_file_as_folder", read, "C:\\DATA.TXT\\X", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
     {"read_no_drive", read, "Q:\\X.TXT", nullptr, nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"read_extension_cut", read, "C:\\DATA.TXTX", nullptr, nullptr, 0, "read 0123456789", nullptr, nullptr, none},
     {"read_above_root", read, "C:\\..\\DATA.TXT", nullptr, nullptr, 0, "error 3", "read 0123456789", nullptr,
      Quirk::root_parent},
 
@@ -105,6 +106,8 @@ const Case cases[] = {
     {"create_on_folder", create, "C:\\SUB", "x", nullptr, 0, "error 5", "error 2", nullptr, Quirk::create_on_folder},
     {"create_wildcard", create, "C:\\OUT\\A?B.TXT", "x", "C:\\OUT\\A?B.TXT", 0, "error 3", "made, read x", nullptr,
      Quirk::lax_names},
+    {"create_name_cut", create, "C:\\OUT\\LONGNAME1.TXT", "x", "C:\\OUT\\LONGNAME.TXT", 0, "made, read x", nullptr,
+     nullptr, none},
     {"create_no_drive", create, "Q:\\X.TXT", "x", nullptr, 0, "error 3", nullptr, nullptr, none},
 
     // Handles used the wrong way.
@@ -155,6 +158,8 @@ const Case cases[] = {
      Quirk::no_dbcs},
     {"dbcs_read", read, "C:\\JIS\\" HYO "\\B.TXT", nullptr, nullptr, 0, "read hyo", "error 3", "error 3",
      Quirk::no_dbcs},
+    {"dbcs_cut_whole", create, "C:\\OUT\\ABCDEFG" HYO ".TXT", "y", "C:\\OUT\\ABCDEFG.TXT", 0, "made, read y",
+     "error 3", nullptr, Quirk::no_dbcs},
     {"dbcs_read_kana", read, "C:\\JIS\\" KANA "\\A.TXT", nullptr, nullptr, 0, "read kana", "error 3", nullptr,
      Quirk::no_dbcs},
 

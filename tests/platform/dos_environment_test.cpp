@@ -112,9 +112,14 @@ TEST(DosEnvironmentBlock, NothingReadPastThirtyTwoKilobytes) {
     EXPECT_STREQ(buffer, "vvvvvvv");
     EXPECT_LT(highest_read, 0x8000u);
 
-    // The last string ends on the limit's last byte: no room for a count.
+    // The last string ends on the limit's last byte: no room for a count,
+    // and the value stops before that NUL.
     lay("X=" + std::string(0x8000 - 3, 'v'));
     EXPECT_EQ(path_of_block(), "(none)");
+    EXPECT_LT(highest_read, 0x8000u);
+    r = dos::get_environment("X", buffer, 7);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value, 0x8000 - 3);
     EXPECT_LT(highest_read, 0x8000u);
 }
 

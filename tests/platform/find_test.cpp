@@ -196,6 +196,12 @@ TEST_F(Search, Failures) {
     EXPECT_EQ(first, Error::path_not_found);
     EXPECT_EQ(search("FABC\\*.*", 0, &first), Names{});  // a file, not a folder
     EXPECT_EQ(first, Error::path_not_found);
+    // A link that leads round to itself is no folder, however it is spelled.
+    ASSERT_EQ(symlink("LOOP", at("c/LOOP").c_str()), 0);
+    for (const char* pattern : {"LOOP\\*.*", "loop\\*.*"}) {
+        EXPECT_EQ(search(pattern, 0, &first), Names{}) << pattern;
+        EXPECT_EQ(first, Error::path_not_found) << pattern;
+    }
     EXPECT_EQ(search("Q:\\*.*", 0, &first), Names{});
     EXPECT_EQ(first, Error::path_not_found);
     EXPECT_EQ(search("", 0, &first), Names{});

@@ -56,25 +56,44 @@ TEST(PathSplit, KeepsDoubleByteCharactersWhole) {
     }
 }
 
-TEST(ReadComponent, DropsOneTrailingDotAndRefusesTheRest) {
+TEST(ReadComponent, DropsOneTrailingDotCutsToEightThreeAndRefusesTheRest) {
     using dos::names::Form;
     struct Case {
         const char* part;
         Form form;
-        size_t size;
+        size_t size;      // the bytes as written that make the name
+        const char* cut;  // the name as DOS reads it
     };
     const Case cases[] = {
-        {"NAME", Form::name, 4},          {"NAME.", Form::name, 4},        {"NAME.TXT", Form::name, 8},
-        {"NAME..", Form::invalid, 0},     {"NAME...", Form::invalid, 0},   {".NAME", Form::invalid, 0},
-        {"NAME.EX.T", Form::invalid, 0},  {"A.B.", Form::invalid, 0},      {"...", Form::invalid, 0},
-        {".", Form::current, 1},          {"..", Form::parent, 2},         {"*.*", Form::name, 3},
-        {"*..", Form::invalid, 0},        {"\x95\\.", Form::name, 2},     {"LONGERNAME.TEXT", Form::name, 15},
+        {"NAME", Form::name, 4, "NAME"},         {"NAME.", Form::name, 4, "NAME"},
+        {"NAME.TXT", Form::name, 8, "NAME.TXT"}, {"NAME..", Form::invalid, 0, ""},
+        {"NAME...", Form::invalid, 0, ""},       {".NAME", Form::invalid, 0, ""},
+        {"NAME.EX.T", Form::invalid, 0, ""},     {"A.B.", Form::invalid, 0, ""},
+        {"...", Form::invalid, 0, ""},           {".", Form::current, 1, "."},
+        {"..", Form::parent, 2, ".."},           {"*.*", Form::name, 3, "*.*"},
+        {"*..", Form::invalid, 0, ""},           {"\x95\\.", Form::name, 2, "\x95\\"},
+        {"", Form::name, 0, ""},
+        // Exactly 8.3, and one over in either part: cut as DOS cuts it.
+        {"ABCDEFGH.TXT", Form::name, 12, "ABCDEFGH.TXT"}, {"ABCDEFGHI", Form::name, 9, "ABCDEFGH"},
+        {"ABCDEFGHI.", Form::name, 9, "ABCDEFGH"},        {"ABC.TXTX", Form::name, 8, "ABC.TXT"},
+        {"LONGERNAME.TEXT", Form::name, 15, "LONGERNA.TEX"}, {"LONGERNAME.TEXT.", Form::invalid, 0, ""},
+        // A double-byte character is kept whole or dropped whole; a lead
+        // byte that ends the component stands alone.
+        {"ABCDEF\x95\x5C", Form::name, 8, "ABCDEF\x95\x5C"},
+        {"ABCDEFG\x95\x5C", Form::name, 9, "ABCDEFG"},
+        {"ABCDEFG\x95\x5C.TXT", Form::name, 13, "ABCDEFG.TXT"},
+        {"A.BC\x95\x5C", Form::name, 6, "A.BC"},
+        {"A.B\x95\x5C", Form::name, 5, "A.B\x95\x5C"},
+        {"A.\x95\x5CX", Form::name, 5, "A.\x95\x5CX"},
+        {"ABCDEFG\x95", Form::name, 8, "ABCDEFG\x95"},
+        {"ABCDEFGH\x95", Form::name, 9, "ABCDEFGH"},
     };
     for (const Case& c : cases) {
         const dos::names::Component read = dos::names::read_component(c.part);
         EXPECT_EQ(read.form, c.form) << c.part;
         if (read.form != Form::invalid) {
             EXPECT_EQ(read.size, c.size) << c.part;
+            EXPECT_EQ(std::string(read.cut, read.cut_size), c.cut) << c.part;
         }
     }
 }
@@ -143,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateCase{"*.*", "???????????"}, TemplateCase{"ABCDEFGHIJ.TXT", "ABCDEFGHTXT"},
                       TemplateCase{"ABCDEFGH.TXTX", "ABCDEFGHTXT"}, TemplateCase{".LOG", "        LOG"},
                       TemplateCase{"*.L", "????????L  "}, TemplateCase{"*.?X?", "?????????X?"},
-                      TemplateCase{"", "           "}, TemplateCase{"A*B*C.D*E", "A???????D??"}));
+                      TemplateCase{"", "           "}, TemplateCase{"A*B*C.D*E", "A???????D??"},
+                      // A double-byte character that does not fit whole is dropped whole.
+                      TemplateCase{"ABCDEF\x95\x5C", "ABCDEF\x95\x5C   "},
+                      TemplateCase{"ABCDEFG\x95\x5C", "ABCDEFG    "}, TemplateCase{"A.BC\x95\x5C", "A       BC "},
+                      TemplateCase{"A.\x95\x5Cx", "A       \x95\x5CX"}));
 
 TEST(WildcardMatch, QuestionMarkAlsoMatchesThePadding) {
     EXPECT_TRUE(wildcard_matches("FABC??", "FABC"));

@@ -24,6 +24,8 @@ protected:
         make_file("d/SUB/abc");
         make_folder("d/\x95\x5C");  // a Shift-JIS name whose trail byte is '\'
         make_file("d/\x95\x5C/A.TXT");
+        make_folder("d/long-folder");
+        make_file("d/long-folder/file.txt");
         drive_ = at("d");
         set_variable("DOSDRIVE_C", drive_);
     }
@@ -78,6 +80,12 @@ const MapCase map_cases[] = {
     {"d/SUB", "Abc", "d/SUB/Abc", true, Error::none},
     {"d/SUB", "aBC", "d/SUB/ABC", true, Error::none},
     {"d/SUB", "C:\\\x95\x5C\\a.txt", "d/\x95\x5C/A.TXT", true, Error::none},
+    // Past 8.3: a host name as written, else the name DOS cuts it to, which
+    // a new file gets.
+    {"d/SUB", "C:\\long-folder\\file.txt", "d/long-folder/file.txt", true, Error::none},
+    {"d/SUB", "FILE.TXTX", "d/SUB/file.txt", true, Error::none},
+    {"d/SUB", "C:\\SUB\\NewFile12.Text", "d/SUB/NewFile1.Tex", false, Error::none},
+    {"d/SUB", "C:\\long-folder-2\\file.txt", "", false, Error::path_not_found},
     // '/' separates as '\' does: a leading one is the current drive's root.
     {"d/SUB", "/TOOLS/MENUGEN.EXE", "d/Tools/Menugen.exe", true, Error::none},
     {"d/SUB", "/sub/../X.CFG", "d/X.CFG", false, Error::none},
