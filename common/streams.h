@@ -36,7 +36,6 @@ public:
 
     // True once a write has failed or come back short (a full disk).
     bool failed() const { return failed_; }
-    dos::Handle handle() const { return handle_; }
 
 private:
     static void put(fmt::Sink* self, const char* bytes, size_t count);

@@ -35,7 +35,8 @@ enum class Look : uint8_t {
 // The environment test on `length` bytes of data starting at paragraph
 // `data_segment` (a 32-bit paragraph number: the block after FFFFh cannot
 // be reached and reads as unreadable). The first byte is read even when
-// `length` is 0, as it always was.
+// `length` is 0: a block of no paragraphs is judged by the byte after its
+// control block, the type byte of the next one.
 Look look_at_block_data(uint32_t data_segment, uint32_t length);
 
 // How a block came out of the examination.

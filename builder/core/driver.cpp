@@ -81,7 +81,6 @@ void build_slot_list() {
     for (int g = 0; g < s.group_count; ++g)
         for (int m = 0; m < s.groups[g]->member_count; ++m)
             add_slot_pair(&s.groups[g]->members[m], s.groups[g]->members[m].name.c_str());
-    state.entry_count = state.slots_used / 2;
 }
 
 }  // namespace

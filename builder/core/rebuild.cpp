@@ -92,7 +92,6 @@ void set_up_rebuild(const char* forum) {
     }
     r.slots_used = 0;
     add_slot_pair(entry, forum);
-    r.entry_count = 1;
     // The per-forum file is exactly the forum name and ".CFG" in the
     // per-forum folder. A name that is empty (".CFG" alone is no DOS
     // name), holds a separator, a drive or a wildcard, or a path that does

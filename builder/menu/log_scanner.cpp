@@ -229,9 +229,6 @@ ScanResult scan_log(LogSlot& slot, const dos::Handle* log, bool split_mode, Text
     const char* path_end = path + slot.text.length();
     const char* file_name = file_name_part(path, path_end);
     const size_t name_length = path_end > file_name ? static_cast<size_t>(path_end - file_name) - 1 : 0;
-    static FixedText<log_slot_room> forum_name;
-    __builtin_memcpy(forum_name.data, file_name, name_length);
-    forum_name.data[name_length] = '\0';
     if (kind == LogKind::message) split_log_style = text::find(s.logstyle.c_str(), "SPLIT") != nullptr;
     static FixedText<pad_base_room> pad_base;
     size_t base_length = static_cast<size_t>(file_name - path);

@@ -206,7 +206,7 @@ void write_group_and_main_menus(TextOutput& out) {
     Settings& s = settings();
     RunState& r = run_state();
 
-    if (r.entry_count > s.forum_count) {
+    if (s.member_pool_count > 0) {
         int entry = s.forum_count;
         char* const gexec = r.log_buffer;
         const size_t gexec_length = put_exec_lines(gexec, s.gexec, s.gexec_count);

@@ -50,7 +50,6 @@ const KindInfo kinds[3] = {
 // of the table, rather than a list of every ending found, so that a folder
 // with any number of matching files loses no pad file.
 bool present[3][room_count];
-unsigned searches;
 
 // The direct index of a pad file ending: every row of the table gives
 // rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
@@ -111,7 +110,6 @@ const char* search_pad_files(const char* pad_base) {
     static FixedText<pattern_room> pattern;
     pattern.assign(pad_base);
     if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
-    ++searches;
     static dos::FindData found;
     // Only the names count, so the search need not give stamps or sizes.
     dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names);
@@ -345,12 +343,6 @@ void write_menu(TextOutput& out, int kind, const Forum& f, const TableRow* rows,
 }
 
 }  // namespace
-
-bool pad_file_present(int row, int room) {
-    return row >= 0 && row < 3 && room >= 0 && room < room_count && present[row][room];
-}
-
-unsigned pad_searches_made() { return searches; }
 
 const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
                             const TableRow* rows, int row_count, const char* pad_base, const ForumEntry& entry) {

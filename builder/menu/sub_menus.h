@@ -23,11 +23,3 @@ struct TableRow {
 [[nodiscard]] const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
                                           const TableRow* rows, int row_count, const char* pad_base,
                                           const ForumEntry& entry);
-
-// Whether the last pad file search found the pad file of `room` (0 to 20)
-// in suffix row `row` (0 conference room, 1 RTN, 2 library).
-bool pad_file_present(int row, int room);
-
-// The number of directory searches made so far in this process (a forum
-// costs one, whatever its number of rooms).
-unsigned pad_searches_made();

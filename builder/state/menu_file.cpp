@@ -1,7 +1,6 @@
 #include "builder/state/menu_file.h"
 
 #include "common/fixed_text.h"
-#include "common/text.h"
 #include "platform/names/dos_names.h"
 
 namespace {
@@ -33,10 +32,21 @@ size_t whole_characters(names::Text text, size_t room) {
     return at;
 }
 
+// Whether `extension` begins with three of `mark`. The pair keeps the
+// menu file's name and puts the mark before the first two characters of
+// its extension, so a name of the pair is the menu file's own, as DOS reads
+// a name (by its first eight and three characters), exactly when the
+// extension begins with three of that name's mark.
+bool begins_with_three(names::Text extension, char mark) {
+    return extension.size >= 3 && extension.data[0] == mark && extension.data[1] == mark && extension.data[2] == mark;
+}
+
 // `path`'s pair into `sibling`, the new file's name set. False when the
 // path names no file (it ends in a separator, or is empty) or a device,
-// the pair does not fit, or the new file's name would be the menu file's
-// own ("MENU.$$$").
+// the pair does not fit, or either name of the pair is the menu file's own
+// as DOS reads it ("MENU.$$$", "MENU.~~~", "MENU.$$$X"): the new file
+// would be the old one, or the old one would be deleted as one left
+// behind before the new one has its name.
 bool make_sibling(const char* path) {
     const names::Text whole(path);
     const size_t start = names::name_start(whole);
@@ -46,6 +56,7 @@ bool make_sibling(const char* path) {
     while (dot < name.size && name.data[dot] != '.') ++dot;
     const size_t base = whole_characters(name.part(0, dot), 8);
     const names::Text extension = dot < name.size ? name.from(dot + 1) : names::Text("", 0);
+    if (begins_with_three(extension, fresh_mark) || begins_with_three(extension, previous_mark)) return false;
     const size_t kept = whole_characters(extension, 2);
     const size_t length = start + base + 2 + kept;
     if (length > sibling.room) return false;
@@ -56,7 +67,7 @@ bool make_sibling(const char* path) {
     __builtin_memcpy(out + mark_at + 1, extension.data, kept);
     out[length] = '\0';
     set_mark(fresh_mark);
-    return !text::equal_ignoring_case(out + start, name.data);
+    return true;
 }
 
 }  // namespace

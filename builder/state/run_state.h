@@ -47,7 +47,6 @@ struct RunState {
     bool split_mode;
     bool single_forum;
 
-    int entry_count;
     int slots_used;
     LogSlot slots[log_slot_count];
 

@@ -93,6 +93,40 @@ TEST(FullDisk, MenuFileThatCannotBeWrittenFailsTheRun) {
     }
 }
 
+// A menu file whose own name, as DOS reads it (eight and three characters,
+// case ignored), is one of its pair is written in place: the new file
+// would be the old one, or the old one would be deleted as one left behind
+// before the new one took its name. The other name of the pair is never
+// written, so a full disk behind it changes nothing.
+TEST(FullDisk, MenuFileNamedLikeItsPairIsWrittenInPlace) {
+    struct PairCase {
+        const char* menu_file;  // in NAV
+        const char* pair;       // the other name of its pair, linked to /dev/full
+    };
+    const PairCase cases[] = {
+        {"MENU.$$$", "MENU.~$$"},
+        {"MENU.~~~", "MENU.$~~"},
+        {"menu.~~~", "menu.$~~"},
+        {"MENU.$$$X", "MENU.$$$"},
+        {"MENU.~~~X", "MENU.$~~"},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.menu_file);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT",
+                std::string("@OUTFILE = C:\\NAV\\") + c.menu_file + "\n@LOGDIR = C:\\LOG\n@FORUM = A,FABC\n");
+        d.write("LOG/FABC_", one_forum_log);
+        d.write("LOG/FABC#", "");
+        d.write(std::string("NAV/") + c.menu_file, "the last good menu\r\n");
+        link_to(d, std::string("NAV/") + c.pair, "/dev/full");
+        support::RunResult r = support::run(d.install_menugen(), {}, d.root(), support::clean_environment());
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(d.read(std::string("NAV/") + c.menu_file).rfind(":FABC_M\r\n", 0), 0u);
+        EXPECT_TRUE(fs::is_symlink(fs::path(d.root()) / "NAV" / c.pair));
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(d.root()) / "NAV"), fs::directory_iterator()), 2);
+    }
+}
+
 // With no menu file the menu goes to standard output; when that is full
 // too, nothing of the menu is anywhere and the run says so.
 TEST(FullDisk, MenuOnStandardOutputThatCannotBeWritten) {
