@@ -9,9 +9,10 @@ enum class GlobalLogOutcome {
     out_of_memory,  // the record table could not be had
     cannot_create,  // the output file could not be created
     cannot_search,  // the directory search broke off with an error; the
-                    // output file is left as it was
+                    // output file is left as it was (emptied, when it is
+                    // one the run writes in place)
     cannot_write,   // the output file could not be written whole, and is
-                    // left as it was
+                    // left as it was (likewise)
 };
 
 struct [[nodiscard]] GlobalLogResult {
