@@ -22,6 +22,7 @@
 #include "builder/menu/global_log.h"
 #include "builder/state/settings.h"
 #include "tests/builder/builder_support.h"
+#include "tests/utc_time.h"
 
 namespace {
 
@@ -35,15 +36,8 @@ struct Stamp {
 // Sets a host file's modification time; the fixture runs under TZ=UTC, so
 // the backend's local time is this time.
 void set_mtime(const std::string& host_path, Stamp s) {
-    std::tm tm{};
-    tm.tm_year = s.year - 1900;
-    tm.tm_mon = s.month - 1;
-    tm.tm_mday = s.day;
-    tm.tm_hour = s.hour;
-    tm.tm_min = s.minute;
-    tm.tm_sec = s.second;
     timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = timegm(&tm);
+    times[0].tv_sec = times[1].tv_sec = test_time::utc(s.year, s.month, s.day, s.hour, s.minute, s.second);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0) << host_path;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/names/dos_names.h"
 #include "tests/conformance/cases.h"
+#include "tests/utc_time.h"
 
 namespace conformance {
 
@@ -54,14 +55,8 @@ void write_fixture(const std::string& root, bool plain_names) {
         }
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << f.content;
-        struct tm utc {};
-        utc.tm_year = f.year - 1900;
-        utc.tm_mon = f.month - 1;
-        utc.tm_mday = f.day;
-        utc.tm_hour = f.hour;
-        utc.tm_min = f.minute;
-        utc.tm_sec = f.second;
-        const struct timespec times[2] = {{timegm(&utc), 0}, {timegm(&utc), 0}};
+        const time_t when = test_time::utc(f.year, f.month, f.day, f.hour, f.minute, f.second);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
         utimensat(AT_FDCWD, path.c_str(), times, 0);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/host/host_files.h"
 #include "tests/platform/platform_support.h"
+#include "tests/utc_time.h"
 
 namespace {
 
@@ -145,15 +146,7 @@ TEST_F(Search, DirectoriesOnlyWithTheDirectoryBit) {
 TEST_F(Search, RecordFields) {
     set_zone("UTC0");
     make_file("c/SIZED.DAT", std::string(1234, 'x'));
-    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
-    struct tm when {};
-    when.tm_year = 2026 - 1900;
-    when.tm_mon = 11;
-    when.tm_mday = 20;
-    when.tm_hour = 1;
-    when.tm_min = 47;
-    when.tm_sec = 7;
-    times[1].tv_sec = timegm(&when);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {test_time::utc(2026, 12, 20, 1, 47, 7), 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, at("c/SIZED.DAT").c_str(), times, 0), 0);
     ASSERT_EQ(utimensat(AT_FDCWD, at("c/FABCD1").c_str(), times, 0), 0);
 

@@ -5,6 +5,7 @@
 
 #include "platform/host/host_files.h"
 #include "tests/platform/platform_support.h"
+#include "tests/utc_time.h"
 
 namespace {
 
@@ -12,16 +13,7 @@ using dos::FileStamp;
 using dos::host::stamp_from_time;
 using dos::host::time_from_stamp;
 
-time_t utc(int year, int month, int day, int hour, int minute, int second) {
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return timegm(&t);
-}
+using test_time::utc;
 
 // A zone with summer time, written out so that no zone database is needed.
 constexpr const char* central_europe = "CET-1CEST,M3.5.0,M10.5.0/3";
