@@ -111,16 +111,10 @@ done
 # have read the keyword file and the logs of the floppy.
 rm -rf "$c"/*
 cp "$img" "$d/DIST.IMG"
-dos_dir() { echo "${1//\//\\}"; }
 {
   echo '@ECHO OFF'
   echo 'IMGMOUNT A D:\DIST.IMG -t floppy > NUL'
-  echo 'MD C:\LOG'
-  echo 'COPY A:\LOG\*.* C:\LOG > NUL'
-  for dir in "${log_dirs[@]}"; do
-    echo "MD C:\\$(dos_dir "$dir")"
-    echo "COPY A:\\$(dos_dir "$dir")\\*.* C:\\$(dos_dir "$dir") > NUL"
-  done
+  dos_copy_tree "$dos_root/examples/drive/LOG" 'A:\LOG' 'C:\LOG'
   echo 'MD C:\NAV'
   dos_step MENUGEN 'A:\MENUGEN.EXE'
   echo 'IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\MENU.CFG > NUL'

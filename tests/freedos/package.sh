@@ -39,19 +39,12 @@ for f in MENUGEN.EXE TSRGATE.EXE; do
   cmp -s "$c/BIN/$f" "$dos/$f" || say "BIN/$f in the package is not the build's: make the dist target anew"
 done
 [ $fail = 0 ] || exit 1
-mapfile -t log_dirs < <(cd "$c/$doc" && find LOG -mindepth 1 -type d | LC_ALL=C sort)
 
-dos_dir() { echo "${1//\//\\}"; }
 {
   echo '@ECHO OFF'
   echo 'SET DOSDIR=C:'
   echo 'COPY %DOSDIR%\DOC\MENUGEN\MENUGEN.DAT %DOSDIR%\BIN > NUL'
-  echo 'MD C:\LOG'
-  echo 'COPY %DOSDIR%\DOC\MENUGEN\LOG\*.* C:\LOG > NUL'
-  for dir in "${log_dirs[@]}"; do
-    echo "MD C:\\$(dos_dir "$dir")"
-    echo "COPY %DOSDIR%\\DOC\\MENUGEN\\$(dos_dir "$dir")\\*.* C:\\$(dos_dir "$dir") > NUL"
-  done
+  dos_copy_tree "$c/$doc/LOG" '%DOSDIR%\DOC\MENUGEN\LOG' 'C:\LOG'
   echo 'MD C:\NAV'
   dos_step MENUGEN 'C:\BIN\MENUGEN.EXE'
   echo 'IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\MENUGEN.CFG > NUL'
@@ -60,6 +53,7 @@ dos_dir() { echo "${1//\//\\}"; }
 dos_run "$c" "$d" 60 || exit 1
 
 # What DOS copied is what the package holds.
+dos_dir() { echo "${1//\//\\}"; }
 cmp -s "$c/BIN/MENUGEN.DAT" "$work/package/$doc/MENUGEN.DAT" || say "C:\\BIN\\MENUGEN.DAT is not the package's sample"
 while IFS= read -r f; do
   cmp -s "$c/$f" "$work/package/$doc/$f" || say "DOS's copy of C:\\$(dos_dir "$doc/$f") in C:\\$(dos_dir "$f") differs"
