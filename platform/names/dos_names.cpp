@@ -56,7 +56,7 @@ NameTemplate blank_template() {
 
 // The characters DOS refuses in a file name, besides control characters
 // and the blank. The dot only separates the extension.
-bool forbidden(unsigned char c) {
+constexpr bool forbidden(unsigned char c) {
     if (c <= 0x20 || c == 0x7F) return true;
     switch (c) {
         case '"': case '*': case '+': case ',': case '.': case '/': case ':':
@@ -66,24 +66,6 @@ bool forbidden(unsigned char c) {
         default:
             return false;
     }
-}
-
-// A name part of 1 to `room` bytes made only of allowed characters; a
-// double-byte character counts two bytes and its trail byte may be any
-// byte DOS accepts as one.
-bool valid_part(Text part, size_t room) {
-    if (part.size == 0 || part.size > room) return false;
-    for (size_t i = 0; i < part.size; ++i) {
-        const unsigned char c = part[i];
-        if (is_lead_byte(c)) {
-            if (i + 1 >= part.size) return false;
-            const unsigned char trail = part[++i];
-            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
-            continue;
-        }
-        if (forbidden(c)) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -147,26 +129,42 @@ Component read_component(Text part) {
     return out;
 }
 
-Device device_named(Text component) {
-    // Each name followed by its device's number; no name holds a byte
-    // below 20h.
-    static const char devices[] =
-        "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
-    const size_t base = first_dot(component);
-    // Every name of the table is 3, 4 or 6 letters long. A search tests each
-    // name it lists, so the usual name is turned away here, before the table.
+namespace {
+
+// The device whose name is the `base` bytes at `name`, ASCII case ignored.
+// Every device's name is 3, 4 or 6 letters long and begins with A, C, L, N
+// or P: a search tests each name it lists, so nearly every name is turned
+// away by its length and its first letter, before any compare.
+Device device_of_base(const char* name, size_t base) {
     if (base != 3 && base != 4 && base != 6) return Device::none;
-    const char* d = devices;
-    while (*d) {
-        size_t i = 0;
-        while (d[i] >= ' ' && i < base && upper_letter(component.data[i]) == d[i]) ++i;
-        const bool same = i == base && d[i] < ' ';
-        while (*d >= ' ') ++d;
-        if (same) return static_cast<Device>(*d);
-        ++d;
+    // The letters of `device` from the second on are those of the name.
+    auto rest_is = [name](const char* device, size_t size) {
+        for (size_t i = 1; i < size; ++i)
+            if (upper_letter(name[i]) != device[i]) return false;
+        return true;
+    };
+    // COM1 to COM4, LPT1 to LPT3: three letters, then a digit.
+    auto numbered = [name, rest_is](const char* device, char last) {
+        return rest_is(device, 3) && name[3] >= '1' && name[3] <= last;
+    };
+    switch (upper_letter(name[0])) {
+    case 'N': return base == 3 && rest_is("NUL", 3) ? Device::null : Device::none;
+    case 'A': return base == 3 && rest_is("AUX", 3) ? Device::serial : Device::none;
+    case 'P': return base == 3 && rest_is("PRN", 3) ? Device::printer : Device::none;
+    case 'L': return base == 4 && numbered("LPT", '3') ? Device::printer : Device::none;
+    case 'C':
+        if (base == 3) return rest_is("CON", 3) ? Device::console : Device::none;
+        if (base == 4) return numbered("COM", '4') ? Device::serial : Device::none;
+        return rest_is("CLOCK$", 6) ? Device::clock : Device::none;
+    default: return Device::none;
     }
-    return Device::none;
 }
+
+}  // namespace
+
+Device device_named(Text component) { return device_of_base(component.data, first_dot(component)); }
+
+Device device_named(const HostName& name) { return device_of_base(name.shown, name.base); }
 
 NameTemplate pattern_template(Text pattern) {
     NameTemplate out = blank_template();
@@ -199,18 +197,93 @@ bool wildcard_matches(Text pattern, Text dos_name) {
     return template_matches(pattern_template(pattern), name_template(dos_name));
 }
 
+namespace {
+
+// What read_host_name makes of each byte: the byte a name shows for it
+// (an ASCII letter upper-cased), or one of the marks below, which stand
+// where no byte of a valid name can (a NUL and control characters are
+// refused, so none is shown).
+constexpr uint8_t end_mark = 0, refused = 1, lead_mark = 2, dot_mark = 3;
+
+struct ByteTable {
+    uint8_t shown[256];
+};
+
+constexpr ByteTable make_byte_table() {
+    ByteTable table{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        table.shown[c] = b == '\0'          ? end_mark
+                         : b == '.'         ? dot_mark
+                         : is_lead_byte(b)  ? lead_mark
+                         : forbidden(b)     ? refused
+                                            : static_cast<uint8_t>(upper_letter(static_cast<char>(b)));
+    }
+    return table;
+}
+
+constexpr ByteTable byte_table = make_byte_table();
+static_assert(byte_table.shown[' '] == refused && byte_table.shown['a'] == 'A' && byte_table.shown[0x95] == lead_mark,
+              "the marks stand only where no name byte can");
+
+}  // namespace
+
+size_t read_host_name(const char* host_name, HostName& out) {
+    for (char& c : out.shown) c = '\0';
+    for (char& c : out.fcb.at) c = ' ';
+    // `field` is the next FCB position and `room` the end of the part it
+    // lies in: 8 for the name, 11 for the extension.
+    size_t at = 0, field = 0, room = 8, base = 0;
+    uint32_t lowered = 0;
+    for (;; ++at) {
+        const unsigned char c = static_cast<unsigned char>(host_name[at]);
+        const uint8_t shown = byte_table.shown[c];
+        if (shown > dot_mark) {
+            if (field == room) return 0;
+            lowered |= uint32_t(shown != c) << at;
+            out.shown[at] = static_cast<char>(shown);
+            out.fcb.at[field++] = static_cast<char>(shown);
+            continue;
+        }
+        if (shown == end_mark) break;
+        if (shown == refused) return 0;
+        if (shown == dot_mark) {
+            // One dot, with a name before it.
+            if (room == 11 || at == 0) return 0;
+            base = at;
+            out.shown[at] = '.';
+            field = 8;
+            room = 11;
+            continue;
+        }
+        // A double-byte character whole in its part; its trail byte is any
+        // DOS accepts as one (a NUL or a dot is none) and is not a letter to
+        // upper-case.
+        const unsigned char trail = static_cast<unsigned char>(host_name[at + 1]);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC || field + 2 > room) return 0;
+        out.shown[at] = static_cast<char>(c);
+        out.shown[++at] = static_cast<char>(trail);
+        out.fcb.at[field++] = static_cast<char>(c);
+        out.fcb.at[field++] = static_cast<char>(trail);
+    }
+    // A dot that ends the name leaves it no extension: no valid name.
+    if (at == 0 || (room == 11 && field == 8)) return 0;
+    out.size = static_cast<uint8_t>(at);
+    out.base = static_cast<uint8_t>(room == 8 ? at : base);
+    out.lowered = static_cast<uint16_t>(lowered);
+    return at;
+}
+
 size_t dos_name_into(Text host_name, char* out) {
     if (host_name.size == 0 || host_name.size > 12) return 0;
-    const size_t dot = first_dot(host_name);
-    if (dot == host_name.size) {
-        if (!valid_part(host_name, 8)) return 0;
-    } else if (!valid_part(host_name.part(0, dot), 8) || !valid_part(host_name.from(dot + 1), 3)) {
-        return 0;
-    }
-    if (device_named(host_name) != Device::none) return 0;
-    for (size_t i = 0; i < host_name.size; ++i) out[i] = host_name.data[i];
-    out[host_name.size] = '\0';
-    upper_case(out, host_name.size);
+    char terminated[13];
+    for (size_t i = 0; i < host_name.size; ++i) terminated[i] = host_name.data[i];
+    terminated[host_name.size] = '\0';
+    HostName read;
+    // A NUL inside the text ends the read early: no valid name either.
+    if (read_host_name(terminated, read) != host_name.size) return 0;
+    if (device_named(read) != Device::none) return 0;
+    for (size_t i = 0; i <= host_name.size; ++i) out[i] = read.shown[i];
     return host_name.size;
 }
 
