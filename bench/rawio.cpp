@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bench/plan_steps.h"
+
 namespace {
 
 char plan[16384];
@@ -35,13 +37,6 @@ uint32_t number(const char* s) {
     uint32_t n = 0;
     while (*s >= '0' && *s <= '9') n = n * 10 + static_cast<uint32_t>(*s++ - '0');
     return n;
-}
-
-// The field after the one at `s`, with the blank before it made a NUL.
-char* next_field(char* s) {
-    while (*s && *s != ' ') ++s;
-    if (*s) *s++ = '\0';
-    return s;
 }
 
 // The DOS path at `s` as a host path relative to the drive's root, in
@@ -111,24 +106,16 @@ int main(int argc, char** argv) {
 
     char* line = plan;
     while (*line) {
-        char* end = line;
-        while (*end && *end != '\n') ++end;
-        char* after = *end ? end + 1 : end;
-        *end = '\0';
-        if (end > line && end[-1] == '\r') end[-1] = '\0';
-        const char kind = line[0];
-        char* path = next_field(line);
-        char* third = next_field(path);
-        char* fourth = next_field(third);
-        path = host_path(path);
-        switch (kind) {
-        case 'R': read_file(path, number(third), number(fourth)); break;
+        steps::Step step;
+        line = steps::take_step(line, step);
+        char* path = host_path(step.path);
+        switch (step.kind) {
+        case 'R': read_file(path, number(step.third), number(step.fourth)); break;
         case 'O': case 'S': open_only(path); break;
         case 'F': case 'G': list_folder(path); break;
-        case 'W': write_file(path, number(third)); break;
+        case 'W': write_file(path, number(step.third)); break;
         default: break;
         }
-        line = after;
     }
     return 0;
 }
