@@ -44,16 +44,47 @@ bool operator<(const Key& a, const Key& b) { return a.high != b.high ? a.high < 
 constexpr int lowered_at = 20;
 constexpr uint64_t folder_bit = 1;
 
-Key key_of(const names::HostName& name, bool folder) {
-    uint64_t first;
-    uint32_t rest;
-    std::memcpy(&first, name.shown, sizeof first);
-    std::memcpy(&rest, name.shown + sizeof first, sizeof rest);
+// Eight or four bytes of a name as a number in their byte order, and back.
+constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+uint64_t load_in_order(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return little_endian ? __builtin_bswap64(word) : word;
+}
+
+uint32_t load_in_order32(const char* bytes) {
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return little_endian ? __builtin_bswap32(word) : word;
+}
+
+void store_in_order(uint64_t number, char* bytes) {
+    const uint64_t word = little_endian ? __builtin_bswap64(number) : number;
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+void store_in_order32(uint32_t number, char* bytes) {
+    const uint32_t word = little_endian ? __builtin_bswap32(number) : number;
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// The key of the host name `host` (16 bytes readable from it) read as
+// `name`.
+Key key_of(const char* host, const names::HostName& name, bool folder) {
+    const uint64_t first = load_in_order(name.shown);
+    const uint32_t rest = load_in_order32(name.shown + sizeof first);
+    // The host name differs from the shown one only where a lower-case
+    // letter was upper-cased; past its end the bytes are not the name's.
+    const uint64_t host_first = load_in_order(host);
+    const uint32_t host_rest = load_in_order32(host + sizeof first);
+    const uint64_t in_name = name.size >= 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * name.size));
+    const uint32_t rest_in_name = name.size <= 8 ? 0 : uint32_t(~(~uint64_t(0) >> (8 * (name.size - 8))) >> 32);
     uint64_t lowered = 0;
-    for (uint16_t bits = name.lowered; bits != 0; bits = static_cast<uint16_t>(bits & (bits - 1)))
-        lowered |= uint64_t(1) << (lowered_at + 11 - __builtin_ctz(bits));
-    return Key{uint64_t(__builtin_bswap32(rest)) << 32 | lowered | (folder ? folder_bit : 0),
-               __builtin_bswap64(first)};
+    if (((first ^ host_first) & in_name) != 0 || ((rest ^ host_rest) & rest_in_name) != 0)
+        for (size_t i = 0; i < name.size; ++i)
+            if (host[i] != name.shown[i]) lowered |= uint64_t(1) << (lowered_at + 11 - i);
+    return Key{uint64_t(rest) << 32 | lowered | (folder ? folder_bit : 0), first};
 }
 
 bool is_folder(const Key& key) { return (key.low & folder_bit) != 0; }
@@ -65,10 +96,8 @@ bool shown_alike(const Key& a, const Key& b) {
 
 // The name the key shows, NUL-terminated, into 13 bytes.
 void shown_name(const Key& key, char* out) {
-    const uint64_t first = __builtin_bswap64(key.high);
-    const uint32_t rest = __builtin_bswap32(static_cast<uint32_t>(key.low >> 32));
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + sizeof first, &rest, sizeof rest);
+    store_in_order(key.high, out);
+    store_in_order32(static_cast<uint32_t>(key.low >> 32), out + 8);
     out[12] = '\0';
 }
 
@@ -206,12 +235,15 @@ struct Matcher {
     uint64_t mask[2] = {0, 0};
 
     explicit Matcher(const names::NameTemplate& pattern) {
+        char bytes[16] = {};
+        char kept[16] = {};
         for (size_t i = 0; i < sizeof pattern.at; ++i) {
             if (pattern.at[i] == '?') continue;
-            const int shift = static_cast<int>(8 * (i % 8));
-            value[i / 8] |= uint64_t(static_cast<unsigned char>(pattern.at[i])) << shift;
-            mask[i / 8] |= uint64_t(0xFF) << shift;
+            bytes[i] = pattern.at[i];
+            kept[i] = static_cast<char>(0xFF);
         }
+        std::memcpy(value, bytes, sizeof value);
+        std::memcpy(mask, kept, sizeof mask);
     }
 
     bool matches(const names::NameTemplate& name) const {
@@ -234,7 +266,6 @@ bool read_dot_entry(const char* host_name, names::HostName& out) {
     std::memset(out.fcb.at, '.', size);
     out.size = static_cast<uint8_t>(size);
     out.base = 0;
-    out.lowered = 0;
     return true;
 }
 
@@ -250,14 +281,17 @@ bool read_dot_entry(const char* host_name, names::HostName& out) {
 // is handed out (hand_out). False when the listing broke off with an
 // error: what it gave so far is not the folder.
 bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories, Listing& out) {
-    // One getdents64 takes a folder of about two thousand 8.3 names.
-    alignas(struct dirent64) static char buffer[64 * 1024];
+    // One getdents64 takes a folder of about two thousand 8.3 names. A host
+    // name is read as 16 bytes (key_of), so the buffer has room for them
+    // past a record that ends at its end.
+    constexpr size_t listing_bytes = 64 * 1024;
+    alignas(struct dirent64) static char buffer[listing_bytes + 16];
     const Matcher matcher(pattern);
     std::vector<Key>& keys = out.keys;
     keys.clear();
     size_t folders = 0;
     for (;;) {
-        const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
+        const ssize_t got = getdents64(folder_fd, buffer, listing_bytes);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
@@ -288,7 +322,7 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
             }
             if (folder && !directories) continue;
             folders += folder;
-            keys.push_back(key_of(read, folder));
+            keys.push_back(key_of(item->d_name, read, folder));
         }
     }
     // Folders first, then files, each sorted by itself.

@@ -234,13 +234,11 @@ size_t read_host_name(const char* host_name, HostName& out) {
     // `field` is the next FCB position and `room` the end of the part it
     // lies in: 8 for the name, 11 for the extension.
     size_t at = 0, field = 0, room = 8, base = 0;
-    uint32_t lowered = 0;
     for (;; ++at) {
         const unsigned char c = static_cast<unsigned char>(host_name[at]);
         const uint8_t shown = byte_table.shown[c];
         if (shown > dot_mark) {
             if (field == room) return 0;
-            lowered |= uint32_t(shown != c) << at;
             out.shown[at] = static_cast<char>(shown);
             out.fcb.at[field++] = static_cast<char>(shown);
             continue;
@@ -270,7 +268,6 @@ size_t read_host_name(const char* host_name, HostName& out) {
     if (at == 0 || (room == 11 && field == 8)) return 0;
     out.size = static_cast<uint8_t>(at);
     out.base = static_cast<uint8_t>(room == 8 ? at : base);
-    out.lowered = static_cast<uint16_t>(lowered);
     return at;
 }
 

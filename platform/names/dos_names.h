@@ -169,10 +169,6 @@ struct HostName {
     NameTemplate fcb;
     uint8_t size;  // bytes of the name, shown and on the host alike
     uint8_t base;  // bytes before the dot
-    // Bit i is set when byte i of the host name is a lower-case letter,
-    // shown upper-cased: the host name is the shown one with these bytes
-    // lower-cased again, and spelled as shown when none is set.
-    uint16_t lowered;
 };
 
 // Reads the NUL-terminated host name `host_name` into `out`: its size, or
