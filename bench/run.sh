@@ -20,7 +20,8 @@
 #      C:\LOG\NAME\NAME~O     file: 4000 bytes each of Shift-JIS CR LF forum capture
 #      C:\LOG\NAME\NAME??     the 60 pad files of every entry's 20 rooms and libraries
 #                             (split log style); every folder holds 355 files matching
-#                             NAME??.
+#                             NAME??., and 77 names of every length DOS allows that no
+#                             search matches (C:\GLOG holds them too)
 #      C:\LOGR0, C:\LOGR10    the same logs with 0 and 10 rooms and libraries (and 0 and
 #                             30 pad files a forum)
 #      C:\GLOG\*.LOG          1000 global logs of varied sizes and dates
@@ -39,8 +40,15 @@
 #    C:\GLOG\*.LOG, and pick against a stat of its three files. full, split, forum
 #    and glog are also shown against iobase (build-bench/iobase, bench/iobase.cpp):
 #    one process making the same reads, folder listings and writes through the same
-#    host backend (the plans of bench/plans.sh, in C:\PLANS). BENCH_MENUGEN runs
-#    another build of MENUGEN in place of build-bench/menugen.
+#    host backend (the plans of bench/plans.sh, in C:\PLANS), and against rawio
+#    (build-bench/rawio, bench/rawio.cpp): the same plans made as bare system calls that
+#    read the inputs, list the folders with getdents64 and write the output. Against
+#    rawio are the goals: full build at most 1.15x, split-mode full build 1.0x,
+#    single-forum rebuild 1.15x, global log menu 1.3x, and the pick at most 1.1x
+#    /bin/true; each with the user-space instructions of one run of either side under
+#    callgrind (when valgrind is there), and the full build's directory search in
+#    instructions per name listed. A goal missed prints MISSED; it fails nothing.
+#    BENCH_MENUGEN runs another build of MENUGEN in place of build-bench/menugen.
 #    Then the growth of a full build: with 16, 32 and 64 entries, and with 0, 10 and 20
 #    rooms a forum.
 # 3. Under strace: the system calls of each kind per run of each case, per forum (the

@@ -129,42 +129,37 @@ Component read_component(Text part) {
     return out;
 }
 
-namespace {
-
-// The device whose name is the `base` bytes at `name`, ASCII case ignored.
-// Every device's name is 3, 4 or 6 letters long and begins with A, C, L, N
-// or P: a search tests each name it lists, so nearly every name is turned
-// away by its length and its first letter, before any compare.
-Device device_of_base(const char* name, size_t base) {
+Device device_named(Text component) {
+    // Each name followed by its device's number; no name holds a byte
+    // below 20h.
+    static const char devices[] =
+        "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
+    const size_t base = first_dot(component);
+    // Every name of the table is 3, 4 or 6 letters long. A search tests each
+    // name it lists, so the usual name is turned away here, before the table.
     if (base != 3 && base != 4 && base != 6) return Device::none;
-    // The letters of `device` from the second on are those of the name.
-    auto rest_is = [name](const char* device, size_t size) {
-        for (size_t i = 1; i < size; ++i)
-            if (upper_letter(name[i]) != device[i]) return false;
-        return true;
-    };
-    // COM1 to COM4, LPT1 to LPT3: three letters, then a digit.
-    auto numbered = [name, rest_is](const char* device, char last) {
-        return rest_is(device, 3) && name[3] >= '1' && name[3] <= last;
-    };
-    switch (upper_letter(name[0])) {
-    case 'N': return base == 3 && rest_is("NUL", 3) ? Device::null : Device::none;
-    case 'A': return base == 3 && rest_is("AUX", 3) ? Device::serial : Device::none;
-    case 'P': return base == 3 && rest_is("PRN", 3) ? Device::printer : Device::none;
-    case 'L': return base == 4 && numbered("LPT", '3') ? Device::printer : Device::none;
-    case 'C':
-        if (base == 3) return rest_is("CON", 3) ? Device::console : Device::none;
-        if (base == 4) return numbered("COM", '4') ? Device::serial : Device::none;
-        return rest_is("CLOCK$", 6) ? Device::clock : Device::none;
-    default: return Device::none;
+    const char* d = devices;
+    while (*d) {
+        size_t i = 0;
+        while (d[i] >= ' ' && i < base && upper_letter(component.data[i]) == d[i]) ++i;
+        const bool same = i == base && d[i] < ' ';
+        while (*d >= ' ') ++d;
+        if (same) return static_cast<Device>(*d);
+        ++d;
     }
+    return Device::none;
 }
 
-}  // namespace
-
-Device device_named(Text component) { return device_of_base(component.data, first_dot(component)); }
-
-Device device_named(const HostName& name) { return device_of_base(name.shown, name.base); }
+Device device_named(const HostName& name) {
+    // Every device's name is 3, 4 or 6 letters long and begins with A, C,
+    // L, N or P; the name is upper-cased already. A search tests each name
+    // it lists, so nearly every name is turned away here by its length and
+    // its first letter, before the table.
+    if (name.base != 3 && name.base != 4 && name.base != 6) return Device::none;
+    const char first = name.shown[0];
+    if (first != 'A' && first != 'C' && first != 'L' && first != 'N' && first != 'P') return Device::none;
+    return device_named(Text(name.shown, name.base));
+}
 
 NameTemplate pattern_template(Text pattern) {
     NameTemplate out = blank_template();
