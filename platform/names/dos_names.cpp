@@ -130,27 +130,22 @@ Component read_component(Text part) {
 }
 
 Device device_named(Text component) {
-    // The names of each length, each followed by its device's number.
+    // Each name followed by its device's number; no name holds a byte
+    // below 20h.
     static const char devices[] =
-        "NUL\1CON\2AUX\3PRN\4"
-        "COM1\3COM2\3COM3\3COM4\3LPT1\4LPT2\4LPT3\4"
-        "CLOCK$\5";
-    // Every name of the table is 3, 4 or 6 letters long. A search tests each
-    // name it lists, so the usual name is turned away by its length, and
-    // one of a device's length is compared only with the names of that
-    // length, most of them turned away by its first letter.
+        "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
     const size_t base = first_dot(component);
-    size_t first, count;
-    switch (base) {
-    case 3: first = 0, count = 4; break;
-    case 4: first = 4 * 4, count = 7; break;
-    case 6: first = 4 * 4 + 7 * 5, count = 1; break;
-    default: return Device::none;
-    }
-    for (const char* d = devices + first; count > 0; --count, d += base + 1) {
+    // Every name of the table is 3, 4 or 6 letters long. A search tests each
+    // name it lists, so the usual name is turned away here, before the table.
+    if (base != 3 && base != 4 && base != 6) return Device::none;
+    const char* d = devices;
+    while (*d) {
         size_t i = 0;
-        while (i < base && upper_letter(component.data[i]) == d[i]) ++i;
-        if (i == base) return static_cast<Device>(d[base]);
+        while (d[i] >= ' ' && i < base && upper_letter(component.data[i]) == d[i]) ++i;
+        const bool same = i == base && d[i] < ' ';
+        while (*d >= ' ') ++d;
+        if (same) return static_cast<Device>(*d);
+        ++d;
     }
     return Device::none;
 }
