@@ -69,7 +69,7 @@ void store_in_order32(uint32_t number, char* bytes) {
     std::memcpy(bytes, &word, sizeof word);
 }
 
-// The key of the host name `host` (16 bytes readable from it) read as
+// The key of the host name `host` (12 bytes readable from it) read as
 // `name`.
 Key key_of(const char* host, const names::HostName& name, bool folder) {
     const uint64_t first = load_in_order(name.shown);
@@ -282,8 +282,8 @@ bool read_dot_entry(const char* host_name, names::HostName& out) {
 // error: what it gave so far is not the folder.
 bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories, Listing& out) {
     // One getdents64 takes a folder of about two thousand 8.3 names. A host
-    // name is read as 16 bytes (key_of), so the buffer has room for them
-    // past a record that ends at its end.
+    // name is read as 12 bytes (key_of), so the buffer has room for them
+    // past a short record that ends at its end.
     constexpr size_t listing_bytes = 64 * 1024;
     alignas(struct dirent64) static char buffer[listing_bytes + 16];
     const Matcher matcher(pattern);
