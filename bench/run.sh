@@ -611,5 +611,9 @@ else
   echo "Traces and summaries: $out/strace-*.txt"
 fi
 
+# The series and the baselines write C:\NAV\MENU.CFG too: the drive is left with the
+# full build's, whose size the plans of bench/plans.sh take.
+sh -c "${cmd[full]}" >/dev/null 2>&1 || :
+
 echo
 if [ "$fails" = 0 ]; then echo "All checks passed."; else echo "$fails check(s) failed."; exit 1; fi
