@@ -23,6 +23,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "bench/plan_steps.h"
 #include "platform/dos.h"
 #include "platform/hints.h"
 
@@ -35,13 +36,6 @@ uint16_t number(const char* s) {
     uint16_t n = 0;
     while (*s >= '0' && *s <= '9') n = static_cast<uint16_t>(n * 10 + (*s++ - '0'));
     return n;
-}
-
-// The field after the one at `s`, with the blank before it made a NUL.
-char* next_field(char* s) {
-    while (*s && *s != ' ') ++s;
-    if (*s) *s++ = '\0';
-    return s;
 }
 
 void read_file(const char* path, uint16_t chunk, uint16_t reads) {
@@ -104,15 +98,12 @@ int dos_main(int argc, char** argv) {
 
     char* line = plan;
     while (*line) {
-        char* end = line;
-        while (*end && *end != '\n') ++end;
-        char* after = *end ? end + 1 : end;
-        *end = '\0';
-        if (end > line && end[-1] == '\r') end[-1] = '\0';
-        char kind = line[0];
-        char* path = next_field(line);
-        char* third = next_field(path);
-        char* fourth = next_field(third);
+        steps::Step step;
+        line = steps::take_step(line, step);
+        const char kind = step.kind;
+        char* path = step.path;
+        char* third = step.third;
+        char* fourth = step.fourth;
         if (!dry) {
             switch (kind) {
             case 'R': read_file(path, number(third), number(fourth)); break;
@@ -125,7 +116,6 @@ int dos_main(int argc, char** argv) {
             default: break;
             }
         }
-        line = after;
     }
     return 0;
 }

@@ -20,7 +20,8 @@
 #      C:\LOG\NAME\NAME~O     file: 4000 bytes each of Shift-JIS CR LF forum capture
 #      C:\LOG\NAME\NAME??     the 60 pad files of every entry's 20 rooms and libraries
 #                             (split log style); every folder holds 355 files matching
-#                             NAME??.
+#                             NAME??., and 77 names of every length DOS allows that no
+#                             search matches (C:\GLOG holds them too)
 #      C:\LOGR0, C:\LOGR10    the same logs with 0 and 10 rooms and libraries (and 0 and
 #                             30 pad files a forum)
 #      C:\GLOG\*.LOG          1000 global logs of varied sizes and dates
@@ -39,8 +40,15 @@
 #    C:\GLOG\*.LOG, and pick against a stat of its three files. full, split, forum
 #    and glog are also shown against iobase (build-bench/iobase, bench/iobase.cpp):
 #    one process making the same reads, folder listings and writes through the same
-#    host backend (the plans of bench/plans.sh, in C:\PLANS). BENCH_MENUGEN runs
-#    another build of MENUGEN in place of build-bench/menugen.
+#    host backend (the plans of bench/plans.sh, in C:\PLANS), and against rawio
+#    (build-bench/rawio, bench/rawio.cpp): the same plans made as bare system calls that
+#    read the inputs, list the folders with getdents64 and write the output. Against
+#    rawio are the goals: full build at most 1.15x, split-mode full build 1.0x,
+#    single-forum rebuild 1.15x, global log menu 1.3x, and the pick at most 1.1x
+#    /bin/true; each with the user-space instructions of one run of either side under
+#    callgrind (when valgrind is there), and the full build's directory search in
+#    instructions per name listed. A goal missed prints MISSED; it fails nothing.
+#    BENCH_MENUGEN runs another build of MENUGEN in place of build-bench/menugen.
 #    Then the growth of a full build: with 16, 32 and 64 entries, and with 0, 10 and 20
 #    rooms a forum.
 # 3. Under strace: the system calls of each kind per run of each case, per forum (the
@@ -65,12 +73,13 @@ export TZ=UTC LC_ALL=C
 
 # ---------------------------------------------------------------- build
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate iobase >/dev/null
+cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate iobase rawio >/dev/null
 # BENCH_MENUGEN times another build of MENUGEN on the same drive (an earlier
 # version, say) with everything else alike.
 bin=${BENCH_MENUGEN:-$root/build-bench/menugen}
 tsrgate=$root/build-bench/tsrgate
 iobase=$root/build-bench/iobase
+rawio=$root/build-bench/rawio
 
 # ---------------------------------------------------------------- generate
 forums=() members=()
@@ -166,8 +175,25 @@ f00_extras=()
   done
 }
 
+# Names of every length DOS allows beside them, in every folder that is searched (none
+# matches NAME??. or *.LOG): a name part of 1 to 8 characters with no extension and
+# with one of 1 to 3, in upper and lower case; names of a device's length that begin
+# like one (COM5, CLOCKS); and host names no search shows (longer than 8.3, a leading
+# dot, a blank).
+length_names=()
+{
+  for b in 1 2 3 4 5 6 7 8; do
+    for e in '' .T .TX .TXT; do
+      part=QABCDEFG; length_names+=("${part:0:b}$e")
+      part=qrstuvwx; length_names+=("${part:0:b}${e,,}")
+    done
+  done
+  length_names+=(NUX AUXI PRNT CON1 COM5 COM0 LPT4 CLOCKS CLOCK NULX.TXT longname.text .hidden 'SP ACE')
+}
+
 # generate_logs FOLDER ROOMS [extras]: logs, companion files and pad files of every
-# entry; with "extras", every entry's folder holds 355 names matching NAME??.
+# entry; with "extras", every entry's folder holds 355 names matching NAME??. and
+# the names of every length.
 generate_logs() {
   local dir=$1 rooms=$2 extras=${3:-} name
   local -a pads
@@ -179,7 +205,7 @@ generate_logs() {
     mkdir "$dir/$name"
     companion "$name" | sjis "$dir/$name/${name}~O"
     if (( ${#pads[@]} )); then (cd "$dir/$name" && touch "${pads[@]/#/$name}"); fi
-    if [ -n "$extras" ]; then (cd "$dir/$name" && touch "${f00_extras[@]/#/$name}"); fi
+    if [ -n "$extras" ]; then (cd "$dir/$name" && touch "${f00_extras[@]/#/$name}" "${length_names[@]}"); fi
     touch -d '1995-06-01 10:00:00' "$dir/${name}_" "$dir/${name}#"
   done
 }
@@ -255,11 +281,11 @@ generate() {
   done
   (cd "$drive/GLOG" && for n in $(seq 0 999); do
     touch -d "@$(( 757382400 + (n * 104729 % 1000) * 250000 + n ))" "L$(printf %04d "$n").LOG"
-  done)
+  done; touch "${length_names[@]}")
 }
 
 generate
-echo "Generated the drive C: in $drive (64 entries in 28 forums and 15 groups, 355 files in every folder of C:\LOG, 1000 global logs)."
+echo "Generated the drive C: in $drive (64 entries in 28 forums and 15 groups, 355 files matching NAME??. and ${#length_names[@]} others in every folder of C:\\LOG, 1000 global logs)."
 
 export DOSDRIVE_C=$drive
 cd "$drive"
@@ -280,7 +306,7 @@ all_inputs() {
 }
 cases=(full split pick forum glog tsrgate)
 series=(e16 e32 full r0 r10)
-declare -A what cmd inputs output base shell
+declare -A what cmd inputs output base shell many
 what[full]='full build';                  cmd[full]='./TOOLS/MENUGEN.EXE'
 what[split]='full build, split mode';     cmd[split]='./TOOLS/MENUGEN.EXE /DSPLIT'
 what[pick]='split pick, up to date';      cmd[pick]="./TOOLS/MENUGEN.EXE $(q '/FF01' '/GC:\SPLIT\' '/LC:\LOG')"
@@ -312,29 +338,38 @@ fi
 # The baselines. A command of one program runs without a shell (shell[c]=none), so
 # that the comparison with /bin/true sees no shell at all.
 cat_baseline() { echo "cat ${inputs[$1]} >/dev/null; head -c $(stat -c %s "${output[$1]}") /dev/zero >$out/baseline.out"; }
-for c in "${cases[@]}" "${series[@]}"; do
+# The series first: it writes C:\NAV\MENU.CFG too, which the plans below take the full
+# build's size from.
+for c in "${series[@]}" "${cases[@]}"; do
   [ "$c" = tsrgate ] && continue
   rc=0; sh -c "${cmd[$c]}" >/dev/null 2>&1 || rc=$?
   [ "$rc" = 0 ] || fail "$c: MENUGEN ended with exit code $rc"
   [ -n "${output[$c]:-}" ] && base[$c]=$(cat_baseline "$c")
 done
-base[pick]=/bin/true;                  shell[pick]=none
-base[tsrgate]='pgrep -f KITE.OVL';     shell[tsrgate]=none
+base[pick]=/bin/true;                  shell[pick]=none;     many[pick]=1
+base[tsrgate]='pgrep -f KITE.OVL';     shell[tsrgate]=none;  many[tsrgate]=1
 # The second baselines of the glog and pick rows.
 extra_cases=(glog-stat pick-stat full-io split-io forum-io glog-io)
 what[glog-stat]='global log menu 0';   cmd[glog-stat]=${cmd[glog]}
 base[glog-stat]="stat -c '%n %s %Y' GLOG/*.LOG >/dev/null; ${base[glog]}"
 what[pick-stat]='split pick, up to date'; cmd[pick-stat]=${cmd[pick]}
-base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01#';   shell[pick-stat]=none
+base[pick-stat]='stat -c %Y SPLIT/F01.CFG LOG/F01_ LOG/F01#';   shell[pick-stat]=none; many[pick-stat]=1
 # IOBASE (bench/iobase.cpp) in one process makes the reads, listings and
 # writes of each run (bench/plans.sh), through the same host backend.
 source "$root/bench/plans.sh"
 mkdir -p PLANS
 write_plans PLANS "$drive"
+# RAWIO (bench/rawio.cpp) takes the same plans and makes only the system calls that
+# read the inputs, list the folders with getdents64 and write the output, on the
+# host paths straight: the floor every goal below is set against.
+raw_cases=(full-raw split-raw forum-raw glog-raw)
 for c in full split forum glog; do
   what[$c-io]=${what[$c]}; cmd[$c-io]=${cmd[$c]}; shell[$c-io]=none
   base[$c-io]="$iobase $(q "C:\\PLANS\\$(echo "$c" | tr a-z A-Z).PLN")"
+  what[$c-raw]=${what[$c]}; cmd[$c-raw]=${cmd[$c]}; shell[$c-raw]=none
+  base[$c-raw]="$rawio PLANS/$(echo "$c" | tr a-z A-Z).PLN"
 done
+declare -A goal=([full-raw]=1.15 [split-raw]=1.0 [forum-raw]=1.15 [glog-raw]=1.3 [pick]=1.1)
 
 # ---------------------------------------------------------------- timing
 if ! command -v hyperfine >/dev/null && [ "$(id -u)" = 0 ] && [ -z "${BENCH_NO_HYPERFINE:-}" ]; then
@@ -355,7 +390,7 @@ time_pair() {
     # The pick and TSRGATE take a millisecond or so, where a scheduler's
     # hiccup weighs as much as the run itself: they get twenty times the
     # runs, to steady their medians.
-    [ "${shell[$c]:-}" = none ] && n=$((runs * 20)) warm=20
+    [ -n "${many[$c]:-}" ] && n=$((runs * 20)) warm=20
     local -a opts=(--style none --warmup "$warm" --runs "$n" --export-json "$out/hyperfine-$c.json")
     # Both sides of the pick and TSRGATE rows are single programs: no shell at all
     # (hyperfine discards their output).
@@ -391,10 +426,43 @@ if [ -n "$use_hyperfine" ]; then
 else
   how="bash loop, median of $runs runs after 3 warm-up runs, each command under sh -c"
 fi
-for c in "${cases[@]}" "${extra_cases[@]}" "${series[@]}"; do
+for c in "${cases[@]}" "${raw_cases[@]}" "${extra_cases[@]}" "${series[@]}"; do
   [ "$c" = full ] && [ -n "${t_run[full]:-}" ] && continue
   time_pair "$c"
 done
+
+# ---------------------------------------------------------------- instructions
+# callgrind_total OUT COMMAND...: the user-space instructions of one run (start-up
+# included), which do not move with the machine's load as the milliseconds do.
+declare -A ir_run ir_base
+callgrind_total() {
+  local file=$1; shift
+  valgrind --tool=callgrind --callgrind-out-file="$file" "$@" >/dev/null 2>"$file.log" || :
+  awk '/Collected :/ { print $NF }' "$file.log"
+}
+have_valgrind=
+command -v valgrind >/dev/null && have_valgrind=1
+if [ -n "$have_valgrind" ]; then
+  for c in full split forum glog pick; do
+    eval "set -- ${cmd[$c]}"
+    ir_run[$c]=$(callgrind_total "$out/callgrind-$c.out" "$@")
+  done
+  for c in full split forum glog; do
+    ir_base[$c-raw]=$(callgrind_total "$out/callgrind-$c-raw.out" $rawio "PLANS/$(echo "$c" | tr a-z A-Z).PLN")
+    ir_run[$c-raw]=${ir_run[$c]}
+  done
+  ir_base[pick]=$(callgrind_total "$out/callgrind-true.out" /bin/true)
+  # The full build's directory search per name it listed: find-first and find-next
+  # with all they call, over the entries (. and .. among them) of the 64 folders.
+  search_ir=$(callgrind_annotate --inclusive=yes "$out/callgrind-full.out" 2>/dev/null | awk '
+    { gsub(",", "", $1) }
+    /dos::find_first\(char const\*, unsigned short, dos::FindData&, dos::FindFields\)/ { if ($1 + 0 > f) f = $1 + 0 }
+    /dos::find_next\(dos::FindData&\)/ { if ($1 + 0 > n) n = $1 + 0 }
+    END { print f + n }')
+  listed=0
+  for n in "${entries[@]}"; do listed=$((listed + $(ls -a "LOG/$n" | wc -l))); done
+fi
+mega() { awk -v n="${1:-}" 'BEGIN { if (n == "") print "-"; else if (n >= 1e6) printf "%.2f M", n / 1e6; else printf "%.1f K", n / 1e3 }'; }
 
 echo
 echo "Timing ($how; TZ=UTC, current folder C:\\):"
@@ -406,8 +474,23 @@ for c in "${cases[@]}" "${extra_cases[@]}"; do
 done
 echo "cat: cat of the files MENUGEN reads to /dev/null, then head -c of its output's size to a"
 echo "file; cat + stat: also a stat of every file in C:\\GLOG; stat: a stat of the pick's three files;"
-echo "iobase: one process that makes the run's reads, folder listings and writes (bench/iobase.cpp)."
-echo "Goal: the full build at most 1.3x its iobase baseline ($(ratio "${t_run[full-io]}" "${t_base[full-io]}")x)."
+echo "iobase: one process that makes the run's DOS calls through the same host backend (bench/iobase.cpp)."
+echo
+echo "Goals, each against its baseline in the same run (raw: bench/rawio.cpp reads the inputs,"
+echo "lists the folders with getdents64 and writes the output, and nothing else); instructions"
+echo "by callgrind, start-up included:"
+printf '%-38s %9s %11s %9s %7s %6s  %s\n' case 'run ms' baseline 'base ms' ratio goal 'instructions: run, baseline'
+for c in "${raw_cases[@]}" pick; do
+  r=$(ratio "${t_run[$c]}" "${t_base[$c]}")
+  verdict=$(awk -v r="$r" -v g="${goal[$c]}" 'BEGIN { print (r != "-" && r <= g) ? "met" : "MISSED" }')
+  printf '%-38s %9s %11s %9s %7s %6s  %s, %s  %s\n' "${c%-raw}: ${what[$c]}" "${t_run[$c]}" \
+    "$([ "$c" = pick ] && echo /bin/true || echo raw)" "${t_base[$c]}" "$r" "${goal[$c]}" \
+    "$(mega "${ir_run[$c]:-}")" "$(mega "${ir_base[$c]:-}")" "$verdict"
+done
+if [ -n "$have_valgrind" ] && [ "$listed" -gt 0 ]; then
+  awk -v i="$search_ir" -v n="$listed" \
+    'BEGIN { printf "full: directory search %.2f M instructions for %d names listed: %.0f a name\n", i / 1e6, n, i / n }'
+fi
 echo
 echo "Growth of the full build (MENUGEN ms, and the same against its own cat baseline):"
 printf '%-38s %10s %12s %7s\n' case 'run ms' 'baseline ms' ratio
@@ -527,6 +610,10 @@ else
   fi
   echo "Traces and summaries: $out/strace-*.txt"
 fi
+
+# The series and the baselines write C:\NAV\MENU.CFG too: the drive is left with the
+# full build's, whose size the plans of bench/plans.sh take.
+sh -c "${cmd[full]}" >/dev/null 2>&1 || :
 
 echo
 if [ "$fails" = 0 ]; then echo "All checks passed."; else echo "$fails check(s) failed."; exit 1; fi

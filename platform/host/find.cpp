@@ -1,6 +1,7 @@
-// Directory search (4Eh/4Fh). DOSBox lists a directory sorted, so the whole
-// listing is taken at find-first, sorted, and handed out entry by entry;
-// the DTA's reserved bytes say which listing and how far.
+// Directory search (4Eh/4Fh). DOSBox lists a directory sorted, so the
+// folder is listed at find-first, what matches is sorted, and it is handed
+// out entry by entry; the DTA's reserved bytes say which listing and how
+// far.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -24,25 +25,141 @@ namespace dos {
 
 namespace {
 
-// One entry of a listing. A valid 8.3 name has at most 12 bytes, and so
-// has the host name it is shown for.
-struct Entry {
-    char name[13];  // "NAME.EXT" as DOS shows it
-    char host[13];  // the host name it stands for
-    uint8_t attribute;
-    bool exact;      // the host spells the name as DOS shows it
-    bool looked_up;  // the stamp and the size are filled in
-    FileStamp stamp;
-    uint32_t size;
+// One entry a listing keeps, as the number that puts it in its place in
+// the order of a search: `high` holds the first 8 bytes of the name DOS
+// shows and the top half of `low` the other 4, each in byte order, so that
+// keys compare as the names do (a NUL pads, and a shorter name comes
+// first). Below them in `low`: the bytes the host spells in lower case
+// (bit 31 for the name's first byte, bit 20 for its twelfth), which rank
+// host names shown alike in their own byte order, the exact spelling
+// first; and bit 0, set for a folder. A name of up to 12 bytes is all an
+// entry needs: the host name is the shown one with those bytes lower-cased.
+struct Key {
+    uint64_t low;
+    uint64_t high;
 };
 
-// A listing handed out by find-next. The room is fixed, so a search given
-// up halfway holds its listing only until a later find-first needs the
-// slot: the oldest one is taken over, and its DTA then gets "no more files".
-// The folder stays open until then, so that each entry is looked up as it
-// is handed out.
+bool operator<(const Key& a, const Key& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+
+constexpr int lowered_at = 20;
+constexpr uint64_t folder_bit = 1;
+
+// Eight or four bytes of a name as a number in their byte order, and back.
+constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+uint64_t load_in_order(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return little_endian ? __builtin_bswap64(word) : word;
+}
+
+uint32_t load_in_order32(const char* bytes) {
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return little_endian ? __builtin_bswap32(word) : word;
+}
+
+void store_in_order(uint64_t number, char* bytes) {
+    const uint64_t word = little_endian ? __builtin_bswap64(number) : number;
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+void store_in_order32(uint32_t number, char* bytes) {
+    const uint32_t word = little_endian ? __builtin_bswap32(number) : number;
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+// The key of the host name `host` (12 bytes readable from it) read as
+// `name`.
+Key key_of(const char* host, const names::HostName& name, bool folder) {
+    const uint64_t first = load_in_order(name.shown);
+    const uint32_t rest = load_in_order32(name.shown + sizeof first);
+    // The host name differs from the shown one only where a lower-case
+    // letter was upper-cased; past its end the bytes are not the name's.
+    const uint64_t host_first = load_in_order(host);
+    const uint32_t host_rest = load_in_order32(host + sizeof first);
+    const uint64_t in_name = name.size >= 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * name.size));
+    const uint32_t rest_in_name = name.size <= 8 ? 0 : uint32_t(~(~uint64_t(0) >> (8 * (name.size - 8))) >> 32);
+    uint64_t lowered = 0;
+    if (((first ^ host_first) & in_name) != 0 || ((rest ^ host_rest) & rest_in_name) != 0)
+        for (size_t i = 0; i < name.size; ++i)
+            if (host[i] != name.shown[i]) lowered |= uint64_t(1) << (lowered_at + 11 - i);
+    return Key{uint64_t(rest) << 32 | lowered | (folder ? folder_bit : 0), first};
+}
+
+bool is_folder(const Key& key) { return (key.low & folder_bit) != 0; }
+
+// The same kind of entry and the same name shown.
+bool shown_alike(const Key& a, const Key& b) {
+    return a.high == b.high && (a.low >> 32) == (b.low >> 32) && is_folder(a) == is_folder(b);
+}
+
+// The name the key shows, NUL-terminated, into 13 bytes.
+void shown_name(const Key& key, char* out) {
+    store_in_order(key.high, out);
+    store_in_order32(static_cast<uint32_t>(key.low >> 32), out + 8);
+    out[12] = '\0';
+}
+
+// The host name the key stands for, NUL-terminated, into 13 bytes.
+void host_name(const Key& key, char* out) {
+    shown_name(key, out);
+    for (int i = 0; i < 12; ++i)
+        if (key.low & (uint64_t(1) << (lowered_at + 11 - i))) out[i] = static_cast<char>(out[i] + ('a' - 'A'));
+}
+
+// Sorts `keys` ascending; `spare` is room to sort in. A few keys are
+// sorted by comparing; many by their bytes, least significant first, in
+// one counting pass for each byte that is not the same in every key: the
+// names a pattern matches share the bytes it spells (and their padding),
+// so a folder of pad files is sorted in two passes.
+void sort_keys(Key* keys, size_t count, std::vector<Key>& spare) {
+    constexpr size_t compared = 64;
+    if (count < compared) {
+        std::sort(keys, keys + count);
+        return;
+    }
+    uint64_t low_any = 0, low_all = ~uint64_t(0), high_any = 0, high_all = ~uint64_t(0);
+    for (size_t i = 0; i < count; ++i) {
+        low_any |= keys[i].low;
+        low_all &= keys[i].low;
+        high_any |= keys[i].high;
+        high_all &= keys[i].high;
+    }
+    const uint64_t differ[2] = {low_any ^ low_all, high_any ^ high_all};
+    spare.resize(count);
+    Key* from = keys;
+    Key* to = spare.data();
+    for (int half = 0; half < 2; ++half) {
+        for (int shift = 0; shift < 64; shift += 8) {
+            if (((differ[half] >> shift) & 0xFF) == 0) continue;
+            auto byte_of = [half, shift](const Key& key) {
+                return static_cast<uint8_t>((half == 0 ? key.low : key.high) >> shift);
+            };
+            size_t place[256] = {};
+            for (size_t i = 0; i < count; ++i) ++place[byte_of(from[i])];
+            size_t total = 0;
+            for (size_t& p : place) {
+                const size_t n = p;
+                p = total;
+                total += n;
+            }
+            for (size_t i = 0; i < count; ++i) to[place[byte_of(from[i])]++] = from[i];
+            std::swap(from, to);
+        }
+    }
+    if (from != keys) std::memcpy(keys, from, count * sizeof *keys);
+}
+
+// A search's listing: the keys of the entries it hands out, in its order.
+// A listing handed out by find-next has one of a fixed number of slots, so
+// a search given up halfway holds its listing only until a later
+// find-first needs the slot: the oldest one is taken over, and its DTA then
+// gets "no more files". The folder stays open until then, so that each
+// entry is looked up as it is handed out. The vectors keep their room from
+// one search to the next.
 struct Listing {
-    std::vector<Entry> entries;
+    std::vector<Key> keys;
     int folder_fd = -1;
     FindFields fields = FindFields::all;
     uint32_t generation = 0;
@@ -52,13 +169,20 @@ struct Listing {
 
 constexpr size_t listing_room = 16;
 std::array<Listing, listing_room> listings;
+// Where find-first lists a folder; it takes a slot only when the search
+// goes on past its first entry. Its spare room is where the keys are sorted.
+Listing scratch;
+std::vector<Key> sort_room;
 uint32_t next_generation = 1;
 uint64_t use_clock = 0;
 
 // Reserved bytes of the DTA: a mark, the listing slot, the generation the
-// slot had when this search began, and the index of the next entry.
+// slot had when this search began, and the index of the next entry. Only
+// this backend reads them, in the host's own byte order.
 constexpr uint8_t mark0 = 'H';
 constexpr uint8_t mark1 = 'S';
+constexpr size_t generation_at = 3;
+constexpr size_t next_at = 7;
 
 struct SearchState {
     uint8_t slot;
@@ -71,30 +195,22 @@ void store_state(FindData& dta, const SearchState& state) {
     dta.reserved[0] = mark0;
     dta.reserved[1] = mark1;
     dta.reserved[2] = state.slot;
-    for (int i = 0; i < 4; ++i) dta.reserved[3 + i] = static_cast<uint8_t>(state.generation >> (8 * i));
-    dta.reserved[7] = static_cast<uint8_t>(state.next);
-    dta.reserved[8] = static_cast<uint8_t>(state.next >> 8);
+    std::memcpy(dta.reserved + generation_at, &state.generation, sizeof state.generation);
+    std::memcpy(dta.reserved + next_at, &state.next, sizeof state.next);
 }
+
+// The search goes on at `next`; the rest of the state stays as it is.
+void store_next(FindData& dta, uint16_t next) { std::memcpy(dta.reserved + next_at, &next, sizeof next); }
 
 bool load_state(const FindData& dta, SearchState& state) {
     if (dta.reserved[0] != mark0 || dta.reserved[1] != mark1) return false;
     state.slot = dta.reserved[2];
-    state.generation = 0;
-    for (int i = 0; i < 4; ++i) state.generation |= static_cast<uint32_t>(dta.reserved[3 + i]) << (8 * i);
-    state.next = static_cast<uint16_t>(dta.reserved[7] | (dta.reserved[8] << 8));
+    std::memcpy(&state.generation, dta.reserved + generation_at, sizeof state.generation);
+    std::memcpy(&state.next, dta.reserved + next_at, sizeof state.next);
     return state.slot < listing_room;
 }
 
 void forget_search(FindData& dta) { std::memset(dta.reserved, 0, sizeof dta.reserved); }
-
-void fill_record(FindData& dta, const Entry& entry) {
-    dta.attribute = entry.attribute;
-    dta.time = entry.stamp.time;
-    dta.date = entry.stamp.date;
-    dta.size = entry.size;
-    static_assert(sizeof dta.name == sizeof entry.name, "both hold 12 bytes and a NUL");
-    std::memcpy(dta.name, entry.name, sizeof dta.name);
-}
 
 size_t take_slot() {
     size_t chosen = 0;
@@ -107,113 +223,146 @@ size_t take_slot() {
 
 void release(Listing& listing) {
     listing.busy = false;
-    std::vector<Entry>().swap(listing.entries);
+    listing.keys.clear();
     if (listing.folder_fd >= 0) close(listing.folder_fd);
     listing.folder_fd = -1;
 }
 
-// What a folder listing says of one entry: a file, a folder, or neither
-// (a device, a FIFO, a socket, a dangling link), which a search never shows.
-enum class Kind : uint8_t { file, folder, other };
+// A pattern's eleven FCB positions as two words to compare a name's with:
+// the bytes a position must hold, and a mask that is 0 where it holds '?'.
+struct Matcher {
+    uint64_t value[2] = {0, 0};
+    uint64_t mask[2] = {0, 0};
 
-// The kind of entry `host_name` of the folder open as `folder_fd`, from
-// the listing's type when it gives one, else from the entry it leads to
-// (a link, or a file system that gives no types). `st` is filled when the
-// entry had to be looked up.
-Kind kind_of(int folder_fd, const char* host_name, unsigned char type, struct stat& st, bool& looked_up) {
-    looked_up = false;
-    if (type == DT_REG) return Kind::file;
-    if (type == DT_DIR) return Kind::folder;
-    if (type != DT_LNK && type != DT_UNKNOWN) return Kind::other;
-    if (fstatat(folder_fd, host_name, &st, 0) != 0) return Kind::other;
-    looked_up = true;
-    return S_ISDIR(st.st_mode) ? Kind::folder : S_ISREG(st.st_mode) ? Kind::file : Kind::other;
+    explicit Matcher(const names::NameTemplate& pattern) {
+        char bytes[16] = {};
+        char kept[16] = {};
+        for (size_t i = 0; i < sizeof pattern.at; ++i) {
+            if (pattern.at[i] == '?') continue;
+            bytes[i] = pattern.at[i];
+            kept[i] = static_cast<char>(0xFF);
+        }
+        std::memcpy(value, bytes, sizeof value);
+        std::memcpy(mask, kept, sizeof mask);
+    }
+
+    bool matches(const names::NameTemplate& name) const {
+        uint64_t first, rest = 0;
+        std::memcpy(&first, name.at, sizeof first);
+        std::memcpy(&rest, name.at + sizeof first, sizeof name.at - sizeof first);
+        return ((first ^ value[0]) & mask[0]) == 0 && ((rest ^ value[1]) & mask[1]) == 0;
+    }
+};
+
+// "." and "..", which a search shows only when it asks for folders; in the
+// FCB positions, the dots and blanks.
+bool read_dot_entry(const char* host_name, names::HostName& out) {
+    if (host_name[0] != '.' || (host_name[1] != '\0' && (host_name[1] != '.' || host_name[2] != '\0')))
+        return false;
+    const size_t size = host_name[1] == '\0' ? 1 : 2;
+    std::memset(out.shown, 0, sizeof out.shown);
+    std::memset(out.fcb.at, ' ', sizeof out.fcb.at);
+    std::memset(out.shown, '.', size);
+    std::memset(out.fcb.at, '.', size);
+    out.size = static_cast<uint8_t>(size);
+    out.base = 0;
+    return true;
 }
 
-// Folders come first, then files; each in byte order of the 8.3 name;
-// among host names shown as the same 8.3 name, the one a path of that name
-// opens (the exact spelling, else the first in byte order) first.
-bool comes_before(const Entry& a, const Entry& b) {
-    if (a.attribute != b.attribute) return a.attribute == attr_directory;
-    // Both names are padded with NULs to their room, so the whole room
-    // compares as the names do.
-    if (const int order = std::memcmp(a.name, b.name, sizeof a.name); order != 0) return order < 0;
-    if (a.exact != b.exact) return a.exact;
-    return std::memcmp(a.host, b.host, sizeof a.host) < 0;
-}
-
-void fill_stamp_and_size(Entry& entry, const struct stat& st) {
-    entry.stamp = host::stamp_from_time(st.st_mtime);
-    entry.size = entry.attribute == attr_directory ? 0
-                 : st.st_size > 0xFFFFFFFF          ? 0xFFFFFFFFu
-                                                    : static_cast<uint32_t>(st.st_size);
-    entry.looked_up = true;
-}
-
-// Gathers into `out` what the search finds in the folder open as
-// `folder_fd`, sorted as DOSBox sorts it: directories first when asked for,
-// then files. Two host names that show as the same 8.3 name give one entry.
-// An entry is looked up here only when the listing cannot tell its kind;
-// its stamp and size wait until it is handed out (hand_out). False when the
-// listing broke off with an error: what it gave so far is not the folder.
-bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories, std::vector<Entry>& out) {
-    // One getdents64 takes a folder of about two thousand 8.3 names.
-    alignas(struct dirent64) static char buffer[64 * 1024];
-    out.clear();
+// Lists into `out` what the search finds in the folder open as
+// `folder_fd`, in the order DOSBox gives: directories first when asked for,
+// then files, each in byte order of the 8.3 name; of host names shown as
+// the same 8.3 name, only the one a path of that name opens (the exact
+// spelling, else the first in byte order). The folder is read with
+// getdents64 into one buffer; each name is read once
+// (names::read_host_name) and matched on its FCB positions, and only a
+// name that matches is tested for a device's, looked up when the listing
+// cannot tell its kind, and sorted. Stamps and sizes wait until an entry
+// is handed out (hand_out). False when the listing broke off with an
+// error: what it gave so far is not the folder.
+bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool directories, Listing& out) {
+    // One getdents64 takes a folder of about two thousand 8.3 names. A host
+    // name is read as 12 bytes (key_of), so the buffer has room for them
+    // past a short record that ends at its end.
+    constexpr size_t listing_bytes = 64 * 1024;
+    alignas(struct dirent64) static char buffer[listing_bytes + 16];
+    const Matcher matcher(pattern);
+    std::vector<Key>& keys = out.keys;
+    keys.clear();
+    size_t folders = 0;
     for (;;) {
-        const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
+        const ssize_t got = getdents64(folder_fd, buffer, listing_bytes);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
-            const std::string_view host_name = item->d_name;
-            Entry entry{};  // the names padded with NULs, no stamp or size yet
-            if (host_name == "." || host_name == "..") {
+            names::HostName read;
+            if (read_dot_entry(item->d_name, read)) {
                 if (!directories) continue;
-                std::memcpy(entry.name, host_name.data(), host_name.size() + 1);
-            } else if (names::dos_name_into(host_name, entry.name) == 0) {
+            } else if (names::read_host_name(item->d_name, read) == 0) {
                 continue;
             }
-            if (!names::template_matches(pattern, names::name_template(entry.name))) continue;
-            struct stat st;
-            bool looked_up = false;
-            const Kind kind = kind_of(folder_fd, item->d_name, item->d_type, st, looked_up);
-            if (kind == Kind::other || (kind == Kind::folder && !directories)) continue;
-            // A valid 8.3 name is as long as the name it is shown by.
-            std::memcpy(entry.host, host_name.data(), host_name.size() + 1);
-            entry.exact = std::memcmp(entry.host, entry.name, sizeof entry.name) == 0;
-            entry.attribute = static_cast<uint8_t>(kind == Kind::folder ? attr_directory : attr_archive);
-            if (looked_up) fill_stamp_and_size(entry, st);
-            out.push_back(entry);
+            if (!matcher.matches(read.fcb)) continue;
+            // DOS opens a device in place of a host file of its name.
+            if (names::device_named(read) != names::Device::none) continue;
+            // The listing's word for the entry's kind; a link, or a file
+            // system that gives no kinds, is looked up. A device, a FIFO, a
+            // socket or a dangling link is neither file nor folder, and a
+            // search never shows it.
+            bool folder = item->d_type == DT_DIR;
+            if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+                struct stat st;
+                if (fstatat(folder_fd, item->d_name, &st, 0) != 0) continue;
+                if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+                folder = S_ISDIR(st.st_mode);
+            } else if (item->d_type != DT_REG && !folder) {
+                continue;
+            }
+            if (folder && !directories) continue;
+            folders += folder;
+            keys.push_back(key_of(item->d_name, read, folder));
         }
     }
-    std::sort(out.begin(), out.end(), comes_before);
+    // Folders first, then files, each sorted by itself.
+    if (folders > 0 && folders < keys.size())
+        std::partition(keys.begin(), keys.end(), [](const Key& key) { return is_folder(key); });
+    sort_keys(keys.data(), folders, sort_room);
+    sort_keys(keys.data() + folders, keys.size() - folders, sort_room);
+    // The first of each name shown is the one a path opens.
     size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (kept > 0 && out[kept - 1].attribute == out[i].attribute &&
-            std::memcmp(out[kept - 1].name, out[i].name, sizeof out[i].name) == 0)
-            continue;
-        out[kept++] = out[i];
-    }
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (kept == 0 || !shown_alike(keys[kept - 1], keys[i])) keys[kept++] = keys[i];
     // The position in the DTA is a word.
-    out.resize(kept < 0xFFFF ? kept : 0xFFFF);
+    keys.resize(kept < 0xFFFF ? kept : 0xFFFF);
     return true;
 }
 
-// Fills `dta` with the first entry from `next` on, looked up now when
-// `fields` wants its stamp and size, and moves `next` past it. An entry
+// Fills `dta` with the first entry from `next` on, with its stamp and size
+// read now when `fields` wants them, and moves `next` past it. An entry
 // gone since the listing was taken is passed over. False when none is left.
-bool hand_out(int folder_fd, FindFields fields, std::vector<Entry>& entries, size_t& next, FindData& dta) {
-    while (next < entries.size()) {
-        Entry& entry = entries[next++];
-        if (fields == FindFields::all && !entry.looked_up) {
+[[gnu::always_inline]] inline bool hand_out(const Listing& listing, int folder_fd, FindFields fields, size_t& next,
+                                            FindData& dta) {
+    while (next < listing.keys.size()) {
+        const Key& key = listing.keys[next++];
+        const bool folder = is_folder(key);
+        FileStamp stamp{0, 0};
+        uint32_t size = 0;
+        if (fields == FindFields::all) {
+            char host[13];
+            host_name(key, host);
             struct stat st;
-            if (fstatat(folder_fd, entry.host, &st, 0) != 0) continue;
-            fill_stamp_and_size(entry, st);
+            if (fstatat(folder_fd, host, &st, 0) != 0) continue;
+            stamp = host::stamp_from_time(st.st_mtime);
+            size = folder ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
         }
-        fill_record(dta, entry);
+        dta.attribute = static_cast<uint8_t>(folder ? attr_directory : attr_archive);
+        dta.time = stamp.time;
+        dta.date = stamp.date;
+        dta.size = size;
+        static_assert(sizeof dta.name == 13, "12 bytes and a NUL");
+        shown_name(key, dta.name);
         return true;
     }
     return false;
@@ -275,17 +424,16 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
         dta.size = 0;
         return {Error::none};
     }
-    std::vector<Entry> entries;
-    if (!list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0, entries)) {
+    if (!list_directory(folder_fd, names::pattern_template(last), (attributes & attr_directory) != 0, scratch)) {
         close(folder_fd);
         return {Error::access_denied};
     }
     size_t next = 0;
-    if (!hand_out(folder_fd, fields, entries, next, dta)) {
+    if (!hand_out(scratch, folder_fd, fields, next, dta)) {
         close(folder_fd);
         return {Error::no_more_files};
     }
-    if (next >= entries.size()) {
+    if (next >= scratch.keys.size()) {
         close(folder_fd);
         return {Error::none};
     }
@@ -293,7 +441,7 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     const size_t slot = take_slot();
     Listing& listing = listings[slot];
     release(listing);
-    listing.entries = std::move(entries);
+    listing.keys.swap(scratch.keys);
     listing.folder_fd = folder_fd;
     listing.fields = fields;
     listing.generation = next_generation++;
@@ -313,23 +461,22 @@ Status find_next(FindData& dta) {
     SearchState state;
     if (!load_state(dta, state)) return {Error::no_more_files};
     Listing& listing = listings[state.slot];
-    if (!listing.busy || listing.generation != state.generation || state.next >= listing.entries.size()) {
+    if (!listing.busy || listing.generation != state.generation || state.next >= listing.keys.size()) {
         forget_search(dta);
         return {Error::no_more_files};
     }
     size_t next = state.next;
-    if (!hand_out(listing.folder_fd, listing.fields, listing.entries, next, dta)) {
+    if (!hand_out(listing, listing.folder_fd, listing.fields, next, dta)) {
         release(listing);
         forget_search(dta);
         return {Error::no_more_files};
     }
     listing.last_use = ++use_clock;
-    if (next >= listing.entries.size()) {
+    if (next >= listing.keys.size()) {
         release(listing);
         forget_search(dta);
     } else {
-        state.next = static_cast<uint16_t>(next);
-        store_state(dta, state);
+        store_next(dta, static_cast<uint16_t>(next));
     }
     return {Error::none};
 }

@@ -56,7 +56,7 @@ NameTemplate blank_template() {
 
 // The characters DOS refuses in a file name, besides control characters
 // and the blank. The dot only separates the extension.
-bool forbidden(unsigned char c) {
+constexpr bool forbidden(unsigned char c) {
     if (c <= 0x20 || c == 0x7F) return true;
     switch (c) {
         case '"': case '*': case '+': case ',': case '.': case '/': case ':':
@@ -66,24 +66,6 @@ bool forbidden(unsigned char c) {
         default:
             return false;
     }
-}
-
-// A name part of 1 to `room` bytes made only of allowed characters; a
-// double-byte character counts two bytes and its trail byte may be any
-// byte DOS accepts as one.
-bool valid_part(Text part, size_t room) {
-    if (part.size == 0 || part.size > room) return false;
-    for (size_t i = 0; i < part.size; ++i) {
-        const unsigned char c = part[i];
-        if (is_lead_byte(c)) {
-            if (i + 1 >= part.size) return false;
-            const unsigned char trail = part[++i];
-            if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
-            continue;
-        }
-        if (forbidden(c)) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -168,6 +150,17 @@ Device device_named(Text component) {
     return Device::none;
 }
 
+Device device_named(const HostName& name) {
+    // Every device's name is 3, 4 or 6 letters long and begins with A, C,
+    // L, N or P; the name is upper-cased already. A search tests each name
+    // it lists, so nearly every name is turned away here by its length and
+    // its first letter, before the table.
+    if (name.base != 3 && name.base != 4 && name.base != 6) return Device::none;
+    const char first = name.shown[0];
+    if (first != 'A' && first != 'C' && first != 'L' && first != 'N' && first != 'P') return Device::none;
+    return device_named(Text(name.shown, name.base));
+}
+
 NameTemplate pattern_template(Text pattern) {
     NameTemplate out = blank_template();
     const size_t dot = first_dot(pattern);
@@ -199,18 +192,90 @@ bool wildcard_matches(Text pattern, Text dos_name) {
     return template_matches(pattern_template(pattern), name_template(dos_name));
 }
 
+namespace {
+
+// What read_host_name makes of each byte: the byte a name shows for it
+// (an ASCII letter upper-cased), or one of the marks below, which stand
+// where no byte of a valid name can (a NUL and control characters are
+// refused, so none is shown).
+constexpr uint8_t end_mark = 0, refused = 1, lead_mark = 2, dot_mark = 3;
+
+struct ByteTable {
+    uint8_t shown[256];
+};
+
+constexpr ByteTable make_byte_table() {
+    ByteTable table{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        table.shown[c] = b == '\0'          ? end_mark
+                         : b == '.'         ? dot_mark
+                         : is_lead_byte(b)  ? lead_mark
+                         : forbidden(b)     ? refused
+                                            : static_cast<uint8_t>(upper_letter(static_cast<char>(b)));
+    }
+    return table;
+}
+
+constexpr ByteTable byte_table = make_byte_table();
+static_assert(byte_table.shown[' '] == refused && byte_table.shown['a'] == 'A' && byte_table.shown[0x95] == lead_mark,
+              "the marks stand only where no name byte can");
+
+}  // namespace
+
+size_t read_host_name(const char* host_name, HostName& out) {
+    for (char& c : out.shown) c = '\0';
+    for (char& c : out.fcb.at) c = ' ';
+    // `field` is the next FCB position and `room` the end of the part it
+    // lies in: 8 for the name, 11 for the extension.
+    size_t at = 0, field = 0, room = 8, base = 0;
+    for (;; ++at) {
+        const unsigned char c = static_cast<unsigned char>(host_name[at]);
+        const uint8_t shown = byte_table.shown[c];
+        if (shown > dot_mark) {
+            if (field == room) return 0;
+            out.shown[at] = static_cast<char>(shown);
+            out.fcb.at[field++] = static_cast<char>(shown);
+            continue;
+        }
+        if (shown == end_mark) break;
+        if (shown == refused) return 0;
+        if (shown == dot_mark) {
+            // One dot, with a name before it.
+            if (room == 11 || at == 0) return 0;
+            base = at;
+            out.shown[at] = '.';
+            field = 8;
+            room = 11;
+            continue;
+        }
+        // A double-byte character whole in its part; its trail byte is any
+        // DOS accepts as one (a NUL or a dot is none) and is not a letter to
+        // upper-case.
+        const unsigned char trail = static_cast<unsigned char>(host_name[at + 1]);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC || field + 2 > room) return 0;
+        out.shown[at] = static_cast<char>(c);
+        out.shown[++at] = static_cast<char>(trail);
+        out.fcb.at[field++] = static_cast<char>(c);
+        out.fcb.at[field++] = static_cast<char>(trail);
+    }
+    // A dot that ends the name leaves it no extension: no valid name.
+    if (at == 0 || (room == 11 && field == 8)) return 0;
+    out.size = static_cast<uint8_t>(at);
+    out.base = static_cast<uint8_t>(room == 8 ? at : base);
+    return at;
+}
+
 size_t dos_name_into(Text host_name, char* out) {
     if (host_name.size == 0 || host_name.size > 12) return 0;
-    const size_t dot = first_dot(host_name);
-    if (dot == host_name.size) {
-        if (!valid_part(host_name, 8)) return 0;
-    } else if (!valid_part(host_name.part(0, dot), 8) || !valid_part(host_name.from(dot + 1), 3)) {
-        return 0;
-    }
-    if (device_named(host_name) != Device::none) return 0;
-    for (size_t i = 0; i < host_name.size; ++i) out[i] = host_name.data[i];
-    out[host_name.size] = '\0';
-    upper_case(out, host_name.size);
+    char terminated[13];
+    for (size_t i = 0; i < host_name.size; ++i) terminated[i] = host_name.data[i];
+    terminated[host_name.size] = '\0';
+    HostName read;
+    // A NUL inside the text ends the read early: no valid name either.
+    if (read_host_name(terminated, read) != host_name.size) return 0;
+    if (device_named(read) != Device::none) return 0;
+    for (size_t i = 0; i <= host_name.size; ++i) out[i] = read.shown[i];
     return host_name.size;
 }
 

@@ -160,6 +160,28 @@ bool wildcard_matches(Text pattern, Text dos_name);
 // out of directory searches altogether.
 size_t dos_name_into(Text host_name, char* out);
 
+// A host entry's name as a directory search reads it, worked out in one
+// pass over its bytes: the name shown, NUL-padded to 16 bytes so that its
+// first 12 compare as whole words, and the same name in the eleven FCB
+// positions that a pattern is matched on.
+struct HostName {
+    char shown[16];
+    NameTemplate fcb;
+    uint8_t size;  // bytes of the name, shown and on the host alike
+    uint8_t base;  // bytes before the dot
+};
+
+// Reads the NUL-terminated host name `host_name` into `out`: its size, or
+// 0 when it is no valid DOS name (as dos_name_into). The bytes read stop at
+// the NUL or at the first that the name cannot hold, so a long host name
+// costs no more than its first bad byte. A device's name is read like any
+// other here; device_named(out) tells it apart.
+size_t read_host_name(const char* host_name, HostName& out);
+
+// The device a host name read by read_host_name names: device_named of
+// its part before the dot, worked out from what the read found.
+Device device_named(const HostName& name);
+
 // ASCII letters upper-cased in place; the trail byte of a double-byte
 // character is left alone when `dbcs` is set.
 void upper_case(char* text, size_t size, bool dbcs = true);

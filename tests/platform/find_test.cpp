@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -257,6 +259,59 @@ TEST_F(Search, InterleavedAndAbandonedSearches) {
 TEST_F(Search, NewFilesTakeTheirPlaceInTheOrder) {
     make_file("c/AAA0");
     EXPECT_EQ(search("A*", 0), (Names{"AAA0", "AAAFTER", "ABC", "AXB"}));
+}
+
+// A folder of many names, of every length DOS allows, with and without an
+// extension and in both cases, sorts as its shown names do in byte order,
+// with each name shown once: for twins, the host name a path opens (the
+// exact spelling, else the first in byte order), told by its size.
+TEST_F(Search, ManyNamesOfEveryLengthInByteOrder) {
+    make_folder("c/many");
+    const std::string letters = "QABCDEFGH";
+    std::vector<std::string> shown;
+    auto add = [&](const std::string& host, const std::string& content = "") {
+        make_file("c/many/" + host, content);
+        std::string upper = host;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::find(shown.begin(), shown.end(), upper) == shown.end()) shown.push_back(upper);
+    };
+    for (size_t length = 1; length <= 8; ++length) {
+        for (const char* extension : {"", ".T", ".TX", ".TXT", ".!", ".~9"}) {
+            for (char first : std::string("AQz!_~019")) {
+                // The names beginning with z are spelled in lower case.
+                std::string name = std::string(1, first) + letters.substr(1, length - 1) + extension;
+                if (first == 'z')
+                    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                add(name);
+            }
+        }
+    }
+    // Twins: one spelled as shown, and two spelled otherwise.
+    add("ABC.LOG", "exact");
+    add("abc.log", "lower");
+    add("aBc", "second");
+    add("Abc", "first");
+    // Beside them, names no search shows.
+    make_file("c/many/ABCDEFGHI");
+    make_file("c/many/abc.text");
+    make_file("c/many/.hidden");
+    make_file("c/many/NUL.TXT");
+    std::sort(shown.begin(), shown.end());
+    ASSERT_GT(shown.size(), 300u);
+    EXPECT_EQ(search("MANY\\*.*", 0), shown);
+    EXPECT_EQ(search("MANY\\*.*", 0, nullptr, dos::FindFields::names), shown);
+
+    dos::FindData dta{};
+    ASSERT_TRUE(dos::find_first("MANY\\ABC.LOG", 0, dta).ok());
+    EXPECT_EQ(dta.size, 5u);  // "exact"
+    ASSERT_TRUE(dos::find_first("MANY\\ABC", 0, dta).ok());
+    EXPECT_EQ(dta.size, 5u);  // "first", Abc
+    // Folders first, each part in byte order.
+    make_folder("c/many/ZFOLDER");
+    make_folder("c/many/afolder");
+    Names with_folders = {".", "..", "AFOLDER", "ZFOLDER"};
+    with_folders.insert(with_folders.end(), shown.begin(), shown.end());
+    EXPECT_EQ(search("MANY\\*.*", 0x10), with_folders);
 }
 
 // A search for names alone takes the folder listing's word for each entry's

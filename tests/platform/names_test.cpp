@@ -140,6 +140,73 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ABCDEFG\x95\x5C", nullptr}  // nine bytes
                       ));
 
+// The one-pass read of a host name the search makes (dos_name_of is made
+// from it, so the table above holds for it too): the FCB positions, the
+// shown name in its room and where the dot is.
+TEST(ReadHostName, GivesTheFcbPositionsTheShownNameAndTheDot) {
+    struct Case {
+        const char* host;
+        const char* fcb;  // nullptr: no valid name
+        size_t base;
+    };
+    const Case cases[] = {
+        {"F", "F          ", 1},           {"fabc_2", "FABC_2     ", 6},    {"x.log", "X       LOG", 1},
+        {"ABCDEFGH.TXT", "ABCDEFGHTXT", 8}, {"A.B", "A       B  ", 1},     {"qrstuvwx.tx", "QRSTUVWXTX ", 8},
+        {"\x95\x5C.txt", "\x95\x5C      TXT", 2}, {"a\x83\x61", "A\x83\x61        ", 3},
+        {"CLOCK$", "CLOCK$     ", 6},          {"nul.txt", "NUL     TXT", 3},  // devices are read like any name
+        {"ABCDEFGHI", nullptr, 0},          {"A.TEXT", nullptr, 0},            {"A.B.C", nullptr, 0},
+        {"ABC.", nullptr, 0},               {".hidden", nullptr, 0},           {"", nullptr, 0},
+        {"A B", nullptr, 0},                {"ABCDEFG\x95\x5C", nullptr, 0},  {"AB\x95", nullptr, 0},
+        {"AB\x95.X", nullptr, 0},           {"A.\x95\x3F", nullptr, 0},        {"A.\x95\x7F", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        dos::names::HostName read;
+        const size_t size = dos::names::read_host_name(c.host, read);
+        if (c.fcb == nullptr) {
+            EXPECT_EQ(size, 0u) << c.host;
+            continue;
+        }
+        ASSERT_EQ(size, std::string_view(c.host).size()) << c.host;
+        EXPECT_EQ(read.size, size) << c.host;
+        EXPECT_EQ(read.base, c.base) << c.host;
+        EXPECT_EQ(text_of(read.fcb), c.fcb) << c.host;
+        EXPECT_EQ(std::string(read.shown, 16), std::string(read.shown, size) + std::string(16 - size, '\0')) << c.host;
+    }
+}
+
+// Every device under every spelling DOS reads as its name, and the names
+// beside them that are none: the same length and first letter, or the
+// same letters and another length.
+TEST(DeviceNamed, EveryDeviceAndTheNamesBesideThem) {
+    using dos::names::Device;
+    struct Case {
+        const char* component;
+        Device device;
+    };
+    const Case cases[] = {
+        {"NUL", Device::null},        {"nul.cfg", Device::null},      {"Con", Device::console},
+        {"CON.TXT", Device::console}, {"aux", Device::serial},        {"COM1", Device::serial},
+        {"com4.x", Device::serial},   {"PRN", Device::printer},       {"LPT1", Device::printer},
+        {"lpt3", Device::printer},    {"CLOCK$", Device::clock},      {"clock$.txt", Device::clock},
+        {"NUX", Device::none},        {"NULL", Device::none},         {"NU", Device::none},
+        {"COM5", Device::none},       {"COM0", Device::none},         {"COMA", Device::none},
+        {"COM", Device::none},        {"COM10", Device::none},        {"CON1", Device::none},
+        {"LPT4", Device::none},       {"LPT0", Device::none},         {"LPT", Device::none},
+        {"CLOCKS", Device::none},     {"CLOCK", Device::none},        {"CLOCK$$", Device::none},
+        {"AUXX", Device::none},       {"PRNT", Device::none},         {"PR", Device::none},
+        {"FABC_1", Device::none},     {"A", Device::none},            {"ABCDEFGH", Device::none},
+        {".", Device::none},          {"..", Device::none},           {"", Device::none},
+        {"\x83" "ON", Device::none},  {"CO\x83", Device::none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos::names::device_named(c.component), c.device) << c.component;
+        dos::names::HostName read;
+        if (dos::names::read_host_name(c.component, read) != 0) {
+            EXPECT_EQ(dos::names::device_named(read), c.device) << c.component;
+        }
+    }
+}
+
 struct TemplateCase {
     const char* pattern;
     const char* expected;  // 11 characters

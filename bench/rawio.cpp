@@ -1,0 +1,121 @@
+// RAWIO: the benchmark's floor on Linux. It takes a plan of IOBASE
+// (bench/iobase.cpp, bench/plans.sh) and makes only the system calls that
+// bring in what the run reads and put out what it writes, on the host
+// paths straight: each file read whole, each folder listed with getdents64
+// to its end, each output written. No DOS path is mapped, no name is read
+// as DOS reads it, nothing is tested, stamped, sorted or renamed; what a
+// MENUGEN run costs beyond this is its own work.
+//
+//   rawio PLAN
+//
+// PLAN holds the steps of IOBASE, one a line, with DOS paths on the drive
+// that the current folder is the root of ("C:\LOG\F00_" is LOG/F00_):
+//   R PATH CHUNK [READS]  PATH read in reads of CHUNK bytes, as IOBASE
+//   O PATH, S PATH  PATH opened and closed (the stamp is no input)
+//   A PATH          nothing (an existence test is no input)
+//   F PATTERN, G PATTERN  the pattern's folder listed with getdents64
+//   W PATH BYTES    PATH created and BYTES bytes written, 4000 a write
+// Exit code 0, or 1 when the plan cannot be read.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bench/plan_steps.h"
+
+namespace {
+
+char plan[16384];
+char buffer[4000];
+// One getdents64 takes a folder of about two thousand 8.3 names, as the
+// host backend's search does.
+alignas(8) char listing[64 * 1024];
+
+uint32_t number(const char* s) {
+    uint32_t n = 0;
+    while (*s >= '0' && *s <= '9') n = n * 10 + static_cast<uint32_t>(*s++ - '0');
+    return n;
+}
+
+// The DOS path at `s` as a host path relative to the drive's root, in
+// place: the drive and the leading separator dropped, '\' made '/'.
+char* host_path(char* s) {
+    if (s[0] && s[1] == ':') s += 2;
+    while (*s == '\\') ++s;
+    for (char* p = s; *p; ++p)
+        if (*p == '\\') *p = '/';
+    return s;
+}
+
+void read_file(const char* path, uint32_t chunk, uint32_t reads) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (chunk == 0 || chunk > sizeof buffer) chunk = sizeof buffer;
+    for (uint32_t n = 1;; ++n) {
+        const ssize_t got = read(fd, buffer, chunk);
+        if (got < static_cast<ssize_t>(chunk) || n == reads) break;
+    }
+    close(fd);
+}
+
+void open_only(const char* path) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+}
+
+// The folder of `pattern` (its part before the last '/') listed to its end.
+void list_folder(char* pattern) {
+    char* slash = nullptr;
+    for (char* p = pattern; *p; ++p)
+        if (*p == '/') slash = p;
+    const char* folder = ".";
+    if (slash != nullptr) {
+        *slash = '\0';
+        folder = pattern;
+    }
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (getdents64(fd, listing, sizeof listing) > 0) {
+    }
+    close(fd);
+}
+
+void write_file(const char* path, uint32_t bytes) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    while (bytes > 0) {
+        const size_t n = bytes < sizeof buffer ? bytes : sizeof buffer;
+        if (write(fd, buffer, n) <= 0) break;
+        bytes -= static_cast<uint32_t>(n);
+    }
+    close(fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 1;
+    const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    const ssize_t got = read(fd, plan, sizeof plan - 1);
+    close(fd);
+    if (got < 0) return 1;
+    plan[got] = '\0';
+
+    char* line = plan;
+    while (*line) {
+        steps::Step step;
+        line = steps::take_step(line, step);
+        char* path = host_path(step.path);
+        switch (step.kind) {
+        case 'R': read_file(path, number(step.third), number(step.fourth)); break;
+        case 'O': case 'S': open_only(path); break;
+        case 'F': case 'G': list_folder(path); break;
+        case 'W': write_file(path, number(step.third)); break;
+        default: break;
+        }
+    }
+    return 0;
+}
