@@ -99,13 +99,26 @@ std::string unescape(const std::string& s) {
         else if (c == '{') {
             size_t star = s.find('*', i), close = s.find('}', i);
             int count = atoi(s.substr(i + 1, star - i - 1).c_str());
-            std::string part = s.substr(star + 1, close - star - 1);
+            std::string part = unescape(s.substr(star + 1, close - star - 1));
             for (int k = 0; k < count; ++k) out += part;
             i = close;
         } else {
             out += '\\';
             out += c;
         }
+    }
+    return out;
+}
+
+// The repeats alone, for batch lines, whose backslashes are DOS's.
+std::string repeats(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 2, "\\{") != 0) { out += s[i]; continue; }
+        size_t star = s.find('*', i), close = s.find('}', i);
+        int count = atoi(s.substr(i + 2, star - i - 2).c_str());
+        for (int k = 0; k < count; ++k) out += s.substr(star + 1, close - star - 1);
+        i = close;
     }
     return out;
 }
@@ -162,6 +175,12 @@ int run_program(const Strings& argv, const std::string& cwd, const Strings* env,
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// FROM's tree into the folder TO, with the files' times (cp -a) or new ones.
+void copy_tree(const fs::path& from, const fs::path& to, bool keep_times) {
+    fs::create_directories(to);
+    run_program({"cp", keep_times ? "-a" : "-r", (from / ".").string(), to.string()}, "", nullptr, "", "");
 }
 
 std::string shell_quote(const std::string& s) {
@@ -269,7 +288,10 @@ void read_lines(const fs::path& file, Context& ctx, std::vector<Line>& out) {
             read_lines(file.parent_path() / expand(rest, ctx.vars, where), ctx, out);
             continue;
         }
-        out.push_back({verb, expand(rest, ctx.vars, where), where});
+        std::string value = expand(rest, ctx.vars, where);
+        static const std::set<std::string> commands = {"run", "run-out", "run-plain", "before", "after", "batch"};
+        if (commands.count(verb)) value = repeats(value);
+        out.push_back({verb, value, where});
     }
 }
 
@@ -449,7 +471,7 @@ struct Runner {
         }
         if (v == "drive") {
             if (a == "example") {
-                fs::copy(root / "examples/drive", u.c, fs::copy_options::recursive);
+                copy_tree(root / "examples/drive", u.c, false);
                 fs::create_directories(u.c / "NAV");
             } else if (a != "empty") fail_setup(l, "drive takes example or empty");
         } else if (v == "mkdir") {
@@ -587,7 +609,7 @@ struct Runner {
                 std::string to, from = first_word(l.rest, &to);
                 if (l.verb != "collect" && l.verb != "keep") continue;
                 fs::path src = host(u, "N:" + from.substr(from.find(':') + 1));
-                fs::path dst = u.native_out / (key(k) + "." + fs::path(to).filename().string());
+                fs::path dst = host(u, "ND:" + to.substr(to.find(':') + 1));
                 if (!fs::exists(src)) continue;
                 fs::copy_file(src, dst, fs::copy_options::overwrite_existing);
                 if (l.verb == "collect") fs::remove(src);
@@ -627,7 +649,7 @@ struct Runner {
 
     void golden_setup(Unit& u, const Case& k) {
         fs::path dir = k.golden;
-        if (fs::exists(dir / "drive")) fs::copy(dir / "drive", u.c, fs::copy_options::recursive);
+        if (fs::exists(dir / "drive")) copy_tree(dir / "drive", u.c, true);
         fs::create_directories(u.c / "TOOLS");
         fs::copy_file(dos / "MENUGEN.EXE", u.c / "TOOLS/MENUGEN.EXE", fs::copy_options::overwrite_existing);
         if (fs::exists(dir / "expected"))
@@ -918,12 +940,12 @@ struct Runner {
                     if (l.verb != "collect" && l.verb != "keep") continue;
                     std::string to, from = first_word(l.rest, &to);
                     fs::path mine = host(u, to);
-                    fs::path theirs = u.native_out / (key(ref) + "." + fs::path(to).filename().string());
+                    fs::path theirs = host(u, "ND:" + to.substr(to.find(':') + 1));
                     // the reference's own collect of the same file
                     for (auto& rl : ref.lines) {
                         std::string rto, rfrom = first_word(rl.rest, &rto);
                         if ((rl.verb == "collect" || rl.verb == "keep") && upper(rfrom) == upper(from))
-                            theirs = u.native_out / (key(ref) + "." + fs::path(rto).filename().string());
+                            theirs = host(u, "ND:" + rto.substr(rto.find(':') + 1));
                     }
                     if (fs::exists(theirs)) {
                         if (!fs::exists(mine)) o.failures.push_back(from + ": the native build wrote it, the DOS build did not");
@@ -967,7 +989,7 @@ struct Runner {
                 }
             };
             each(false);
-            if (u.native) fs::copy(u.c, u.n, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            if (u.native) copy_tree(u.c, u.n, true);
             each(true);
             fs::copy_file(tools / "ERRTO.COM", u.d / "ERRTO.COM", fs::copy_options::overwrite_existing);
         }
