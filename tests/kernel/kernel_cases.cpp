@@ -465,8 +465,8 @@ struct Runner {
         if (v == "only-dos") {
             std::string inner_rest, inner = first_word(l.rest, &inner_rest);
             Line copy{inner, inner_rest, l.where};
-            static const std::set<std::string> shared = {"mkdir", "write", "append", "touch", "touch-like", "copy"};
-            if (!shared.count(inner)) fail_setup(l, "only-dos takes mkdir, write, append, touch, touch-like, copy");
+            static const std::set<std::string> shared = {"mkdir", "write", "append", "touch", "touch-like", "copy", "hook"};
+            if (!shared.count(inner)) fail_setup(l, "only-dos takes mkdir, write, append, touch, touch-like, copy, hook");
             return setup(u, copy, false);
         }
         if (v == "drive") {
@@ -964,6 +964,14 @@ struct Runner {
     int run() {
         fs::remove_all(ctx.work);
         fs::create_directories(ctx.work / "results");
+        // A kernel that cannot be started here skips the table before any
+        // of its setup.
+        std::string said = command_output("bash " + shell_quote(ctx.vars["adapter"]) + " " + ctx.kernel + " --check");
+        if (said.find("skipped") != std::string::npos) {
+            write_file(ctx.work / "skipped", said);
+            printf("%s", said.c_str());
+            return 77;
+        }
         bool dosbox = ctx.kernel == "dosbox";
         for (auto& u : table.units) {
             fs::path base = table.units.size() == 1 ? ctx.work : ctx.work / u.name;
