@@ -289,7 +289,7 @@ void read_lines(const fs::path& file, Context& ctx, std::vector<Line>& out) {
             continue;
         }
         std::string value = expand(rest, ctx.vars, where);
-        static const std::set<std::string> commands = {"run", "run-out", "run-plain", "before", "after", "batch"};
+        static const std::set<std::string> commands = {"run", "run-out", "run-plain", "before", "after", "batch", "set"};
         if (commands.count(verb)) value = repeats(value);
         out.push_back({verb, value, where});
     }
@@ -403,16 +403,17 @@ struct Runner {
                  {"ADAPTER", ctx.vars["adapter"]}, {"SECONDS", std::to_string(table.seconds)},
                  {"FD_C_SIZE", table.c_size}, {"TZ", "UTC"}})
             env.push_back(name + "=" + value);
+        for (auto& [name, value] : ctx.vars) env.push_back("VAR_" + upper(name) + "=" + value);
         return env;
     }
 
     // A hook: a script of the table's folder run with bash; its standard
     // output lines are failures, its standard error lines notes.
     bool hook(const Unit& u, const std::string& rest, Outcome* outcome) {
-        Strings argv = {"/bin/bash"};
+        // The arguments are shell words, and may name the drives ("$C").
         std::string args, script = first_word(rest, &args);
-        argv.push_back(fs::path(ctx.vars["table"]) / script);
-        for (auto& a : split_words(args)) argv.push_back(a);
+        Strings argv = {"/bin/bash", "-c",
+                        "exec bash " + shell_quote((fs::path(ctx.vars["table"]) / script).string()) + " " + args};
         fs::path out = ctx.work / "hook.out", err = ctx.work / "hook.err";
         Strings env = hook_env(u);
         int rc = run_program(argv, ctx.work, &env, out, err);
