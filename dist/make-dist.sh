@@ -4,16 +4,30 @@
 # MENUGEN.DAT (the example drive's), README.TXT (dist/README.TXT.txt and
 # the licence, in Shift-JIS with CR LF line ends), FILE_ID.DIZ, and the
 # example drive's forum logs and pad files in LOG\ with an empty NAV\,
-# which a copy on C:\ turns into the drive the sample keyword file names.
+# which a copy on C:\ turns into the drive the sample keyword file names;
+# and MENUGEN.ZIP, the same files as a FreeDOS package:
+#
+#   APPINFO\MENUGEN.LSM          the package's description (Begin3 ... End,
+#                                CR LF), the versions from platform/programs.h
+#   BIN\MENUGEN.EXE, TSRGATE.EXE
+#   DOC\MENUGEN\                 FILE_ID.DIZ, MENUGEN.DAT, README.TXT, LOG\
+#   SOURCE\MENUGEN\SOURCES.ZIP   the project's sources (below)
 #
 #   make-dist.sh OUT-FOLDER NAME MENUGEN.EXE TSRGATE.EXE
 #
 # NAME is the archive's and the image's 8.3 base name, for example NAVTL100.
 # Every file is dated with the source date: SOURCE_DATE_EPOCH when it is
 # set, else the date of the newest entry of cmake/changelog. Together with a
-# volume serial number taken from that date, two builds of the same sources
-# give the same bytes. OUT-FOLDER/NAME.ZIP and NAME.IMG are replaced only
-# once both were made whole.
+# volume serial number taken from that date, entries in sorted order and
+# modes of our own choosing, two builds of the same sources give the same
+# bytes. OUT-FOLDER's three files are replaced only once all three were
+# made whole, and only those whose bytes differ, so that a file the same
+# sources made keeps its date.
+#
+# The sources are the files git tracks when the project's folder is the top
+# of a git checkout, else every file below it but git's own, build trees
+# (folders that hold a CMakeCache.txt) and the folders the root's
+# .gitignore names as /FOLDER/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/need-packages.sh" dist
@@ -74,8 +88,78 @@ mformat -i "$stage/$name.IMG" -C -f 1440 -N "$serial" -v "$name" ::
   find LOG NAV -type d | LC_ALL=C sort | while read -r dir; do mmd -i "$name.IMG" "::$dir"; done &&
   for f in "${logs[@]}"; do mcopy -i "$name.IMG" -m "$f" "::$f" || exit 1; done)
 
+# The sources, one relative path a line, in sorted order.
+top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) || top=
+checkout=no
+[ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$root" && pwd -P)" ] && checkout=yes
+source_files() {
+  if [ $checkout = yes ]; then
+    # A file git tracks but the tree has lost is no source of this build.
+    git -C "$root" ls-files -z | while IFS= read -r -d '' f; do
+      [ -f "$root/$f" ] && printf '%s\n' "$f"
+    done
+  else
+    local prune=(-name .git -o -exec test -e '{}/CMakeCache.txt' ';')
+    local line
+    while IFS= read -r line; do
+      [[ $line =~ ^/(.+)/$ ]] && prune+=(-o -path "./${BASH_REMATCH[1]}")
+    done < <(cat "$root/.gitignore" 2>/dev/null)
+    (cd "$root" && find . -mindepth 1 -type d \( "${prune[@]}" \) -prune -o -type f -print | sed 's|^\./||')
+  fi | LC_ALL=C sort
+}
+mapfile -t sources < <(source_files)
+[ ${#sources[@]} -gt 0 ] || fail "found no sources in $root"
+
+# The sources keep their names and folders (SOURCES.ZIP is for a machine
+# that builds them, not for DOS), and of their modes only whether a file
+# runs as a program.
+src=$stage/src
+mkdir "$src"
+(cd "$root" && printf '%s\n' "${sources[@]}" | xargs -d '\n' cp --parents --preserve=mode -t "$src" --)
+chmod -R u=rwX,go=rX "$src"
+(cd "$src" && printf '%s\n' "${sources[@]}" | xargs -d '\n' touch -d "@$epoch" --)
+
+# The package's description, in the fields FreeDOS's package tools read.
+define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$root/platform/programs.h"; }
+menugen_version=$(define MENUGEN_VERSION) tsrgate_version=$(define TSRGATE_VERSION)
+[ -n "$menugen_version" ] && [ -n "$tsrgate_version" ] || fail "platform/programs.h: no MENUGEN_VERSION or TSRGATE_VERSION"
+author=$(sed -n 's/^Copyright ([cC]) [-0-9, ]* //p' "$root/LICENSE" | head -1)
+maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$root/cmake/changelog" | head -1)
+policy=$(head -1 "$root/LICENSE")
+[ -n "$author" ] && [ -n "$maintainer" ] && [ -n "$policy" ] ||
+  fail "no author in LICENSE's copyright line, no maintainer in cmake/changelog, or no licence name atop LICENSE"
+
+pkg=MENUGEN
+tree=$stage/package
+mkdir -p "$tree/APPINFO" "$tree/BIN" "$tree/DOC/$pkg" "$tree/SOURCE/$pkg"
+lsm_field() { printf '%-16s%s\r\n' "$1:" "$2"; }
+{
+  printf 'Begin3\r\n'
+  lsm_field Title "$pkg"
+  lsm_field Version "$menugen_version"
+  lsm_field Entered-date "$(date -u -d "@$epoch" +%Y-%m-%d)"
+  lsm_field Description "Builds NAV menu files from KITE forum logs, with TSRGATE $tsrgate_version"
+  lsm_field Keywords "menu, NAV, KITE, BBS, forum, log, resident, TSR"
+  lsm_field Author "$author"
+  lsm_field Maintained-by "$maintainer"
+  lsm_field Platforms DOS
+  lsm_field Copying-policy "$policy"
+  printf 'End\r\n'
+} >"$tree/APPINFO/$pkg.LSM"
+cp -p "$stage/MENUGEN.EXE" "$stage/TSRGATE.EXE" "$tree/BIN/"
+cp -p "$stage/FILE_ID.DIZ" "$stage/MENUGEN.DAT" "$stage/README.TXT" "$tree/DOC/$pkg/"
+cp -rp "$stage/LOG" "$tree/DOC/$pkg/LOG"
+# Made on Unix, so that the scripts keep the mode that runs them; -X, -D
+# and the order as above.
+(cd "$src" && printf '%s\n' "${sources[@]}" | zip -q -X -D -9 -nw "$tree/SOURCE/$pkg/SOURCES.ZIP" -@)
+chmod 644 "$tree/APPINFO/$pkg.LSM" "$tree/SOURCE/$pkg/SOURCES.ZIP"
+touch -d "@$epoch" "$tree/APPINFO/$pkg.LSM" "$tree/SOURCE/$pkg/SOURCES.ZIP"
+mapfile -t entries < <(cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+(cd "$tree" && zip -q -k -X -D -9 "$stage/$pkg.ZIP" "${entries[@]}")
+
 mkdir -p "$out"
-mv -f "$stage/$name.ZIP" "$out/$name.ZIP.new"
-mv -f "$stage/$name.IMG" "$out/$name.IMG.new"
-mv -f "$out/$name.ZIP.new" "$out/$name.ZIP"
-mv -f "$out/$name.IMG.new" "$out/$name.IMG"
+changed=()
+for f in "$name.ZIP" "$name.IMG" "$pkg.ZIP"; do
+  cmp -s "$stage/$f" "$out/$f" || { mv -f "$stage/$f" "$out/$f.new"; changed+=("$f"); }
+done
+for f in "${changed[@]}"; do mv -f "$out/$f.new" "$out/$f"; done

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds MENUGEN (and the DOS executables) and runs a full build on the
-# example setup. The folder examples/drive stands for drive C: (copied to
+# Builds the programs (MENUGEN, TSRGATE, the host tools and the DOS
+# executables) and runs a full build on the example setup. The folder examples/drive stands for drive C: (copied to
 # build/example-drive first, so the example itself stays as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/need-packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target menugen menugen_dos tsrgate_dos >/dev/null
+cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target menugen tsrgate menugen-init menugen-view menugen_dos tsrgate_dos >/dev/null
 work=build/example-drive
 rm -rf "$work"
 cp -r examples/drive "$work"
@@ -15,5 +15,5 @@ ln -sf "$PWD/build/menugen" "$work/TOOLS/MENUGEN.EXE"
 (cd "$work" && DOSDRIVE_C="$PWD" ./TOOLS/MENUGEN.EXE)
 echo
 echo "The menu file is $work/NAV/MENU.CFG, which MENUGEN wrote as C:\\NAV\\MENU.CFG."
-echo "To read it here: iconv -f CP932 -t UTF-8 $work/NAV/MENU.CFG | less"
+echo "To see its menus here: DOSDRIVE_C=$PWD/$work build/menugen-view $work/NAV/MENU.CFG"
 echo "The DOS programs are build/dos/MENUGEN.EXE and build/dos/TSRGATE.EXE."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The DOS distribution as a user gets it. The dist target is built; the
-# archive and the floppy image are listed and must hold exactly FILE_ID.DIZ,
-# MENUGEN.DAT, MENUGEN.EXE, README.TXT, TSRGATE.EXE, the example drive's
+# The DOS distribution as a user gets it, as the dist target (the test
+# dist.build) made it in BUILD-FOLDER/dist. The archive and the floppy
+# image are listed and must hold exactly FILE_ID.DIZ, MENUGEN.DAT,
+# MENUGEN.EXE, README.TXT, TSRGATE.EXE, the example drive's
 # logs and pad files in LOG\ and an empty NAV\, the same bytes in both,
 # dated with the changelog's date (or SOURCE_DATE_EPOCH); a second build
 # made under another time zone and umask gives the same bytes. README.TXT is
@@ -20,15 +21,11 @@
 set -uo pipefail
 build=$1 name=$2
 source "$(dirname "$0")/../dos/dosbox.sh"
+source "$(dirname "$0")/zip.sh"
 dos_example_test "$3" "$4" "$5"
 fail=0
 say() { echo "dist.floppy: $*" >&2; fail=1; }
 
-if ! cmake --build "$build" --target dist >"$work/build.log" 2>&1; then
-  cat "$work/build.log" >&2
-  echo "dist.floppy: the dist target failed" >&2
-  exit 1
-fi
 zip=$build/dist/$name.ZIP img=$build/dist/$name.IMG
 names=(FILE_ID.DIZ MENUGEN.DAT MENUGEN.EXE README.TXT TSRGATE.EXE)
 mapfile -t logs < <(cd "$dos_root/examples/drive" && find LOG -type f | LC_ALL=C sort)
@@ -42,12 +39,11 @@ cp -r "$dos_root/examples/drive/LOG" "$work/want/LOG"
 sed 's/$/\r/' "$dos_root/dist/FILE_ID.DIZ.txt" >"$work/want/FILE_ID.DIZ"
 cat "$dos_root/dist/README.TXT.txt" "$dos_root/LICENSE" | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' \
   >"$work/want/README.TXT"
-epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$dos_root/cmake/changelog" -STimestamp)}
+epoch=$(dist_epoch "$dos_root/cmake/changelog")
 day=$(date -u -d "@$epoch" +%Y-%m-%d) clock=$(date -u -d "@$epoch" +%-H:%M)
 stamp="$day $clock"
 
 # The archive.
-unzip -tqq "$zip" >/dev/null 2>&1 || say "$name.ZIP does not test whole: $(unzip -tq "$zip" 2>&1)"
 [ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = "${names[*]} ${logs[*]} NAV/ " ] ||
   say "$name.ZIP holds $(unzip -Z1 "$zip" | tr '\n' ' '), not ${names[*]} ${logs[*]} NAV/"
 for f in "${names[@]}" "${logs[@]}"; do
@@ -55,12 +51,7 @@ for f in "${names[@]}" "${logs[@]}"; do
 done
 # Entries as a DOS archiver makes them: DOS attributes, no extra fields with
 # Unix owners or times.
-entries=$((${#names[@]} + ${#logs[@]} + 1))
-[ "$(unzip -Zv "$zip" | grep -c 'of origin: *MS-DOS')" = $entries ] &&
-  [ "$(unzip -Zv "$zip" | grep -c 'length of extra field: *0 bytes')" = $entries ] ||
-  say "$name.ZIP's entries are not plain DOS entries"
-dates=$(TZ=UTC unzip -Z -T "$zip" | awk '/^-/ {print $7}' | sort -u)
-[ "$dates" = "$(date -u -d "@$epoch" +%Y%m%d.%H%M%S)" ] || say "$name.ZIP's dates are $dates, not $stamp"
+dist_zip_plain "$zip" "$name.ZIP" MS-DOS "$epoch"
 
 # The floppy image.
 [ "$(stat -c %s "$img")" = 1474560 ] || say "$name.IMG has $(stat -c %s "$img") bytes, not 1474560"
@@ -120,16 +111,10 @@ done
 # have read the keyword file and the logs of the floppy.
 rm -rf "$c"/*
 cp "$img" "$d/DIST.IMG"
-dos_dir() { echo "${1//\//\\}"; }
 {
   echo '@ECHO OFF'
   echo 'IMGMOUNT A D:\DIST.IMG -t floppy > NUL'
-  echo 'MD C:\LOG'
-  echo 'COPY A:\LOG\*.* C:\LOG > NUL'
-  for dir in "${log_dirs[@]}"; do
-    echo "MD C:\\$(dos_dir "$dir")"
-    echo "COPY A:\\$(dos_dir "$dir")\\*.* C:\\$(dos_dir "$dir") > NUL"
-  done
+  dos_copy_tree "$dos_root/examples/drive/LOG" 'A:\LOG' 'C:\LOG'
   echo 'MD C:\NAV'
   dos_step MENUGEN 'A:\MENUGEN.EXE'
   echo 'IF EXIST C:\NAV\MENU.CFG COPY C:\NAV\MENU.CFG D:\MENU.CFG > NUL'

@@ -26,6 +26,10 @@
 #       and exit code in D:\NAME.RC (NAME at most 8 characters).
 #   dos_lines
 #       copies standard input to standard output with CR LF line ends.
+#   dos_copy_tree HOST-FOLDER FROM TO
+#       prints the batch lines that copy the DOS folder FROM, whose folders
+#       are those of HOST-FOLDER, into a new folder TO with every folder
+#       below it, as XCOPY FROM TO\ /S does (neither shell has XCOPY).
 #   dos_keyword_file NAME LINE...
 #       writes C:\TOOLS\NAME.DAT of the example drive: the example's keyword
 #       file with LINEs added (later lines win), for MENUGEN /D.
@@ -61,6 +65,17 @@ dos_program_bytes() {
   local last pages header extra
   read -r last pages header extra < <(od -An -tu2 -j2 -N10 "$1" | awk '{print $1, $2, $4, $5}')
   echo $(( 256 + (pages - (last ? 1 : 0)) * 512 + last - header * 16 + extra * 16 ))
+}
+
+dos_copy_tree() {
+  local from=$2 to=$3 dir
+  echo "MD $to"
+  echo "COPY $from\\*.* $to > NUL"
+  while IFS= read -r dir; do
+    dir=${dir//\//\\}
+    echo "MD $to\\$dir"
+    echo "COPY $from\\$dir\\*.* $to\\$dir > NUL"
+  done < <(cd "$1" && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort)
 }
 
 dos_step() {
