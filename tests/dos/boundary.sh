@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The boundary case of the room table, after its boot, on its drives C:
-# and D: (the native build's full build menu in ND:\FULL.CFG): two more
-# boots through the adapter, the measuring build's and one of the full
+# The boundary case of the memory table, after its boot, on its drives C:
+# and D:: the measuring build's figures in C:\MEMUSE.TXT, the native build's
+# menu in ND:\PEAK.CFG. One more boot through the adapter runs the full
 # build under EATMEM.COM at each step. Failures on standard output, the
 # threshold found on standard error.
 set -uo pipefail
@@ -9,11 +9,6 @@ c=$C d=$D
 adapter=$VAR_ADAPTER
 rc() { if [ -f "$1" ]; then tr -d ' \r\n[]' <"$1"; else echo none; fi; }
 sets() { while IFS='=' read -r name value; do printf 'SET %s=%s\r\n' "$name" "$value"; done <"$c/TOOLS/ENV.TXT"; }
-cp "$DOS/probe/MENUGEN.EXE" "$c/TOOLS/PROBE.EXE"
-cp "$TOOLS/EATMEM.COM" "$d/EATMEM.COM"
-rm -f "$c/MEMUSE.TXT"
-{ printf '@ECHO OFF\r\n'; sets; printf 'C:\\TOOLS\\PROBE.EXE /DMENUGEN > NUL\r\n'; } >"$d/RUN.BAT"
-bash "$adapter" dosbox "$c" "$d" 120 || { echo "the measuring build's boot did not finish"; exit 0; }
 read -r _ _ _ _ _ _ _ top _ <"$c/MEMUSE.TXT" 2>/dev/null || { echo "no MEMUSE.TXT"; exit 0; }
 # Paragraphs from the PSP to the highest byte in use: the PSP, the code and
 # DGROUP up to its top.
@@ -34,7 +29,7 @@ bash "$adapter" dosbox "$c" "$d" 240 || { echo "the boot of the steps did not fi
 printf 'Fail malloc!!\r\n' >"$W/malloc"
 first_fail=-1 last_ok=-1
 for i in "${!steps[@]}"; do
-  if [ "$(rc "$d/B$i.RC")" = 0 ] && cmp -s "$d/B$i.CFG" "$ND/FULL.CFG"; then
+  if [ "$(rc "$d/B$i.RC")" = 0 ] && cmp -s "$d/B$i.CFG" "$ND/PEAK.CFG"; then
     last_ok=$i
     (( first_fail < 0 )) || echo "${steps[i]} paragraphs were enough, more were not"
   elif [ "$(rc "$d/B$i.RC")" = 255 ] && cmp -s "$d/B$i.OUT" "$W/malloc" && [ ! -s "$d/B$i.CFG" ]; then

@@ -13,7 +13,7 @@ function(kernel_tables kernel prefix)
     COMMAND kernel_cases ctest ${out} ${kernel} ${prefix} ${CMAKE_BINARY_DIR}/kernel/${prefix}
             --let root=${CMAKE_SOURCE_DIR} --let dos=${DOS_OUTPUT_DIR} --let tools=${DOS_TOOLS_DIR}
             --let native=$<TARGET_FILE:menugen> --let adapter=${CMAKE_SOURCE_DIR}/tests/kernel/boot.sh
-            --let conformance_tool=$<TARGET_FILE:conformance_tool> --let scan_texts=$<TARGET_FILE:scan_texts>
+            --let package=${DIST_PACKAGE} --let conformance_tool=$<TARGET_FILE:conformance_tool> --let scan_texts=$<TARGET_FILE:scan_texts>
             -- ${ARGN}
     DEPENDS kernel_cases conformance_tool ${ARGN} ${inputs}
     COMMENT "Listing the ${prefix} cases")

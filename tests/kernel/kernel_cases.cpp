@@ -38,6 +38,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -209,6 +210,7 @@ struct Line {
 };
 
 struct Case {
+    Case(std::string n, int i) : name(std::move(n)), index(i) {}
     std::string name;
     int index = 0;            // K<index> names its files on D:
     std::vector<Line> lines;
@@ -218,18 +220,20 @@ struct Case {
 };
 
 struct Unit {
+    explicit Unit(std::string n) : name(std::move(n)) {}
     std::string name;
     std::vector<Line> lines;  // the unit's own setup, in order
     std::vector<Case> cases;
     fs::path c, d, n, nd, native_out;
     bool native = false;      // some case runs the native build
+    std::string native_program = "TOOLS/MENUGEN.EXE";  // below N:
 };
 
 struct Table {
     std::string name;
     Strings kernels;
     int seconds = 60;
-    std::string c_size, order;
+    std::string c_size, order, fixture;
     std::vector<Line> batch;  // lines at the head of every RUN.BAT
     std::vector<Line> sets;   // SET for every case
     std::vector<Unit> units;
@@ -303,7 +307,7 @@ Table read_table(const fs::path& file, Context& ctx) {
     read_lines(file, ctx, lines);
     int index = 0;
     auto unit = [&]() -> Unit& {
-        if (t.units.empty()) t.units.push_back({"c"});
+        if (t.units.empty()) t.units.emplace_back("c");
         return t.units.back();
     };
     for (auto& l : lines) {
@@ -311,10 +315,11 @@ Table read_table(const fs::path& file, Context& ctx) {
         else if (l.verb == "seconds") t.seconds = atoi(l.rest.c_str());
         else if (l.verb == "c-size") t.c_size = l.rest;
         else if (l.verb == "order") t.order = l.rest;
+        else if (l.verb == "requires") t.fixture = l.rest;
         else if (l.verb == "batch") t.batch.push_back(l);
-        else if (l.verb == "unit") t.units.push_back({l.rest});
+        else if (l.verb == "unit") t.units.emplace_back(l.rest);
         else if (l.verb == "case") {
-            unit().cases.push_back({l.rest, ++index});
+            unit().cases.emplace_back(l.rest, ++index);
         } else if (l.verb == "golden") {
             // One unit and one case a folder of golden cases.
             fs::path dir = file.parent_path() / l.rest;
@@ -323,7 +328,7 @@ Table read_table(const fs::path& file, Context& ctx) {
                 if (e.is_directory()) names.push_back(e.path().filename().string());
             std::sort(names.begin(), names.end());
             for (auto& name : names) {
-                t.units.push_back({name});
+                t.units.emplace_back(name);
                 Case k{name, ++index};
                 k.golden = fs::absolute(dir / name).string();
                 t.units.back().cases.push_back(k);
@@ -360,7 +365,10 @@ struct Outcome {
     Strings failures, notes;
 };
 
+struct Skip {};
+
 struct Runner {
+    bool skipped_by_hook = false;
     Context& ctx;
     Table& table;
     std::map<std::string, Outcome> outcomes;
@@ -424,6 +432,12 @@ struct Runner {
             return all;
         };
         Strings fails = lines(read_file(out)), notes = lines(read_file(err));
+        if (rc == 77 && !outcome) {
+            // A setup hook that finds what its table needs missing skips it.
+            skipped_by_hook = true;
+            write_file(ctx.work / "skipped", read_file(out));
+            return true;
+        }
         if (rc != 0 && fails.empty()) fails.push_back(script + " ended with " + std::to_string(rc));
         if (outcome) {
             outcome->failures.insert(outcome->failures.end(), fails.begin(), fails.end());
@@ -460,9 +474,17 @@ struct Runner {
         // Lines that lay out C: before the native build's copy is taken.
         static const std::set<std::string> before = {"drive", "mkdir", "write", "append", "keywords",
                                                      "touch", "touch-like", "hook", "save", "copy"};
-        static const std::set<std::string> after = {"dos", "dostool", "tool", "native-link", "only-dos"};
+        static const std::set<std::string> after = {"dos", "dostool", "tool", "native-link", "only-dos", "only-native"};
         if (!before.count(v) && !after.count(v)) return false;
         if (after.count(v) != after_copy) return true;
+        if (v == "only-native") {
+            // only-native hook SCRIPT: the native build's copy of C: made
+            // as the DOS side makes it at run time.
+            std::string inner_rest, inner = first_word(l.rest, &inner_rest);
+            if (inner != "hook") fail_setup(l, "only-native takes hook");
+            if (!hook(u, inner_rest, nullptr)) fail_setup(l, "the hook failed");
+            return true;
+        }
         if (v == "only-dos") {
             std::string inner_rest, inner = first_word(l.rest, &inner_rest);
             Line copy{inner, inner_rest, l.where};
@@ -498,6 +520,7 @@ struct Runner {
             fs::copy(host(u, a), to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
         } else if (v == "hook") {
             if (!hook(u, l.rest, nullptr)) fail_setup(l, "the hook failed");
+            if (skipped_by_hook) throw Skip();
         } else if (v == "dos") {
             // dos FILE C:\PATH: a file of the DOS build folder.
             fs::path to = host(u, rest);
@@ -514,6 +537,7 @@ struct Runner {
             fs::remove(to);
             fs::create_directories(to.parent_path());
             fs::create_symlink(fs::absolute(native), to);
+            u.native_program = to.lexically_relative(u.n).string();
         }
         return true;
     }
@@ -524,7 +548,7 @@ struct Runner {
     }
 
     // The batch lines that run a case.
-    void batch_lines(const Unit& u, const Case& k, Strings& out) {
+    void batch_lines(const Case& k, Strings& out) {
         std::string K = key(k);
         if (!k.golden.empty()) return golden_batch(k, out);
         if (!k.outcome.empty()) return;
@@ -552,7 +576,6 @@ struct Runner {
             }
         }
         out.insert(out.end(), unset.begin(), unset.end());
-        (void)u;
     }
 
     // The native build's runs, on the unit's copy of C:, in the cases'
@@ -578,7 +601,7 @@ struct Runner {
                 if (l.verb == "native-env" && l.rest == "empty") empty_env = true;
             }
             if (line) {
-                Strings argv = {(u.n / "TOOLS/MENUGEN.EXE").string()};
+                Strings argv = {(u.n / u.native_program).string()};
                 Strings args = split_words(line->rest);
                 if (line->rest.empty() || line->rest == "=") {
                     args.clear();
@@ -885,6 +908,19 @@ struct Runner {
                     for (auto& n : names)
                         if (fnmatch(value.c_str(), n.c_str(), FNM_CASEFOLD) == 0) fail(a + " holds " + n);
                 } else fail("folder: no check \"" + op + "\"");
+            } else if (v == "tree") {
+                // tree A holds B: every file below B is below A, the same
+                // bytes.
+                std::string other = split_words(rest).at(1);
+                fs::path pa = host(u, a), pb = host(u, other);
+                if (!fs::is_directory(pb)) fail(other + " is missing");
+                else
+                    for (auto& e : fs::recursive_directory_iterator(pb)) {
+                        if (!e.is_regular_file()) continue;
+                        fs::path rel = fs::relative(e.path(), pb);
+                        if (!fs::is_regular_file(pa / rel) || read_file(pa / rel) != read_file(e.path()))
+                            fail(a + "\\" + rel.string() + " is not " + other + "'s");
+                    }
             } else if (v == "word") {
                 // word PATH N = VALUE: the Nth blank-separated word of a file
                 Strings parts = split_words(rest);
@@ -988,6 +1024,16 @@ struct Runner {
         }
         // Setup: the lines that lay out C:, the copy for the native build,
         // then the files of one side alone.
+        try {
+            setup_all();
+        } catch (Skip&) {
+            printf("%s", read_file(ctx.work / "skipped").c_str());
+            return 77;
+        }
+        return boot_and_check(dosbox);
+    }
+
+    void setup_all() {
         for (auto& u : table.units) {
             auto each = [&](bool after) {
                 for (auto& l : u.lines)
@@ -1004,7 +1050,9 @@ struct Runner {
         }
         for (auto& u : table.units)
             if (u.native) native_runs(u);
+    }
 
+    int boot_and_check(bool dosbox) {
         // The batches: on DOSBox one for all units, C: mounted anew for
         // each after the first; on FreeDOS one a unit.
         struct Boot {
@@ -1027,7 +1075,7 @@ struct Runner {
             b.units.push_back(&u);
             for (auto& l : u.lines)
                 if (l.verb == "set") b.lines.push_back("SET " + l.rest);
-            for (auto& k : u.cases) batch_lines(u, k, b.lines);
+            for (auto& k : u.cases) batch_lines(k, b.lines);
             for (auto& l : u.lines)
                 if (l.verb == "set") b.lines.push_back("SET " + l.rest.substr(0, l.rest.find('=')) + "=");
         }
@@ -1150,6 +1198,7 @@ int main(int argc, char** argv) {
                     " " + kernel + " " + cmake_quote(work);
             for (auto& l : let_args) text += " " + cmake_quote(l);
             text += ")\nset_tests_properties(" + cmake_quote(batch) + " PROPERTIES FIXTURES_SETUP " + cmake_quote(batch) +
+                    (t.fixture.empty() ? "" : " FIXTURES_REQUIRED " + cmake_quote(t.fixture)) +
                     " SKIP_RETURN_CODE 77 TIMEOUT 600)\n";
             for (auto& u : t.units)
                 for (auto& k : u.cases) {
