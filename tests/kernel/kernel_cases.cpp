@@ -787,7 +787,7 @@ struct Runner {
 
     // OP [VALUE] on BYTES (of WHAT).
     void bytes_check(Outcome& o, const std::string& what, bool found, const std::string& bytes, const std::string& op,
-                     const std::string& value, const Unit& u, const Case& k, const std::string& stream_name) {
+                     const std::string& value, const Unit& u, const std::string& stream_name) {
         auto fail = [&](const std::string& m) { o.failures.push_back(what + m); };
         if (op == "=" || op == "sjis=") {
             std::string want = op == "=" ? unescape(value) : to_cp932(unescape(value));
@@ -873,7 +873,7 @@ struct Runner {
                     fail(std::string(v == "rc" ? "exit code " : "the native build's exit code ") + got + ", expected " + l.rest);
             } else if (v == "out" || v == "err" || v == "native-out" || v == "native-err") {
                 Stream s = stream(u, k, v);
-                bytes_check(o, s.what, s.found, s.bytes, a, rest, u, k, v);
+                bytes_check(o, s.what, s.found, s.bytes, a, rest, u, v);
             } else if (v == "file") {
                 std::string op, value;
                 op = first_word(rest, &value);
@@ -892,7 +892,7 @@ struct Runner {
                     struct stat s1, s2;
                     if (stat(p.c_str(), &s1) != 0 || stat(host(u, value).c_str(), &s2) != 0 || s1.st_mtime != s2.st_mtime)
                         fail(a + "'s time is not " + value + "'s");
-                } else bytes_check(o, a, found, bytes, op, value, u, k, "");
+                } else bytes_check(o, a, found, bytes, op, value, u, "");
             } else if (v == "folder") {
                 std::string op, value;
                 op = first_word(rest, &value);
