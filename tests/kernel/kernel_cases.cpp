@@ -813,6 +813,12 @@ struct Runner {
             for (std::string l; std::getline(in, l);)
                 any = any || (l.size() >= want.size() && l.compare(l.size() - want.size(), want.size(), want) == 0);
             if (!any) fail(" has no line ending in \"" + shown(want) + "\"");
+        } else if (op == "lines") {
+            // lines N: N lines that hold more than their end
+            int count = 0;
+            std::istringstream in(bytes);
+            for (std::string l; std::getline(in, l);) count += !trim(l).empty();
+            if (std::to_string(count) != trim(value)) fail(" has " + std::to_string(count) + " lines, expected " + value + ": \"" + shown(bytes) + "\"");
         } else if (op == "missing-logs=" || op == "missing-logs>") {
             int mine = missing_logs(bytes);
             int other = missing_logs(stream(u, *by_name.at(value), stream_name).bytes);
@@ -849,6 +855,33 @@ struct Runner {
         return names;
     }
 
+    // The memory an .EXE's header asks for without heap: the PSP, the load
+    // image and the extra paragraphs (.bss and stack), in bytes.
+    static long program_bytes(const fs::path& exe) {
+        std::string h = read_file(exe);
+        if (h.size() < 12) return -1;
+        auto word = [&](size_t at) { return long((unsigned char)h[at] | (unsigned char)h[at + 1] << 8); };
+        long last = word(2), pages = word(4), header = word(8), extra = word(10);
+        return 256 + (pages - (last ? 1 : 0)) * 512 + last - header * 16 + extra * 16;
+    }
+
+    // figure NAME kb PATH: the KB of "NNN Kb free conventional memory" in
+    // MEM's report PATH; figure NAME paragraphs PATH TAIL: NNN of a line
+    // "NNN TAIL" (MEMTAIL.COM's notes).
+    static long figure(const fs::path& path, const std::string& unit, const std::string& tail) {
+        std::ifstream in(path);
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            size_t digits = l.find_first_not_of(' ');
+            size_t end = l.find_first_not_of("0123456789", digits);
+            if (digits == std::string::npos || end == digits) continue;
+            std::string rest = end == std::string::npos ? "" : l.substr(end);
+            if (unit == "kb" ? rest.rfind(" Kb free conventional memory", 0) == 0 : rest == " " + tail)
+                return atol(l.substr(digits, end - digits).c_str());
+        }
+        return -1;
+    }
+
     void check(Unit& u, const Case& k, Outcome& o) {
         if (!k.golden.empty()) return golden_check(u, k, o);
         if (!k.outcome.empty()) {
@@ -864,6 +897,7 @@ struct Runner {
             return;
         }
         std::string K = key(k);
+        std::map<std::string, std::pair<long, std::string>> figures;  // value, unit
         for (auto& l : k.lines) {
             std::string rest, a = first_word(l.rest, &rest);
             auto fail = [&](const std::string& m) { o.failures.push_back(m); };
@@ -951,6 +985,35 @@ struct Runner {
                 Strings aspects = split_words(v == "same" ? l.rest : rest);
                 if (aspects.empty()) aspects = {"rc", "out", "err", "files"};
                 compare_native(u, k, ref, aspects, o);
+            } else if (v == "figure") {
+                std::string after_unit, tail;
+                std::string unit = first_word(rest, &after_unit);
+                std::string path = first_word(after_unit, &tail);
+                long value = figure(host(u, path), unit, tail);
+                figures[a] = {value, unit};
+                if (value < 0) fail(a + ": no figure in " + path + ": \"" + shown(read_file(host(u, path))) + "\"");
+            } else if (v == "held") {
+                // held BASE - NOW <= LIMIT: the memory a program holds, a
+                // figure before less a figure while it waits, at most LIMIT
+                // (a number, or "block EXE + N": the program's block without
+                // heap in the figures' unit, and N more).
+                Strings w = split_words(l.rest);
+                auto base = figures[w.at(0)], now = figures[w.at(2)];
+                if (base.first < 0 || now.first < 0) continue;
+                const std::string& unit = base.second;
+                long held = base.first - now.first, limit = 0;
+                if (w.at(4) == "block") {
+                    long bytes = program_bytes(host(u, w.at(5)));
+                    long block = unit == "kb" ? (bytes + 1023) / 1024 : (bytes + 15) / 16 + 1;
+                    limit = block + atol(w.at(7).c_str());
+                    o.notes.push_back("held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] +
+                                      "); the program's block without heap is " + std::to_string(block));
+                } else {
+                    limit = atol(w.at(4).c_str());
+                }
+                if (held > limit)
+                    fail("held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] + "), more than " +
+                         std::to_string(limit) + ": its blocks were not given back");
             } else if (v == "after-boot") {
                 hook(u, l.rest, &o);
             }
