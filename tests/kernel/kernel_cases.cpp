@@ -866,18 +866,25 @@ struct Runner {
     }
 
     // figure NAME kb PATH: the KB of "NNN Kb free conventional memory" in
-    // MEM's report PATH; figure NAME paragraphs PATH TAIL: NNN of a line
-    // "NNN TAIL" (MEMTAIL.COM's notes).
-    static long figure(const fs::path& path, const std::string& unit, const std::string& tail) {
+    // MEM's report PATH; figure NAME paragraphs PATH TAIL: the first number
+    // of a line of numbers and then " TAIL" (MEMTAIL.COM's notes), figure
+    // NAME field K PATH TAIL its Kth number.
+    static long figure(const fs::path& path, const std::string& unit, size_t field, const std::string& tail) {
         std::ifstream in(path);
         for (std::string l; std::getline(in, l);) {
             if (!l.empty() && l.back() == '\r') l.pop_back();
-            size_t digits = l.find_first_not_of(' ');
-            size_t end = l.find_first_not_of("0123456789", digits);
-            if (digits == std::string::npos || end == digits) continue;
-            std::string rest = end == std::string::npos ? "" : l.substr(end);
-            if (unit == "kb" ? rest.rfind(" Kb free conventional memory", 0) == 0 : rest == " " + tail)
-                return atol(l.substr(digits, end - digits).c_str());
+            std::vector<long> numbers;
+            size_t at = 0;
+            while (true) {
+                size_t digits = l.find_first_not_of(' ', at);
+                if (digits == std::string::npos || !isdigit((unsigned char)l[digits])) break;
+                size_t end = std::min(l.find_first_not_of("0123456789", digits), l.size());
+                numbers.push_back(atol(l.substr(digits, end - digits).c_str()));
+                at = end;
+            }
+            std::string rest = l.substr(at);
+            bool match = unit == "kb" ? rest.rfind(" Kb free conventional memory", 0) == 0 : rest == " " + tail;
+            if (match && field >= 1 && field <= numbers.size()) return numbers[field - 1];
         }
         return -1;
     }
@@ -988,29 +995,44 @@ struct Runner {
             } else if (v == "figure") {
                 std::string after_unit, tail;
                 std::string unit = first_word(rest, &after_unit);
+                size_t field = 1;
+                if (unit == "field") {
+                    std::string number = first_word(after_unit, &after_unit);
+                    field = size_t(atol(number.c_str()));
+                }
                 std::string path = first_word(after_unit, &tail);
-                long value = figure(host(u, path), unit, tail);
-                figures[a] = {value, unit};
+                long value = figure(host(u, path), unit, field, tail);
+                figures[a] = {value, unit == "kb" ? "kb" : "paragraphs"};
                 if (value < 0) fail(a + ": no figure in " + path + ": \"" + shown(read_file(host(u, path))) + "\"");
+            } else if (v == "figure-is") {
+                // figure-is NAME = VALUE
+                auto it = figures.find(a);
+                std::string want = trim(rest.substr(rest.find('=') + 1));
+                if (it != figures.end() && it->second.first >= 0 && std::to_string(it->second.first) != want)
+                    fail(a + " is " + std::to_string(it->second.first) + ", expected " + want);
             } else if (v == "held") {
                 // held BASE - NOW <= LIMIT: the memory a program holds, a
-                // figure before less a figure while it waits, at most LIMIT
-                // (a number, or "block EXE + N": the program's block without
-                // heap in the figures' unit, and N more).
+                // figure before less a figure while it waits, at most LIMIT:
+                // a number, a figure, or "block EXE", the program's block
+                // without heap in the figures' unit; "+ N" adds N.
                 Strings w = split_words(l.rest);
                 auto base = figures[w.at(0)], now = figures[w.at(2)];
                 if (base.first < 0 || now.first < 0) continue;
                 const std::string& unit = base.second;
                 long held = base.first - now.first, limit = 0;
+                size_t plus = 5;
                 if (w.at(4) == "block") {
                     long bytes = program_bytes(host(u, w.at(5)));
-                    long block = unit == "kb" ? (bytes + 1023) / 1024 : (bytes + 15) / 16 + 1;
-                    limit = block + atol(w.at(7).c_str());
+                    limit = unit == "kb" ? (bytes + 1023) / 1024 : (bytes + 15) / 16 + 1;
                     o.notes.push_back("held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] +
-                                      "); the program's block without heap is " + std::to_string(block));
+                                      "); the program's block without heap is " + std::to_string(limit));
+                    plus = 6;
+                } else if (figures.count(w.at(4))) {
+                    limit = figures[w[4]].first;
                 } else {
                     limit = atol(w.at(4).c_str());
                 }
+                if (w.size() > plus + 1 && w[plus] == "+") limit += atol(w[plus + 1].c_str());
                 if (held > limit)
                     fail("held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] + "), more than " +
                          std::to_string(limit) + ": its blocks were not given back");
