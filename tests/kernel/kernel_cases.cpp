@@ -473,7 +473,7 @@ struct Runner {
         std::string a = first_word(l.rest, &rest);
         // Lines that lay out C: before the native build's copy is taken.
         static const std::set<std::string> before = {"drive", "mkdir", "write", "append", "keywords",
-                                                     "touch", "touch-like", "hook", "save", "copy"};
+                                                     "touch", "touch-like", "hook", "copy"};
         static const std::set<std::string> after = {"dos", "dostool", "tool", "native-link", "only-dos", "only-native"};
         if (!before.count(v) && !after.count(v)) return false;
         if (after.count(v) != after_copy) return true;
@@ -514,7 +514,7 @@ struct Runner {
         } else if (v == "touch-like") {
             struct stat st;
             if (stat(host(u, rest).c_str(), &st) == 0) touch(host(u, a), st.st_mtime);
-        } else if (v == "save" || v == "copy") {
+        } else if (v == "copy") {
             fs::path to = host(u, rest);
             fs::create_directories(to.parent_path());
             fs::copy(host(u, a), to, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
