@@ -18,7 +18,6 @@
 // Every case of a table that shares drive C: runs in one boot. DOSBox takes
 // the drives of several units in one boot (MOUNT between them); FreeDOS
 // boots once a unit, the boots in parallel.
-#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <iconv.h>
@@ -235,7 +234,6 @@ struct Table {
     int seconds = 60;
     std::string c_size, order, fixture;
     std::vector<Line> batch;  // lines at the head of every RUN.BAT
-    std::vector<Line> sets;   // SET for every case
     std::vector<Unit> units;
 };
 
@@ -346,12 +344,18 @@ Table read_table(const fs::path& file, Context& ctx) {
                 unit().cases.push_back(k);
             }
         } else if (unit().cases.empty()) {
-            if (l.verb == "set" && t.units.size() == 1 && unit().lines.empty()) t.sets.push_back(l);
-            else unit().lines.push_back(l);
+            unit().lines.push_back(l);
         } else {
             unit().cases.back().lines.push_back(l);
         }
     }
+    std::set<std::string> names;
+    for (auto& u : t.units)
+        for (auto& k : u.cases)
+            if (!names.insert(k.name).second) {
+                fprintf(stderr, "%s: two cases named %s\n", file.c_str(), k.name.c_str());
+                exit(2);
+            }
     return t;
 }
 
@@ -373,7 +377,6 @@ struct Runner {
     Table& table;
     std::map<std::string, Outcome> outcomes;
     std::map<std::string, const Case*> by_name;
-    std::map<std::string, Unit*> unit_of;
     fs::path root, dos, tools, native;
 
     Runner(Context& c, Table& t) : ctx(c), table(t) {
@@ -382,10 +385,7 @@ struct Runner {
         tools = ctx.vars["tools"];
         native = ctx.vars["native"];
         for (auto& u : table.units)
-            for (auto& k : u.cases) {
-                by_name[k.name] = &k;
-                unit_of[k.name] = &u;
-            }
+            for (auto& k : u.cases) by_name[k.name] = &k;
     }
 
     // A DOS path of the tables to a host path: C:\ and D:\ the unit's drives,
@@ -401,6 +401,12 @@ struct Runner {
     }
 
     std::string key(const Case& k) const { return "K" + std::to_string(k.index); }
+
+    // The native build's side of a path of C: or D: (N: and ND:).
+    static std::string native_side(const std::string& dos_path) {
+        std::string drive = upper(dos_path.substr(0, dos_path.find(':')));
+        return (drive == "D" ? "ND" : "N") + dos_path.substr(dos_path.find(':'));
+    }
 
     Strings hook_env(const Unit& u) const {
         Strings env;
@@ -590,7 +596,6 @@ struct Runner {
             std::string s = *e;
             if (!dropped.count(s.substr(0, s.find('=')))) base.push_back(s);
         }
-        for (auto& l : table.sets) base.push_back(l.rest);
         for (auto& l : u.lines)
             if (l.verb == "set") base.push_back(l.rest);
         for (auto& k : u.cases) {
@@ -632,8 +637,7 @@ struct Runner {
             for (auto& l : k.lines) {
                 std::string to, from = first_word(l.rest, &to);
                 if (l.verb != "collect" && l.verb != "keep") continue;
-                fs::path src = host(u, "N:" + from.substr(from.find(':') + 1));
-                fs::path dst = host(u, "ND:" + to.substr(to.find(':') + 1));
+                fs::path src = host(u, native_side(from)), dst = host(u, native_side(to));
                 if (!fs::exists(src)) continue;
                 fs::copy_file(src, dst, fs::copy_options::overwrite_existing);
                 if (l.verb == "collect") fs::remove(src);
@@ -653,7 +657,7 @@ struct Runner {
     std::map<std::string, Entry> snapshot(const fs::path& drive) {
         std::map<std::string, Entry> all;
         for (auto it = fs::recursive_directory_iterator(drive); it != fs::recursive_directory_iterator(); ++it) {
-            std::string rel = fs::relative(it->path(), drive).string();
+            std::string rel = it->path().lexically_relative(drive).string();
             if (it->is_symlink()) all[rel] = {"link"};
             else if (it->is_directory()) all[rel] = {"folder"};
             else {
@@ -1060,12 +1064,12 @@ struct Runner {
                     if (l.verb != "collect" && l.verb != "keep") continue;
                     std::string to, from = first_word(l.rest, &to);
                     fs::path mine = host(u, to);
-                    fs::path theirs = host(u, "ND:" + to.substr(to.find(':') + 1));
+                    fs::path theirs = host(u, native_side(to));
                     // the reference's own collect of the same file
                     for (auto& rl : ref.lines) {
                         std::string rto, rfrom = first_word(rl.rest, &rto);
                         if ((rl.verb == "collect" || rl.verb == "keep") && upper(rfrom) == upper(from))
-                            theirs = host(u, "ND:" + rto.substr(rto.find(':') + 1));
+                            theirs = host(u, native_side(rto));
                     }
                     if (fs::exists(theirs)) {
                         if (!fs::exists(mine)) o.failures.push_back(from + ": the native build wrote it, the DOS build did not");
@@ -1148,7 +1152,6 @@ struct Runner {
             if (boots.empty() || !dosbox) {
                 boots.push_back({&u, {"@ECHO OFF"}, {}});
                 for (auto& l : table.batch) boots.back().lines.push_back(l.rest);
-                for (auto& l : table.sets) boots.back().lines.push_back("SET " + l.rest);
             } else {
                 boots.back().lines.insert(boots.back().lines.end(),
                                           {"D:", "MOUNT -u C > NUL", "MOUNT C \"" + fs::absolute(u.c).string() + "\" > NUL",
