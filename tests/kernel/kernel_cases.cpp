@@ -919,7 +919,14 @@ struct Runner {
                     fail(std::string(v == "rc" ? "exit code " : "the native build's exit code ") + got + ", expected " + l.rest);
             } else if (v == "out" || v == "err" || v == "native-out" || v == "native-err") {
                 Stream s = stream(u, k, v);
-                bytes_check(o, s.what, s.found, s.bytes, a, rest, u, v);
+                if (a == "same-as") {
+                    // the same stream of another case
+                    Stream other = stream(u, *by_name.at(trim(rest)), v);
+                    if (s.bytes != other.bytes || !s.found)
+                        fail(s.what + " is \"" + shown(s.bytes) + "\", " + rest + "'s \"" + shown(other.bytes) + "\"");
+                } else {
+                    bytes_check(o, s.what, s.found, s.bytes, a, rest, u, v);
+                }
             } else if (v == "file") {
                 std::string op, value;
                 op = first_word(rest, &value);
