@@ -30,9 +30,6 @@
 #       prints the batch lines that copy the DOS folder FROM, whose folders
 #       are those of HOST-FOLDER, into a new folder TO with every folder
 #       below it, as XCOPY FROM TO\ /S does (neither shell has XCOPY).
-#   dos_program_bytes EXE
-#       the memory an .EXE's header asks for without heap: the PSP, the load
-#       image and the extra paragraphs (.bss and stack), in bytes.
 #   dos_example_test DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN]
 #       the start of a test on the example drive: sets dos, tools, native
 #       (absolute), a temporary work folder (removed at exit) with c (the
@@ -45,12 +42,6 @@
 # programs write show up on the host upper-cased as well.
 
 dos_lines() { sed 's/$/\r/'; }
-
-dos_program_bytes() {
-  local last pages header extra
-  read -r last pages header extra < <(od -An -tu2 -j2 -N10 "$1" | awk '{print $1, $2, $4, $5}')
-  echo $(( 256 + (pages - (last ? 1 : 0)) * 512 + last - header * 16 + extra * 16 ))
-}
 
 dos_copy_tree() {
   local from=$2 to=$3 dir
