@@ -3,8 +3,10 @@
 #include "common/format.h"
 #include "builder/menu/global_log.h"
 #include "builder/core/keyword_file.h"
-#include "builder/menu/log_scanner.h"
+#include "builder/menu/forum_scan.h"
 #include "builder/menu/menu_blocks.h"
+#include "builder/menu/scan_text.h"
+#include "builder/menu/sub_menus.h"
 #include "builder/core/options.h"
 #include "builder/core/rebuild.h"
 #include "common/text.h"
@@ -73,6 +75,37 @@ int write_global_log(GlobalLogSwitch which) {
     return exit_done;
 }
 
+// The scan of one log slot: the scan text read, the forum it tells of
+// scanned, outside split mode its sub-menus written, and the entry label
+// left in the slot. `log` is the open log, or null.
+ScanText scan_slot(RunState& state, int i, const dos::Handle* log) {
+    LogSlot& slot = state.slots[i];
+    ScannedForum& forum = state.forum;
+    const bool split = state.split_mode;
+    if (slot.kind == LogKind::message) {
+        forum.entry = slot.entry;
+        make_forum_paths(forum, slot.text.c_str(), state.split_log_style);
+    } else if (split) {
+        // A split-mode library log gives its forum's label alone: its text is
+        // not read.
+        slot.text.assign(state.slots[i - 1].text.c_str());
+        return {ScanOutcome::scanned, 0, nullptr};
+    }
+    ScanText read = read_scan_text(state.log_buffer, slot.kind, log, slot.text.c_str(), forum.companion.c_str());
+    if (read.outcome != ScanOutcome::scanned) return read;
+    scan_forum(state.log_buffer, read.length, slot.kind, *slot.entry, !split, forum.scan);
+    if (!split) {
+        if (slot.kind == LogKind::message)
+            if (const char* unsearched = search_pad_files(forum.pad_base.c_str(), forum.pads))
+                return {ScanOutcome::unreadable, 0, unsearched};
+        write_sub_menus(menu.out, slot.kind, forum);
+    }
+    // A forum's message log and library log get the same label.
+    if (slot.kind == LogKind::message) make_entry_label(forum.scan, slot.text);
+    else slot.text.assign(state.slots[i - 1].text.c_str());
+    return read;
+}
+
 void build_slot_list() {
     RunState& state = run_state();
     Settings& s = settings();
@@ -91,7 +124,6 @@ int run_menugen(int argc, char** argv) {
     reset_run_state();
     menu = MenuStream{};
     reset_settings();
-    reset_scanner();
 
     // The up-to-date test runs before anything else, so that a pick of an
     // unchanged forum costs NAV three opens and nothing more.
@@ -118,6 +150,7 @@ int run_menugen(int argc, char** argv) {
     state.tool_block[0] = state.key_bar[0] = '\0';
 
     state.split_mode = text::equal_ignoring_case(s.cfgstyl.c_str(), "SPLIT");
+    state.split_log_style = text::find(s.logstyle.c_str(), "SPLIT") != nullptr;
 
     if (options.forum) {
         set_up_rebuild(options.forum);
@@ -151,7 +184,7 @@ int run_menugen(int argc, char** argv) {
         if (!slot.path_cut) log = dos::open_file(slot.text.c_str(), dos::Access::read);
         if (!log.ok()) console::print(dos::stderr_handle, "%s がありません!!        \r", slot.text.c_str());
         dos::note_forum_log(slot.text.c_str(), log.ok() ? &log.value : nullptr);
-        ScanResult scanned = scan_log(slot, log.ok() ? &log.value : nullptr, state.split_mode, menu.out);
+        ScanText scanned = scan_slot(state, i, log.ok() ? &log.value : nullptr);
         if (log.ok()) (void)dos::close_file(log.value);
         if (scanned.outcome == ScanOutcome::companion_unreadable) return finish(exit_cannot_open);
         if (scanned.outcome == ScanOutcome::unreadable) return finish(cannot_read(scanned.input));

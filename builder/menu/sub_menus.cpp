@@ -9,8 +9,6 @@
 
 namespace {
 
-inline constexpr int room_count = 21;  // room numbers 0 to 20
-
 // The pad file search pattern: room for a pad base of 127 bytes and "??.".
 inline constexpr size_t pattern_room = 160;
 
@@ -46,11 +44,6 @@ const KindInfo kinds[3] = {
     {"_L", 'L', " /   ライブラリ   / ", "@o"},
 };
 
-// Which pad files the forum's directory holds. One flag per pad file name
-// of the table, rather than a list of every ending found, so that a folder
-// with any number of matching files loses no pad file.
-bool present[3][room_count];
-
 // The direct index of a pad file ending: every row of the table gives
 // rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
 // byte is the room's digit, "A" for 10, in every row and half ("_1" and
@@ -84,8 +77,10 @@ constexpr bool index_fits_table() {
 }
 static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
 
-// Marks the pad file whose name ends in `suffix` as present.
-void mark_present(const char* suffix) {
+// Marks the pad file whose name ends in `suffix` as present. One flag per
+// pad file name of the table, rather than a list of every ending found, so
+// that a folder with any number of matching files loses no pad file.
+void mark_present(const char* suffix, PadFiles& found) {
     const int room = room_of_byte(suffix[1]);
     if (room == 0) return;
     SuffixHalf half;
@@ -98,54 +93,23 @@ void mark_present(const char* suffix) {
     case RoomSuffixTable[2][11][0]: half = {2, 11}; break;
     default: return;
     }
-    present[half.row][half.first_room + room - 1] = true;
+    found.present[half.row][half.first_room + room - 1] = true;
 }
-
-// Gives back null; or the search pattern when the search broke off with an
-// error, as the flags would then tell of pad files missing that may be
-// there.
-const char* search_pad_files(const char* pad_base) {
-    for (auto& row : present)
-        for (bool& flag : row) flag = false;
-    static FixedText<pattern_room> pattern;
-    pattern.assign(pad_base);
-    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
-    static dos::FindData found;
-    // Only the names count, so the search need not give stamps or sizes.
-    dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names);
-    for (; st.ok(); st = dos::find_next(found)) {
-        // The name's last two bytes, found on the way: names are short, and
-        // a call to measure each would cost more.
-        const char* p = found.name;
-        if (!p[0] || !p[1]) continue;
-        while (p[2]) ++p;
-        mark_present(p);
-    }
-    if (dos::search_ended(st.error)) return nullptr;
-    return pattern.c_str();
-}
-
-struct Forum {
-    const char* title;
-    const char* header;
-    const char* pad_base;
-    const ForumEntry* entry;
-};
 
 // The lines before a block's rooms, put together piece by piece like the
 // rooms themselves:
 //   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
 //   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
-void write_block_head(TextOutput& out, int kind, const Forum& f) {
+void write_block_head(TextOutput& out, int kind, const ScannedForum& f) {
     const Settings& s = settings();
     const RunState& r = run_state();
     out.write_bytes(":", 1);
     out.write(f.entry->name.c_str());
     out.write(kinds[kind].label_suffix);
     out.write_bytes("\n@h\t", 4);
-    out.write(f.header);
+    out.write(f.scan.header.c_str());
     out.write_bytes(" ", 1);
-    out.write(f.title);
+    out.write(f.scan.title.c_str());
     out.write_bytes("\n#h\t@h ", 7);
     out.write(kinds[kind].caption);
     out.write_bytes("\n#f:c\t", 6);
@@ -159,17 +123,17 @@ void write_block_head(TextOutput& out, int kind, const Forum& f) {
     out.write_bytes("\n#y\t", 4);
     out.write(s.sub_wp[kind].second.c_str());
     out.write_bytes("\n@r\t", 4);
-    out.write(f.title);
+    out.write(f.scan.title.c_str());
     out.write_bytes("\n@f\t", 4);
     out.write(f.entry->name.c_str());
     out.write_bytes("\n@s\t", 4);
-    out.write(f.pad_base);
+    out.write(f.pad_base.c_str());
     out.write_bytes("\n", 1);
     out.write_disk_form(r.key_bar, r.key_bar_length);
     out.write_disk_form("\r\n", 2);
 }
 
-void write_room(TextOutput& out, int kind, const TableRow& row) {
+void write_room(TextOutput& out, int kind, const TableRow& row, const PadFiles& pads) {
     const Settings& s = settings();
     // Rooms outside 0 to 20 name no pad file and have no key: such a line of
     // the table is not a room and is left out.
@@ -181,8 +145,8 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     const char* first;
     const char* second = nullptr;
     if (kind == kind_conference && s.rtnopt) {
-        bool room_pad = present[0][n];
-        bool rtn_pad = present[1][n];
+        bool room_pad = pads.present[0][n];
+        bool rtn_pad = pads.present[1][n];
         missing = !room_pad && !rtn_pad;
         mark = room_pad && rtn_pad ? s.bexmark.c_str()
                : room_pad          ? s.mexmark.c_str()
@@ -191,7 +155,7 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         first = RoomSuffixTable[0][n];
         second = rtn_argument_table[n];
     } else {
-        missing = !present[kind][n];
+        missing = !pads.present[kind][n];
         mark = missing ? s.nxmark.c_str() : s.exmark.c_str();
         first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
     }
@@ -240,7 +204,7 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
 }
 
 // "%c%c         @h %s\t:%s%s\n".
-void write_link(TextOutput& out, int kind, const Forum& f) {
+void write_link(TextOutput& out, int kind, const ScannedForum& f) {
     out.write_char(kinds[kind].link_key);
     out.write_char(settings().keysep);
     out.write_bytes("         @h ", 12);
@@ -281,7 +245,7 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value)
     }
 }
 
-void write_fexec_entries(TextOutput& out, const Forum& f) {
+void write_fexec_entries(TextOutput& out, const ScannedForum& f) {
     const Settings& s = settings();
     char* command = work().command;
     char* test = work().test;
@@ -304,8 +268,8 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             if (text::find_byte(test, '@')) {
                 replace_all(test, fexec_room, "@l", s.logdir.c_str());
                 replace_all(test, fexec_room, "@f", f.entry->name.c_str());
-                replace_all(test, fexec_room, "@r", f.title);
-                replace_all(test, fexec_room, "@s", f.pad_base);
+                replace_all(test, fexec_room, "@r", f.scan.title.c_str());
+                replace_all(test, fexec_room, "@s", f.pad_base.c_str());
             }
             missing = !dos::get_file_attributes(test).ok();
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
@@ -337,33 +301,59 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
     }
 }
 
-void write_menu(TextOutput& out, int kind, const Forum& f, const TableRow* rows, int row_count) {
+void write_menu(TextOutput& out, int kind, const ScannedForum& f) {
     write_block_head(out, kind, f);
-    for (int i = 0; i < row_count; ++i) write_room(out, kind, rows[i]);
+    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, kind, f.scan.rows[i], f.pads);
 }
+
+// The pad file search's pattern and record, in the run's shared work area
+// while it searches.
+struct PadSearchWork {
+    FixedText<pattern_room> pattern;
+    dos::FindData found;
+};
 
 }  // namespace
 
-const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
-                            const TableRow* rows, int row_count, const char* pad_base, const ForumEntry& entry) {
+const char* search_pad_files(const char* pad_base, PadFiles& found) {
+    for (auto& row : found.present)
+        for (bool& flag : row) flag = false;
+    PadSearchWork& search = work_area<PadSearchWork>();
+    FixedText<pattern_room>& pattern = search.pattern;
+    pattern.assign(pad_base);
+    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
+    dos::FindData& entry = search.found;
+    // Only the names count, so the search need not give stamps or sizes.
+    dos::Status st = dos::find_first(pattern.c_str(), 0, entry, dos::FindFields::names);
+    for (; st.ok(); st = dos::find_next(entry)) {
+        // The name's last two bytes, found on the way: names are short, and
+        // a call to measure each would cost more.
+        const char* p = entry.name;
+        if (!p[0] || !p[1]) continue;
+        while (p[2]) ++p;
+        mark_present(p, found);
+    }
+    if (dos::search_ended(st.error)) return nullptr;
+    return pattern.c_str();
+}
+
+void write_sub_menus(TextOutput& out, LogKind log_kind, const ScannedForum& forum) {
     const Settings& s = settings();
-    Forum f{title, header, pad_base, &entry};
+    const ScannedForum& f = forum;
     if (log_kind == LogKind::message) {
-        if (const char* unsearched = search_pad_files(pad_base)) return unsearched;
-        write_menu(out, kind_conference, f, rows, row_count);
+        write_menu(out, kind_conference, f);
         if (!s.rtnopt) write_link(out, kind_rtn, f);
         write_link(out, kind_library, f);
         write_fexec_entries(out, f);
         if (!s.rtnopt) {
-            write_menu(out, kind_rtn, f, rows, row_count);
+            write_menu(out, kind_rtn, f);
             write_link(out, kind_conference, f);
             write_link(out, kind_library, f);
             write_fexec_entries(out, f);
         }
     } else {
-        write_menu(out, kind_library, f, rows, row_count);
+        write_menu(out, kind_library, f);
         write_link(out, kind_conference, f);
         if (!s.rtnopt) write_link(out, kind_rtn, f);
     }
-    return nullptr;
 }

@@ -8,16 +8,13 @@
 
 #include "platform/dos.h"
 #include "common/fixed_text.h"
+#include "builder/state/forum.h"
 #include "builder/state/menu_file.h"
 #include "builder/state/settings.h"
 #include "common/streams.h"
 
 inline constexpr int log_slot_count = 128;
 inline constexpr size_t log_slot_room = 79;
-
-// Each entry has two logs, scanned one after the other: the message log
-// (the conference rooms), then the library log.
-enum class LogKind : uint8_t { message, library };
 
 // One log slot: a log path before its scan, the label the scanner leaves
 // in it afterwards.
@@ -46,6 +43,8 @@ inline constexpr uint16_t menu_buffer_size = 4000;
 struct RunState {
     bool split_mode;
     bool single_forum;
+    // @LOGSTYLE holds "SPLIT": the pad files lie in a folder of each forum's.
+    bool split_log_style;
 
     int slots_used;
     LogSlot slots[log_slot_count];
@@ -55,6 +54,9 @@ struct RunState {
     uint16_t tool_block_length;
     uint16_t key_bar_length;
     char* log_buffer;
+
+    // The forum whose logs are being scanned.
+    ScannedForum forum;
 };
 
 // The menu stream: the menu file, or standard output when the file cannot

@@ -7,7 +7,7 @@
 
 #include "common/fixed_text.h"
 #include "common/format.h"
-#include "builder/menu/log_scanner.h"
+#include "builder/menu/scan_text.h"
 #include "builder/state/settings.h"
 #include "common/text.h"
 
