@@ -8,7 +8,7 @@
 #include <stddef.h>
 
 #include "builder/state/forum.h"
-#include "builder/state/run_state.h"
+#include "builder/state/run.h"
 #include "builder/state/settings.h"
 
 // Scans the `length` bytes of scan text at `text` (a NUL after them) of a

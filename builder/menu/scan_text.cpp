@@ -34,14 +34,20 @@ bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used) {
     return true;
 }
 
+// The companion file's path, in the run's shared work area while the scan
+// text is read.
+struct CompanionWork {
+    FixedText<pad_base_room + 2> path;
+};
+
 }  // namespace
 
-void make_forum_paths(ScannedForum& forum, const char* log_path, bool split_log_style) {
+void make_pad_base(FixedText<pad_base_room>& base, const char* log_path, bool split_log_style) {
     // The forum name is the file-name part without its last byte.
     const char* path_end = log_path + text::length(log_path);
     const char* file_name = file_name_part(log_path, path_end);
     const size_t name_length = path_end > file_name ? static_cast<size_t>(path_end - file_name) - 1 : 0;
-    char* pad_base = forum.pad_base.data;
+    char* pad_base = base.data;
     size_t base_length = static_cast<size_t>(file_name - log_path);
     __builtin_memcpy(pad_base, log_path, base_length);
     if (split_log_style) {
@@ -50,20 +56,24 @@ void make_forum_paths(ScannedForum& forum, const char* log_path, bool split_log_
     }
     base_length = put_cut(pad_base, pad_base_room, base_length, file_name, name_length);
     pad_base[base_length] = '\0';
-    __builtin_memcpy(forum.companion.data, pad_base, base_length);
-    __builtin_memcpy(forum.companion.data + base_length, "~O", 3);
 }
 
 ScanText read_scan_text(char* buffer, LogKind kind, const dos::Handle* log, const char* log_path,
-                        const char* companion) {
+                        const char* pad_base, WorkArea& work) {
     size_t used = 0;
     buffer[used++] = '\n';
-    if (kind == LogKind::message && dos::get_file_attributes(companion).ok()) {
-        dos::Result<dos::Handle> file = dos::open_file(companion, dos::Access::read);
-        if (!file.ok()) return {ScanOutcome::companion_unreadable, 0, companion};
-        bool read = read_once(file.value, buffer + used, scan_text_part, used);
-        (void)dos::close_file(file.value);
-        if (!read) return {ScanOutcome::unreadable, 0, companion};
+    if (kind == LogKind::message) {
+        char* companion = work.as<CompanionWork>().path.data;
+        const size_t base_length = text::length(pad_base);
+        __builtin_memcpy(companion, pad_base, base_length);
+        __builtin_memcpy(companion + base_length, "~O", 3);
+        if (dos::get_file_attributes(companion).ok()) {
+            dos::Result<dos::Handle> file = dos::open_file(companion, dos::Access::read);
+            if (!file.ok()) return {ScanOutcome::companion_unreadable, 0, companion};
+            bool read = read_once(file.value, buffer + used, scan_text_part, used);
+            (void)dos::close_file(file.value);
+            if (!read) return {ScanOutcome::unreadable, 0, companion};
+        }
     }
     if (log) {
         if (!read_once(*log, buffer + used, scan_text_part, used)) return {ScanOutcome::unreadable, 0, log_path};
@@ -72,7 +82,7 @@ ScanText read_scan_text(char* buffer, LogKind kind, const dos::Handle* log, cons
         used += make_placeholder(buffer + used, scan_text_part, kind, file_name_part(log_path, end));
     }
     buffer[used] = '\0';
-    return {ScanOutcome::scanned, used, nullptr};
+    return {ScanOutcome::scanned, static_cast<uint16_t>(used), nullptr};
 }
 
 size_t make_placeholder(char* dst, size_t room, LogKind kind, const char* file_name) {

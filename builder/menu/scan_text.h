@@ -7,12 +7,14 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "platform/dos.h"
 #include "builder/state/forum.h"
-#include "builder/state/run_state.h"
+#include "builder/state/run.h"
+#include "builder/state/work_area.h"
 
-enum class ScanOutcome {
+enum class ScanOutcome : uint8_t {
     scanned,
     companion_unreadable,  // the companion file exists but cannot be opened
     unreadable,            // reading the log or the companion file, or the pad
@@ -21,26 +23,26 @@ enum class ScanOutcome {
 
 struct [[nodiscard]] ScanText {
     ScanOutcome outcome;
-    size_t length;  // the bytes before the NUL, the leading line feed included
+    uint16_t length;  // the bytes before the NUL, the leading line feed included
     // The input that failed: the companion file, or the file whose reading
     // broke off. Null for `scanned`.
     const char* input;
 };
 
-// The pad base path and the companion file's path of the forum whose log
-// `log_path` names (@LOGDIR, a backslash, the forum name and "_" or "#"):
-// the log's folder, in the split log style the forum name and a backslash,
-// and the forum name, cut at the room; the companion file is the pad base
-// path and "~O".
-void make_forum_paths(ScannedForum& forum, const char* log_path, bool split_log_style);
+// The pad base path of the forum whose log `log_path` names (@LOGDIR, a
+// backslash, the forum name and "_" or "#"): the log's folder, in the split
+// log style the forum name and a backslash, and the forum name, cut at the
+// room.
+void make_pad_base(FixedText<pad_base_room>& pad_base, const char* log_path, bool split_log_style);
 
 // Puts the scan text of the log at `log_path` into `buffer`, which holds
 // log_buffer_size bytes, and gives back its length. `log` is the open log,
-// or null when it could not be opened; `companion` is read first for a
-// message log, when it exists. Each file is read with a single read of at
+// or null when it could not be opened. A message log's text has the text
+// of the companion file before it, when that exists: the pad base path and
+// "~O", a path made in `work`. Each file is read with a single read of at
 // most 4000 bytes.
 ScanText read_scan_text(char* buffer, LogKind kind, const dos::Handle* log, const char* log_path,
-                        const char* companion);
+                        const char* pad_base, WorkArea& work);
 
 // Writes the listing that stands in for a missing log into `dst` (room
 // `room`) and gives back its length. `file_name` is the file-name part of

@@ -3,9 +3,7 @@
 #include "platform/dos.h"
 #include "platform/hints.h"
 #include "common/format.h"
-#include "builder/state/run_state.h"
 #include "common/text.h"
-#include "builder/state/work_area.h"
 
 namespace {
 
@@ -100,9 +98,8 @@ void mark_present(const char* suffix, PadFiles& found) {
 // rooms themselves:
 //   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
 //   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
-void write_block_head(TextOutput& out, int kind, const ScannedForum& f) {
-    const Settings& s = settings();
-    const RunState& r = run_state();
+void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
+    const Settings& s = *run.settings;
     out.write_bytes(":", 1);
     out.write(f.entry->name.c_str());
     out.write(kinds[kind].label_suffix);
@@ -115,7 +112,7 @@ void write_block_head(TextOutput& out, int kind, const ScannedForum& f) {
     out.write_bytes("\n#f:c\t", 6);
     out.write(s.sub_foot[kind].c_str());
     out.write_bytes("\n", 1);
-    out.write_disk_form(r.tool_block, r.tool_block_length);
+    out.write_disk_form(run.tool_block.text, run.tool_block.length);
     out.write_bytes("#c\t", 3);
     out.write_char(s.sub_color[kind]);
     out.write_bytes("\n#x\t", 4);
@@ -129,12 +126,11 @@ void write_block_head(TextOutput& out, int kind, const ScannedForum& f) {
     out.write_bytes("\n@s\t", 4);
     out.write(f.pad_base.c_str());
     out.write_bytes("\n", 1);
-    out.write_disk_form(r.key_bar, r.key_bar_length);
+    out.write_disk_form(run.key_bar.text, run.key_bar.length);
     out.write_disk_form("\r\n", 2);
 }
 
-void write_room(TextOutput& out, int kind, const TableRow& row, const PadFiles& pads) {
-    const Settings& s = settings();
+void write_room(TextOutput& out, const Settings& s, int kind, const TableRow& row, const PadFiles& pads) {
     // Rooms outside 0 to 20 name no pad file and have no key: such a line of
     // the table is not a room and is left out.
     if (row.number < 0 || row.number > 20) return;
@@ -204,9 +200,9 @@ void write_room(TextOutput& out, int kind, const TableRow& row, const PadFiles& 
 }
 
 // "%c%c         @h %s\t:%s%s\n".
-void write_link(TextOutput& out, int kind, const ScannedForum& f) {
+void write_link(TextOutput& out, char key_separator, int kind, const ScannedForum& f) {
     out.write_char(kinds[kind].link_key);
-    out.write_char(settings().keysep);
+    out.write_char(key_separator);
     out.write_bytes("         @h ", 12);
     out.write(kinds[kind].caption);
     out.write_bytes("\t:", 2);
@@ -225,14 +221,13 @@ struct FexecWork {
     char after[fexec_room + 1];
     char rest[fexec_room + 1];
 };
-FexecWork& work() { return work_area<FexecWork>(); }
 
 // Replaces every `name` in `buffer` (room `room`) by `value`; the search
 // goes on behind each inserted value, so a value holding the name is not
-// replaced again. What does not fit the room is cut.
-void replace_all(char* buffer, size_t room, const char* name, const char* value) {
-    char* rest = work().rest;
-    const size_t rest_room = sizeof work().rest - 1;
+// replaced again. What does not fit the room is cut. `rest` holds the text
+// behind each place while the value goes in.
+void replace_all(char* buffer, size_t room, const char* name, const char* value, char (&rest)[fexec_room + 1]) {
+    const size_t rest_room = sizeof rest - 1;
     size_t name_length = text::length(name);
     char* at = text::find(buffer, name);
     while (at) {
@@ -245,10 +240,9 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value)
     }
 }
 
-void write_fexec_entries(TextOutput& out, const ScannedForum& f) {
-    const Settings& s = settings();
-    char* command = work().command;
-    char* test = work().test;
+void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum& f, FexecWork& work) {
+    char* command = work.command;
+    char* test = work.test;
     for (int i = 0; i < s.fexec_count; ++i) {
         const ExecEntry& e = *s.fexec[i];
         const char* shown = e.command.c_str();
@@ -266,15 +260,15 @@ void write_fexec_entries(TextOutput& out, const ScannedForum& f) {
             shown = command;
             text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
             if (text::find_byte(test, '@')) {
-                replace_all(test, fexec_room, "@l", s.logdir.c_str());
-                replace_all(test, fexec_room, "@f", f.entry->name.c_str());
-                replace_all(test, fexec_room, "@r", f.scan.title.c_str());
-                replace_all(test, fexec_room, "@s", f.pad_base.c_str());
+                replace_all(test, fexec_room, "@l", s.logdir.c_str(), work.rest);
+                replace_all(test, fexec_room, "@f", f.entry->name.c_str(), work.rest);
+                replace_all(test, fexec_room, "@r", f.scan.title.c_str(), work.rest);
+                replace_all(test, fexec_room, "@s", f.pad_base.c_str(), work.rest);
             }
             missing = !dos::get_file_attributes(test).ok();
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
             // The parentheses go; their content stays, references resolved.
-            char* after = work().after;
+            char* after = work.after;
             text::copy(after, fexec_room, close + 1);
             *open = '\0';
             text::append(command, fexec_room, test);
@@ -301,9 +295,9 @@ void write_fexec_entries(TextOutput& out, const ScannedForum& f) {
     }
 }
 
-void write_menu(TextOutput& out, int kind, const ScannedForum& f) {
-    write_block_head(out, kind, f);
-    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, kind, f.scan.rows[i], f.pads);
+void write_menu(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
+    write_block_head(out, run, kind, f);
+    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, *run.settings, kind, f.scan.rows[i], f.pads);
 }
 
 // The pad file search's pattern and record, in the run's shared work area
@@ -315,10 +309,10 @@ struct PadSearchWork {
 
 }  // namespace
 
-const char* search_pad_files(const char* pad_base, PadFiles& found) {
+const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work) {
     for (auto& row : found.present)
         for (bool& flag : row) flag = false;
-    PadSearchWork& search = work_area<PadSearchWork>();
+    PadSearchWork& search = work.as<PadSearchWork>();
     FixedText<pattern_room>& pattern = search.pattern;
     pattern.assign(pad_base);
     if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
@@ -337,23 +331,25 @@ const char* search_pad_files(const char* pad_base, PadFiles& found) {
     return pattern.c_str();
 }
 
-void write_sub_menus(TextOutput& out, LogKind log_kind, const ScannedForum& forum) {
-    const Settings& s = settings();
+void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, const ScannedForum& forum) {
+    const Settings& s = *run.settings;
     const ScannedForum& f = forum;
+    const char sep = s.keysep;
+    FexecWork& fexec = run.work.as<FexecWork>();
     if (log_kind == LogKind::message) {
-        write_menu(out, kind_conference, f);
-        if (!s.rtnopt) write_link(out, kind_rtn, f);
-        write_link(out, kind_library, f);
-        write_fexec_entries(out, f);
+        write_menu(out, run, kind_conference, f);
+        if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
+        write_link(out, sep, kind_library, f);
+        write_fexec_entries(out, s, f, fexec);
         if (!s.rtnopt) {
-            write_menu(out, kind_rtn, f);
-            write_link(out, kind_conference, f);
-            write_link(out, kind_library, f);
-            write_fexec_entries(out, f);
+            write_menu(out, run, kind_rtn, f);
+            write_link(out, sep, kind_conference, f);
+            write_link(out, sep, kind_library, f);
+            write_fexec_entries(out, s, f, fexec);
         }
     } else {
-        write_menu(out, kind_library, f);
-        write_link(out, kind_conference, f);
-        if (!s.rtnopt) write_link(out, kind_rtn, f);
+        write_menu(out, run, kind_library, f);
+        write_link(out, sep, kind_conference, f);
+        if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
     }
 }

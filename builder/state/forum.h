@@ -54,8 +54,6 @@ struct ScannedForum {
     // The forum's pad files are this path and a suffix; the "@s" line of
     // every sub-menu carries it.
     FixedText<pad_base_room> pad_base;
-    // The pad base path and "~O", whose text comes before the message log's.
-    FixedText<pad_base_room + 2> companion;
     ForumScan scan;
     PadFiles pads;
 };

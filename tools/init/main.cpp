@@ -23,7 +23,7 @@
 
 #include "builder/menu/forum_scan.h"
 #include "builder/menu/scan_text.h"
-#include "builder/state/run_state.h"
+#include "builder/state/run.h"
 #include "platform/dos.h"
 #include "platform/host/host_about.h"
 #include "platform/host/host_paths.h"
@@ -150,13 +150,14 @@ bool scan_message_log(const std::string& logdir, bool split_style, const std::st
     const std::string path = logdir + "\\" + name + "_";
     FixedText<log_slot_room> slot_path;
     slot_path.assign(path.c_str());
-    ScannedForum forum{};
-    make_forum_paths(forum, slot_path.c_str(), split_style);
+    FixedText<pad_base_room> pad_base;
+    make_pad_base(pad_base, slot_path.c_str(), split_style);
+    static WorkArea work;
     ForumEntry entry{};
     entry.name.assign(name.c_str());
     dos::Result<dos::Handle> log = dos::open_file(path.c_str(), dos::Access::read);
     ScanText read = read_scan_text(text.data(), LogKind::message, log.ok() ? &log.value : nullptr, slot_path.c_str(),
-                                   forum.companion.c_str());
+                                   pad_base.c_str(), work);
     if (log.ok()) (void)dos::close_file(log.value);
     if (read.outcome != ScanOutcome::scanned) return false;
     scan_forum(text.data(), read.length, LogKind::message, entry, false, found);

@@ -1,33 +1,26 @@
-#include "builder/state/run_state.h"
-#include "builder/state/work_area.h"
+#include "builder/state/run.h"
 
-#include "common/format.h"
 #include "common/text.h"
 
-alignas(4) unsigned char work_area_detail::bytes[work_area_size];
-
-namespace {
-RunState state;
-// Static storage starts zeroed: only a later run in the same process finds
-// the state of an earlier one to clear.
-bool state_used;
+Run& begin_run(const char* program_path) {
+    static Run run;
+    // Static storage starts zeroed: only a later run in the same process
+    // finds the record of an earlier one to clear.
+    static bool used;
+    if (used) __builtin_memset(&run, 0, sizeof run);
+    used = true;
+    run.program_path = program_path;
+    return run;
 }
 
-RunState& run_state() { return state; }
-
-void reset_run_state() {
-    if (state_used) __builtin_memset(&state, 0, sizeof state);
-    state_used = true;
-}
-
-void add_slot_pair(ForumEntry* entry, const char* name) {
-    const char* logdir = settings().logdir.c_str();
+void add_slot_pair(Run& run, const ForumEntry* entry, const char* name) {
+    const char* logdir = run.settings->logdir.c_str();
     const size_t dir_length = text::length(logdir);
     const size_t name_length = text::length(name);
     const size_t length = dir_length + 1 + name_length + 1;
     for (int k = 0; k < 2; ++k) {
         // "%s\\%s_" and "%s\\%s#", cut at the slot's room.
-        LogSlot& slot = state.slots[state.slots_used++];
+        LogSlot& slot = run.slots[run.slots_used++];
         slot.path_cut = length > log_slot_room;
         if (!slot.path_cut) {
             char* at = slot.text.data;

@@ -1,7 +1,8 @@
-// The state of one MENUGEN run: the log slot list, the heap blocks and the
-// flags that say what kind of run this is; and the menu stream the run
-// writes. The run driver fills the state and calls the writers, which read
-// it and write to the stream they are handed.
+// The record of one MENUGEN run: the log slot list, the heap blocks, the
+// menu stream, the forum being scanned and the work area. The run driver
+// takes a fresh record at the start of a run, fills it step by step and
+// hands it by reference to the steps it calls; the settings it points at
+// are read-only once the keyword file has been read.
 #pragma once
 
 #include <stdint.h>
@@ -11,16 +12,17 @@
 #include "builder/state/forum.h"
 #include "builder/state/menu_file.h"
 #include "builder/state/settings.h"
+#include "builder/state/work_area.h"
 #include "common/streams.h"
 
 inline constexpr int log_slot_count = 128;
 inline constexpr size_t log_slot_room = 79;
 
-// One log slot: a log path before its scan, the label the scanner leaves
-// in it afterwards.
+// One log slot: a log path before its scan, the label the scan leaves in it
+// afterwards.
 struct LogSlot {
     FixedText<log_slot_room> text;
-    ForumEntry* entry;
+    const ForumEntry* entry;
     LogKind kind;
     // The path did not fit the slot; the log is then treated as missing
     // rather than opened under a cut name.
@@ -40,23 +42,10 @@ inline constexpr uint16_t scan_text_part = 4000;
 inline constexpr uint16_t log_buffer_size = 1 + scan_text_part + scan_text_part + 1;
 inline constexpr uint16_t menu_buffer_size = 4000;
 
-struct RunState {
-    bool split_mode;
-    bool single_forum;
-    // @LOGSTYLE holds "SPLIT": the pad files lie in a folder of each forum's.
-    bool split_log_style;
-
-    int slots_used;
-    LogSlot slots[log_slot_count];
-
-    char* tool_block;
-    char* key_bar;
-    uint16_t tool_block_length;
-    uint16_t key_bar_length;
-    char* log_buffer;
-
-    // The forum whose logs are being scanned.
-    ScannedForum forum;
+// A text of a heap block, made once and copied into many menu blocks.
+struct BlockText {
+    char* text;
+    uint16_t length;
 };
 
 // The menu stream: the menu file, or standard output when the file cannot
@@ -68,14 +57,47 @@ struct MenuStream {
     MenuFile file;  // while `to_file`: the new menu file being written
 };
 
-RunState& run_state();
+struct Run {
+    // The configuration, set once the keyword file has been read.
+    const Settings* settings;
+    // Argument 0, the program's own path.
+    const char* program_path;
+    // The menu file the run writes: @OUTFILE, or the per-forum file of a
+    // single-forum rebuild (empty when its name names no file).
+    const char* menu_path;
+    FixedText<decltype(Settings::outfile)::room> forum_menu_path;
+    // Stands in for a forum that a rebuild names and the keyword file does
+    // not configure.
+    ForumEntry unconfigured;
 
-// Every field back to zero: the start of a run.
-void reset_run_state();
+    // @CFGSTYL is "SPLIT": the full build's menus make NAV run MENUGEN for
+    // the forum picked, and no sub-menu is written.
+    bool split_mode;
+    // @LOGSTYLE holds "SPLIT": the pad files lie in a folder of each forum's.
+    bool split_log_style;
+
+    int slots_used;
+    LogSlot slots[log_slot_count];
+
+    BlockText tool_block;
+    BlockText key_bar;
+    char* log_buffer;
+    MenuStream menu;
+
+    // The forum whose logs are being scanned.
+    ScannedForum forum;
+
+    WorkArea work;
+};
+
+// The run's record, every field zero but the program's path (argument 0):
+// the start of a run. It lies in static storage, as the DOS stack holds
+// 2 KB; only the run driver takes it, and hands it on.
+Run& begin_run(const char* program_path);
 
 // Appends the message log and library log slots of one entry, the paths
 // formed from @LOGDIR and `name`.
-void add_slot_pair(ForumEntry* entry, const char* name);
+void add_slot_pair(Run& run, const ForumEntry* entry, const char* name);
 
 // Flushes and closes `menu` and gives its buffer back. With `put_in_place`
 // a menu file written whole takes the place of the one before it, given
