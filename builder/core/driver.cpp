@@ -4,6 +4,7 @@
 #include "builder/menu/forum_scan.h"
 #include "builder/menu/global_log.h"
 #include "builder/core/keyword_file.h"
+#include "builder/core/notes.h"
 #include "builder/menu/menu_blocks.h"
 #include "builder/core/options.h"
 #include "builder/core/rebuild.h"
@@ -12,7 +13,7 @@
 #include "builder/menu/sub_menus.h"
 #include "common/text.h"
 #include "platform/hints.h"
-#include "platform/programs.h"
+#include "builder/program.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ int scan_logs(Run& run) {
         dos::Result<dos::Handle> log{0, dos::Error::path_not_found};
         if (!slot.path_cut) log = dos::open_file(slot.text.c_str(), dos::Access::read);
         if (!log.ok()) console::print(dos::stderr_handle, "%s がありません!!        \r", slot.text.c_str());
-        dos::note_forum_log(slot.text.c_str(), log.ok() ? &log.value : nullptr);
+        dos::note(static_cast<uint8_t>(MenugenNote::forum_log), slot.text.c_str(), log.ok() ? &log.value : nullptr);
         ScanText scanned = scan_log(run, i, log.ok() ? &log.value : nullptr);
         if (log.ok()) (void)dos::close_file(log.value);
         if (scanned.outcome == ScanOutcome::companion_unreadable) return exit_cannot_open;
@@ -169,6 +170,21 @@ void launch_nav(const Run& run) {
     release_settings_records();
     const char* arguments[] = {"NAV", run.menu_path, nullptr};
     (void)dos::spawn_program("NAV", arguments);
+}
+
+// Notes which keywords of global log set `n` that its menu needs are
+// empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern), @GLOGCFGn (the
+// file to write) and @GLOGVIEWn (the viewer). Nothing is noted when all
+// four are set.
+void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
+    // Four keywords of at most 10 bytes, each with a blank before it.
+    char names[4 * 11 + 1];
+    fmt::BufferWriter w(names, sizeof names - 1);
+    if (set.dir.empty()) w.add(" @GLOGDIR%d", n);
+    if (set.pattern.empty()) w.add(" @GLOGPTN%d", n);
+    if (set.cfg.empty()) w.add(" @GLOGCFG%d", n);
+    if (set.view.empty()) w.add(" @GLOGVIEW%d", n);
+    if (w.length() > 0) dos::note(static_cast<uint8_t>(MenugenNote::unset_keywords), names + 1);
 }
 
 // The three run kinds, each from its start to its exit code.

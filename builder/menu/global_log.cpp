@@ -11,7 +11,6 @@
 #include <stdint.h>
 
 #include "platform/dos.h"
-#include "platform/hints.h"
 #include "common/fixed_text.h"
 #include "common/format.h"
 #include "builder/state/menu_file.h"
@@ -293,13 +292,3 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
     return {whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write, nullptr};
 }
 
-void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
-    // Four keywords of at most 10 bytes, each with a blank before it.
-    char names[4 * 11 + 1];
-    fmt::BufferWriter w(names, sizeof names - 1);
-    if (set.dir.empty()) w.add(" @GLOGDIR%d", n);
-    if (set.pattern.empty()) w.add(" @GLOGPTN%d", n);
-    if (set.cfg.empty()) w.add(" @GLOGCFG%d", n);
-    if (set.view.empty()) w.add(" @GLOGVIEW%d", n);
-    if (w.length() > 0) dos::note_unset_keywords(names + 1);
-}

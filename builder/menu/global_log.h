@@ -31,8 +31,3 @@ struct [[nodiscard]] GlobalLogResult {
 GlobalLogResult write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
                                       const char* viewer, const char* footer, char key_separator, WorkArea& work);
 
-// Tells the platform which keywords of global log set `n` that its menu
-// needs are empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern),
-// @GLOGCFGn (the file to write) and @GLOGVIEWn (the viewer). Nothing is
-// told when all four are set.
-void note_unset_global_log_keywords(int n, const GlobalLogSet& set);

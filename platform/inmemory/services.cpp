@@ -602,10 +602,6 @@ Result<uint8_t> run_command_line(const char* command_line) {
 }
 
 // The hints that a host terminal shows have no one to go to here; a run in memory stays as a DOS run is.
-void note_unset_keywords(const char* keywords) { (void)keywords; }
-void note_forum_log(const char* path, const Handle* log) {
-    (void)path;
-    (void)log;
-}
+void note(uint8_t, const char*, const Handle*) {}
 
 }  // namespace dos

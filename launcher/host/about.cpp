@@ -1,6 +1,6 @@
-// TSRGATE's --help and --version on the host.
+// TSRGATE's --help and --version on the host. Host-only.
 #include "platform/host/host_about.h"
-#include "platform/programs.h"
+#include "launcher/program.h"
 
 namespace dos::host {
 

@@ -1,6 +1,8 @@
-// MENUGEN's --help and --version on the host.
+// MENUGEN's --help and --version on the host, and its hints on a terminal.
+// Host-only.
 #include "platform/host/host_about.h"
-#include "platform/programs.h"
+#include "builder/host/hints.h"
+#include "builder/program.h"
 
 namespace dos::host {
 
@@ -38,6 +40,7 @@ const ProgramAbout program_about = {
     "  --version  show the version and exit\n"
     "\n"
     "Keywords, file layouts and exit status: menugen(1).\n",
+    &menugen_hint_wording,
 };
 
 }  // namespace dos::host
