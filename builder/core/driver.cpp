@@ -175,8 +175,9 @@ void launch_nav(const Run& run) {
 // Notes which keywords of global log set `n` that its menu needs are
 // empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern), @GLOGCFGn (the
 // file to write) and @GLOGVIEWn (the viewer). Nothing is noted when all
-// four are set.
-void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
+// four are set. Kept out of line, so that its buffer does not lie in the
+// frame that every run kind shares.
+[[gnu::noinline]] void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
     // Four keywords of at most 10 bytes, each with a blank before it.
     char names[4 * 11 + 1];
     fmt::BufferWriter w(names, sizeof names - 1);

@@ -89,6 +89,44 @@ void set_window(WindowPosition& wp, const Fields& f) {
 
 char first_byte(const char* s) { return s[0]; }
 
+// A setting's place in the store and its room.
+#define AT(member) offsetof(Settings, member), static_cast<uint8_t>(sizeof(static_cast<Settings*>(nullptr)->member) - 1)
+
+// The texts the settings hold until a keyword line sets them; every other
+// setting starts out empty or zero, @KEYSEP as '|'.
+struct Default {
+    uint16_t offset;
+    uint8_t room;
+    const char* text;
+};
+constexpr Default defaults[] = {
+    {AT(editor), "VZ"},
+    {AT(navcfg), "A:\\KITE\\TOOL"},
+    {AT(logdir), "C:\\LOG"},
+    {AT(paddir), "A:\\KITE\\PAD"},
+    {AT(downdir), "A:\\KITE\\DL"},
+    {AT(mesview), "PGVW -D_3 LOGVIEW"},
+    {AT(rtnview), "PGVW -D_3 RTNVIEW"},
+    {AT(libview), "PGVW -D_3 LIBVIEW"},
+    {AT(filer), "FD"},
+    {AT(pager), "PEEK"},
+    {AT(logstyle), "SPLIT"},
+    {AT(mainname), "main"},
+    {AT(cfgtype), "SPLIT"},
+    {AT(nxmark), "*****"},
+    {AT(exmark), "(^^) "},
+    {AT(mexmark), "○ ×"},
+    {AT(rexmark), "× △"},
+    {AT(bexmark), "○ △"},
+    {AT(fexmark), "(^^) "},
+    {AT(mainfoot), " LogMenu Using Nav.exe By Menugen "},
+    {AT(sub_foot[kind_conference]), "／会議室メニュー／"},
+    {AT(sub_foot[kind_rtn]), "／ＲＴＮメニュー／"},
+    {AT(sub_foot[kind_library]), "／ＬＩＢメニュー／"},
+};
+
+#undef AT
+
 }  // namespace
 
 Settings& settings() { return store; }
@@ -112,31 +150,8 @@ void reset_settings() {
     // DOS stack.
     if (store_used) __builtin_memset(&store, 0, sizeof store);
     store_used = true;
-    Settings& s = store;
-    s.editor.assign("VZ");
-    s.navcfg.assign("A:\\KITE\\TOOL");
-    s.logdir.assign("C:\\LOG");
-    s.paddir.assign("A:\\KITE\\PAD");
-    s.downdir.assign("A:\\KITE\\DL");
-    s.mesview.assign("PGVW -D_3 LOGVIEW");
-    s.rtnview.assign("PGVW -D_3 RTNVIEW");
-    s.libview.assign("PGVW -D_3 LIBVIEW");
-    s.filer.assign("FD");
-    s.pager.assign("PEEK");
-    s.logstyle.assign("SPLIT");
-    s.mainname.assign("main");
-    s.cfgtype.assign("SPLIT");
-    s.nxmark.assign("*****");
-    s.exmark.assign("(^^) ");
-    s.mexmark.assign("○ ×");
-    s.rexmark.assign("× △");
-    s.bexmark.assign("○ △");
-    s.fexmark.assign("(^^) ");
-    s.mainfoot.assign(" LogMenu Using Nav.exe By Menugen ");
-    s.sub_foot[kind_conference].assign("／会議室メニュー／");
-    s.sub_foot[kind_rtn].assign("／ＲＴＮメニュー／");
-    s.sub_foot[kind_library].assign("／ＬＩＢメニュー／");
-    s.keysep = '|';
+    for (const Default& d : defaults) text::copy(reinterpret_cast<char*>(&store) + d.offset, d.room, d.text);
+    store.keysep = '|';
 }
 
 namespace {
