@@ -49,10 +49,10 @@ inline constexpr size_t directory_text_room = 80;
 inline constexpr size_t search_path_room = directory_text_room + 15;
 
 // The output goes out through a block of the menu stream's size when the
-// heap has one to spare, and through this small static buffer when it has
-// not: the block only saves writes (a page of twenty entries is some 1400
-// bytes), so going without it is no failure, and the record table stays the
-// one block whose absence ends the run.
+// heap has one to spare, and through a small buffer of the work area when
+// it has not: the block only saves writes (a page of twenty entries is some
+// 1400 bytes), so going without it is no failure, and the record table
+// stays the one block whose absence ends the run.
 inline constexpr uint16_t small_buffer_size = 512;
 
 // The writer's buffers, in the run's shared work area while it writes.
