@@ -229,8 +229,12 @@ int run_forum_rebuild(const Options& options) {
     set_up_rebuild(run, options.forum);
     if (int code = open_menu_stream(run)) return finish(run, code);
     if (int code = scan_logs(run)) return finish(run, code);
+    // Only a file this run has written whole gets the log's stamp, and it
+    // has it before it takes the old file's place: a stamp on a file cut
+    // short by a full disk would make every later test call it up to date.
+    const dos::FileStamp* stamp = test.outcome == UpToDateOutcome::stale ? &test.log_stamp : nullptr;
     const char* written_to = run.menu.to_file ? run.menu_path : "";
-    if (!finish_rebuild(run.menu, test)) return finish(run, cannot_write(written_to));
+    if (!close_menu_stream(run.menu, true, stamp)) return finish(run, cannot_write(written_to));
     release_blocks(run);
     return exit_done;
 }

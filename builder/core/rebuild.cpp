@@ -96,10 +96,3 @@ void set_up_rebuild(Run& run, const char* forum) {
     if (!fits) path.clear();
     run.menu_path = path.c_str();
 }
-
-bool finish_rebuild(MenuStream& menu, const UpToDate& test) {
-    // Only a file this run has written whole gets the log's stamp, and it
-    // has it before it takes the old file's place: a stamp on a file cut
-    // short by a full disk would make every later test call it up to date.
-    return close_menu_stream(menu, true, test.outcome == UpToDateOutcome::stale ? &test.log_stamp : nullptr);
-}

@@ -31,9 +31,3 @@ const ForumEntry* find_forum(const Settings& settings, const char* name);
 // Sets the run up for one forum: one slot pair, and the per-forum menu file
 // as the file the run writes.
 void set_up_rebuild(Run& run, const char* forum);
-
-// After the scan: closes `menu` and gives the per-forum menu file the
-// message log's stamp when `test` found it stale and this run wrote it
-// whole. Gives back whether the menu was written whole (see
-// close_menu_stream).
-[[nodiscard]] bool finish_rebuild(MenuStream& menu, const UpToDate& test);
