@@ -90,11 +90,11 @@ void list_every_entry(Run& run) {
             add_slot_pair(run, &s.groups[g]->members[m], s.groups[g]->members[m].name.c_str());
 }
 
-// The menu stream on the run's menu file, or on standard output when the
-// file cannot be created, fully buffered either way; the function-key bar
-// text from the @SUBF bindings and the tool block text, which the forum
-// sub-menus copy; and the log read buffer.
-int open_menu_stream(Run& run) {
+// The start of a menu's writing: the menu stream on the run's menu file, or
+// on standard output when the file cannot be created, fully buffered either
+// way; the function-key bar text from the @SUBF bindings and the tool block
+// text, which the forum sub-menus copy; and the log read buffer.
+int open_menu(Run& run) {
     MenuStream& menu = run.menu;
     menu.to_file = create_menu_file(menu.file, run.menu_path);
     menu.buffer = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
@@ -201,7 +201,7 @@ int run_full_build(const Options& options) {
     run.menu_path = s.outfile.c_str();
     list_every_entry(run);
     console::print(dos::stderr_handle, MENUGEN_NAME " Ver %s\n", MENUGEN_VERSION);
-    if (int code = open_menu_stream(run)) return finish(run, code);
+    if (int code = open_menu(run)) return finish(run, code);
     if (int code = scan_logs(run)) return finish(run, code);
     write_group_and_main_menus(run.menu.out, run);
     // A menu cut short is reported instead of the end message, and NAV is
@@ -227,7 +227,7 @@ int run_forum_rebuild(const Options& options) {
     }
     if (int code = read_settings_and_take_blocks(run, options)) return finish(run, code);
     set_up_rebuild(run, options.forum);
-    if (int code = open_menu_stream(run)) return finish(run, code);
+    if (int code = open_menu(run)) return finish(run, code);
     if (int code = scan_logs(run)) return finish(run, code);
     // Only a file this run has written whole gets the log's stamp, and it
     // has it before it takes the old file's place: a stamp on a file cut
