@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/host_files.h"
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 #include "tests/utc_time.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/builder/builder_support.h"
-#include "tests/host/terminal.h"
+#include "tests/platform/host/terminal.h"
 
 namespace {
 

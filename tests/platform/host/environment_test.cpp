@@ -1,7 +1,7 @@
 // The environment by exact name, and the plain heap service.
 #include <cstring>
 
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 namespace {
 

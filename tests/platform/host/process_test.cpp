@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/host/host_process.h"
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 namespace {
 

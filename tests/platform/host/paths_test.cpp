@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "platform/host/host_paths.h"
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 namespace {
 

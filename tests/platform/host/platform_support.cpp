@@ -1,4 +1,4 @@
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 #include <stdlib.h>
 #include <time.h>

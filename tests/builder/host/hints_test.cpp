@@ -12,7 +12,7 @@
 
 #include "platform/host/host_hints.h"
 #include "tests/builder/builder_support.h"
-#include "tests/host/terminal.h"
+#include "tests/platform/host/terminal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/host/host_paths.h"
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 namespace {
 

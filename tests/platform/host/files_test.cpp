@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/host_files.h"
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/host/host_paths.h"
-#include "tests/platform/platform_support.h"
+#include "tests/platform/host/platform_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/host/terminal.h"
+#include "tests/platform/host/terminal.h"
 
 #include <errno.h>
 #include <pty.h>
