@@ -22,6 +22,16 @@ Result<Handle> create_file(const char* path) {
     return {r.ax, error_of(r)};
 }
 
+Result<Handle> create_new_file(const char* path) {
+    count_open();
+    Registers r{};
+    r.ax = 0x5B00;
+    r.cx = 0;  // attribute: an ordinary file
+    r.dx = offset_of(path);
+    int21(r);
+    return {r.ax, error_of(r)};
+}
+
 Result<Handle> open_file(const char* path, Access access) {
     count_open();
     Registers r{};

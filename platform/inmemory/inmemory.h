@@ -73,6 +73,11 @@ unsigned calls(Kind kind);
 // True once the injected fault has struck.
 bool fault_struck();
 
+// Whether replace_file (platform/replacing.h) gives a file the name of
+// another in one step, as the host backend does, or has no such step, as
+// DOS has none (the default, which reset() brings back).
+void set_one_step_replace(bool on);
+
 // Heap blocks given out and not yet given back.
 size_t blocks_held();
 

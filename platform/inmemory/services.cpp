@@ -8,6 +8,7 @@
 #include "platform/hints.h"
 #include "platform/inmemory/inmemory.h"
 #include "platform/names/dos_names.h"
+#include "platform/replacing.h"
 
 namespace dos::inmemory {
 
@@ -48,6 +49,7 @@ struct World {
     Fault fault;
     unsigned fault_nth;
     bool struck;
+    bool one_step_replace;
 };
 
 World& world() {
@@ -229,7 +231,10 @@ void reset() {
     w.calls.fill(0);
     w.fault_nth = 0;
     w.struck = false;
+    w.one_step_replace = false;
 }
+
+void set_one_step_replace(bool on) { world().one_step_replace = on; }
 
 void add_file(const std::string& path, const std::string& bytes, FileStamp stamp) {
     const Place place = place_of(path);
@@ -308,9 +313,21 @@ namespace dos {
 
 using namespace inmemory;
 
+// What DOS answers when asked to create a file of `path`'s last name that
+// no DOS kernel creates, as the host backend answers it; none for any
+// other name.
+Error new_name_error(const char* path) {
+    if (has_wildcard(path)) return Error::path_not_found;
+    const names::Text whole(path);
+    const names::Text name = whole.from(names::name_start(whole));
+    if (name.size == 0 || names::read_component(name).form != names::Form::name) return Error::none;
+    return names::check_new_name(name) == names::NewName::accepted ? Error::none : Error::file_not_found;
+}
+
 Result<Handle> create_file(const char* path) {
     if (strikes(Kind::create)) return {0, Error::access_denied};
-    if (!path || !*path || has_wildcard(path)) return {0, Error::path_not_found};
+    if (!path || !*path) return {0, Error::path_not_found};
+    if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
     const Place place = place_of(path);
     if (place.error != Error::none) return {0, place.error};
     // A drive that does not exist is "path not found" to the file services.
@@ -324,6 +341,22 @@ Result<Handle> create_file(const char* path) {
     f.bytes.clear();
     f.write_lost = false;
     f.stamp = FileStamp{0, 0x21};
+    return give_handle(key, Access::read_write);
+}
+
+Result<Handle> create_new_file(const char* path) {
+    if (strikes(Kind::create)) return {0, Error::access_denied};
+    if (!path || !*path) return {0, Error::path_not_found};
+    if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
+    const Place place = place_of(path);
+    if (place.error != Error::none) return {0, place.error};
+    if (!drive_exists(place.key)) return {0, Error::path_not_found};
+    const std::string& key = place.key;
+    World& w = world();
+    if (place.device != names::Device::none) return open_device(place, Access::read_write);
+    if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
+    if (w.folders.count(key) || w.files.count(key)) return {0, Error::file_exists};
+    w.files[key] = File{{}, FileStamp{0, 0x21}, false};
     return give_handle(key, Access::read_write);
 }
 
@@ -471,6 +504,35 @@ Status rename_file(const char* from, const char* to) {
     if (target.device != names::Device::none || w.folders.count(target.key) || w.files.count(target.key))
         return {Error::access_denied};
     if (is_open(file.value)) return {Error::access_denied};
+    auto moving = w.files.extract(file.value);
+    moving.key() = target.key;
+    w.files.insert(std::move(moving));
+    return {Error::none};
+}
+
+// One process at a time: a turn holds nothing.
+FolderTurn take_folder_turn(const char*) { return FolderTurn{-1}; }
+
+void end_folder_turn(FolderTurn) {}
+
+// As DOS by default; in one step, as the host, once set_one_step_replace
+// asks for it. A fault of the renames strikes it too.
+Status replace_file(const char* from, const char* to) {
+    World& w = world();
+    if (!w.one_step_replace) return {Error::invalid_function};
+    if (strikes(Kind::rename)) return {Error::access_denied};
+    Result<std::string> file = existing_file(from);
+    if (!file.ok()) return {file.error};
+    if (!to || !*to) return {Error::file_not_found};
+    if (has_wildcard(to)) return {Error::path_not_found};
+    const Place target = place_of(to);
+    if (target.error != Error::none) return {target.error};
+    if (target.key[0] != file.value[0]) return {Error::not_same_device};
+    if (target.folder_wanted || !w.folders.count(parent_of(target.key))) return {Error::path_not_found};
+    if (target.device != names::Device::none || w.folders.count(target.key)) return {Error::access_denied};
+    if (is_open(file.value) || is_open(target.key)) return {Error::access_denied};
+    if (target.key == file.value) return {Error::none};
+    w.files.erase(target.key);
     auto moving = w.files.extract(file.value);
     moving.key() = target.key;
     w.files.insert(std::move(moving));

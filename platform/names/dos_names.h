@@ -111,6 +111,18 @@ struct Component {
 // pattern is read the same way, its wildcards and all.
 Component read_component(Text part);
 
+// Whether a DOS kernel creates a file of the name `part` (a component, no
+// separator in it), read as read_component reads it. It refuses a name
+// read_component finds invalid, an empty one, "." and "..", a '*' or '?'
+// anywhere (path not found, 3), and a name whose bytes that DOS keeps (the
+// 8.3 cut) hold a control character or one of " + , : ; < = > [ ] |
+// (file not found, 2); bytes past the cut are not looked at. A blank is a
+// character like any other here, and the trail byte of a double-byte
+// character may be any byte. These are the FreeDOS kernel's answers;
+// DOSBox is laxer in some and stricter in others (tests/conformance).
+enum class NewName : uint8_t { accepted, wildcard, refused };
+NewName check_new_name(Text part);
+
 // The character devices every DOS kernel has. A path whose last component
 // names one opens the device, in whichever folder it stands (the folders
 // on the way must exist) and whatever its extension: C:\NAV\NUL.CFG is
