@@ -50,6 +50,12 @@ struct World {
     unsigned fault_nth;
     bool struck;
     bool one_step_replace;
+    bool disk_full;
+    // The power cut: once `changes` has passed `changes_kept`, nothing
+    // more reaches the disk.
+    unsigned changes;
+    unsigned changes_kept;
+    bool power_cut;
 };
 
 World& world() {
@@ -176,6 +182,14 @@ OpenFile* open_file_of(Handle handle) {
     return &w.handles[handle];
 }
 
+// Counts a call that would change the disk; false once the power is cut
+// before it, when it must change nothing.
+bool powered() {
+    World& w = world();
+    ++w.changes;
+    return !w.power_cut || w.changes <= w.changes_kept;
+}
+
 bool has_wildcard(const char* path) {
     for (const char* p = path; *p; ++p)
         if (*p == '*' || *p == '?') return true;
@@ -232,9 +246,25 @@ void reset() {
     w.fault_nth = 0;
     w.struck = false;
     w.one_step_replace = false;
+    w.disk_full = false;
+    w.changes = 0;
+    w.power_cut = false;
 }
 
 void set_one_step_replace(bool on) { world().one_step_replace = on; }
+
+void set_disk_full(bool full) { world().disk_full = full; }
+
+void cut_power_after(unsigned changes) {
+    World& w = world();
+    w.changes = 0;
+    w.changes_kept = changes;
+    w.power_cut = true;
+}
+
+void restore_power() { world().power_cut = false; }
+
+unsigned changes_made() { return world().changes; }
 
 void add_file(const std::string& path, const std::string& bytes, FileStamp stamp) {
     const Place place = place_of(path);
@@ -325,6 +355,7 @@ Error new_name_error(const char* path) {
 }
 
 Result<Handle> create_file(const char* path) {
+    if (!powered()) return {0, Error::not_ready};
     if (strikes(Kind::create)) return {0, Error::access_denied};
     if (!path || !*path) return {0, Error::path_not_found};
     if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
@@ -345,6 +376,7 @@ Result<Handle> create_file(const char* path) {
 }
 
 Result<Handle> create_new_file(const char* path) {
+    if (!powered()) return {0, Error::not_ready};
     if (strikes(Kind::create)) return {0, Error::access_denied};
     if (!path || !*path) return {0, Error::path_not_found};
     if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
@@ -424,9 +456,11 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
         if (f->device == names::Device::console) w.console[stdout_handle].append(data, n);
         return {n, Error::none};
     }
+    if (!powered()) return {0, Error::not_ready};
     File& file = w.files[f->key];
-    if (struck) file.write_lost = true;
+    if (struck || (w.disk_full && count > 0)) file.write_lost = true;
     if (struck && how == Fault::fail) return {0, Error::access_denied};
+    if (w.disk_full) n = 0;
     if (count == 0) {
         file.bytes.resize(f->position);
         return {0, Error::none};
@@ -445,6 +479,7 @@ Result<FileStamp> get_file_stamp(Handle handle) {
 }
 
 Status set_file_stamp(Handle handle, FileStamp stamp) {
+    if (!powered()) return {Error::not_ready};
     OpenFile* f = open_file_of(handle);
     if (!f) return {Error::invalid_handle};
     if (f->device == names::Device::none) world().files[f->key].stamp = stamp;
@@ -481,6 +516,7 @@ bool is_open(const std::string& key) {
 }  // namespace
 
 Status delete_file(const char* path) {
+    if (!powered()) return {Error::not_ready};
     if (strikes(Kind::remove)) return {Error::access_denied};
     Result<std::string> file = existing_file(path);
     if (!file.ok()) return {file.error};
@@ -490,6 +526,7 @@ Status delete_file(const char* path) {
 }
 
 Status rename_file(const char* from, const char* to) {
+    if (!powered()) return {Error::not_ready};
     if (strikes(Kind::rename)) return {Error::access_denied};
     Result<std::string> file = existing_file(from);
     if (!file.ok()) return {file.error};
@@ -520,6 +557,7 @@ void end_folder_turn(FolderTurn) {}
 Status replace_file(const char* from, const char* to) {
     World& w = world();
     if (!w.one_step_replace) return {Error::invalid_function};
+    if (!powered()) return {Error::not_ready};
     if (strikes(Kind::rename)) return {Error::access_denied};
     Result<std::string> file = existing_file(from);
     if (!file.ok()) return {file.error};
