@@ -155,8 +155,14 @@ bool put_menu_file_in_place(MenuFile& file, const dos::FileStamp* stamp) {
         Renamed renamed = Renamed::not_made;
         if (placed) {
             const dos::Status one_step = dos::replace_file(pair_name(file, fresh_mark), file.path);
-            if (one_step.error == dos::Error::invalid_function) renamed = rename_into_place(file);
-            else if (one_step.ok()) renamed = Renamed::placed;
+            if (one_step.error == dos::Error::invalid_function) {
+                renamed = rename_into_place(file);
+            } else if (one_step.ok()) {
+                renamed = Renamed::placed;
+                // An old file a run cut off between the renames of DOS left
+                // aside is cleared away, as those renames would.
+                (void)dos::delete_file(pair_name(file, previous_mark));
+            }
         }
         placed = renamed == Renamed::placed;
         if (renamed == Renamed::not_made) (void)dos::delete_file(pair_name(file, fresh_mark));

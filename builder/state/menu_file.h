@@ -11,7 +11,8 @@
 //   MENU.~CF there and no MENU.CFG: rename MENU.~CF to MENU.CFG;
 //   delete a MENU.$CF left behind, create MENU.$CF new (5Bh), write it,
 //     stamp it, close it;
-//   rename MENU.$CF over MENU.CFG in one step where the platform has one;
+//   rename MENU.$CF over MENU.CFG in one step where the platform has one,
+//     and delete a MENU.~CF left behind;
 //   where it has none (DOS):
 //     delete a MENU.~CF left behind, rename MENU.CFG to MENU.~CF;
 //     rename MENU.$CF to MENU.CFG (on failure MENU.~CF back to MENU.CFG);
