@@ -160,19 +160,6 @@ size_t write_all(int fd, const char* data, size_t count, int* failure) {
     return done;
 }
 
-// What DOS answers when asked to create a file of `path`'s last name that
-// no DOS kernel creates (names::check_new_name): "path not found" for a
-// wildcard anywhere in the path, "file not found" for a name it refuses;
-// none for any other, which the mapping then follows. A path that ends in
-// a separator or a dot name is the mapping's to refuse.
-Error new_name_error(const char* path) {
-    if (has_wildcard(path)) return Error::path_not_found;
-    const names::Text whole(path);
-    const names::Text name = whole.from(names::name_start(whole));
-    if (name.size == 0 || names::read_component(name).form != names::Form::name) return Error::none;
-    return names::check_new_name(name) == names::NewName::accepted ? Error::none : Error::file_not_found;
-}
-
 }  // namespace
 
 namespace host {
@@ -206,7 +193,7 @@ time_t time_from_stamp(FileStamp stamp) {
 Result<Handle> create_file(const char* path) {
     ++host::service_calls().create_file;
     if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
-    if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
+    if (Error refused = names::new_name_error(path); refused != Error::none) return {0, refused};
     // The name as spelled, when the host has it already, is the file DOS
     // would reuse; only a new name or another spelling needs the mapping,
     // which looks for the name in another case.
@@ -227,7 +214,7 @@ Result<Handle> create_file(const char* path) {
 Result<Handle> create_new_file(const char* path) {
     ++host::service_calls().create_file;
     if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
-    if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
+    if (Error refused = names::new_name_error(path); refused != Error::none) return {0, refused};
     if (free_slot() < 0) return {0, Error::too_many_open_files};
     host::MappedPath mapped = host::map_for_service(path);
     if (mapped.error != Error::none) return {0, file_error(mapped.error)};

@@ -343,22 +343,15 @@ namespace dos {
 
 using namespace inmemory;
 
-// What DOS answers when asked to create a file of `path`'s last name that
-// no DOS kernel creates, as the host backend answers it; none for any
-// other name.
-Error new_name_error(const char* path) {
-    if (has_wildcard(path)) return Error::path_not_found;
-    const names::Text whole(path);
-    const names::Text name = whole.from(names::name_start(whole));
-    if (name.size == 0 || names::read_component(name).form != names::Form::name) return Error::none;
-    return names::check_new_name(name) == names::NewName::accepted ? Error::none : Error::file_not_found;
-}
+namespace {
 
-Result<Handle> create_file(const char* path) {
+// 3Ch, which empties a file that is there, and with `only_new` 5Bh, which
+// leaves it and fails.
+Result<Handle> create(const char* path, bool only_new) {
     if (!powered()) return {0, Error::not_ready};
     if (strikes(Kind::create)) return {0, Error::access_denied};
     if (!path || !*path) return {0, Error::path_not_found};
-    if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
+    if (Error refused = names::new_name_error(path); refused != Error::none) return {0, refused};
     const Place place = place_of(path);
     if (place.error != Error::none) return {0, place.error};
     // A drive that does not exist is "path not found" to the file services.
@@ -366,31 +359,18 @@ Result<Handle> create_file(const char* path) {
     const std::string& key = place.key;
     World& w = world();
     if (place.device != names::Device::none) return open_device(place, Access::read_write);
-    if (w.folders.count(key)) return {0, Error::access_denied};
+    if (w.folders.count(key)) return {0, only_new ? Error::file_exists : Error::access_denied};
     if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
-    File& f = w.files[key];
-    f.bytes.clear();
-    f.write_lost = false;
-    f.stamp = FileStamp{0, 0x21};
-    return give_handle(key, Access::read_write);
-}
-
-Result<Handle> create_new_file(const char* path) {
-    if (!powered()) return {0, Error::not_ready};
-    if (strikes(Kind::create)) return {0, Error::access_denied};
-    if (!path || !*path) return {0, Error::path_not_found};
-    if (Error refused = new_name_error(path); refused != Error::none) return {0, refused};
-    const Place place = place_of(path);
-    if (place.error != Error::none) return {0, place.error};
-    if (!drive_exists(place.key)) return {0, Error::path_not_found};
-    const std::string& key = place.key;
-    World& w = world();
-    if (place.device != names::Device::none) return open_device(place, Access::read_write);
-    if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
-    if (w.folders.count(key) || w.files.count(key)) return {0, Error::file_exists};
+    if (only_new && w.files.count(key)) return {0, Error::file_exists};
     w.files[key] = File{{}, FileStamp{0, 0x21}, false};
     return give_handle(key, Access::read_write);
 }
+
+}  // namespace
+
+Result<Handle> create_file(const char* path) { return create(path, false); }
+
+Result<Handle> create_new_file(const char* path) { return create(path, true); }
 
 Result<Handle> open_file(const char* path, Access access) {
     if (strikes(Kind::open)) return {0, Error::access_denied};
@@ -525,7 +505,11 @@ Status delete_file(const char* path) {
     return {Error::none};
 }
 
-Status rename_file(const char* from, const char* to) {
+namespace {
+
+// 56h, which never replaces a name that is taken, and with `replacing` the
+// host's one-step replacement, which replaces a file of that name.
+Status move(const char* from, const char* to, bool replacing) {
     if (!powered()) return {Error::not_ready};
     if (strikes(Kind::rename)) return {Error::access_denied};
     Result<std::string> file = existing_file(from);
@@ -537,15 +521,22 @@ Status rename_file(const char* from, const char* to) {
     if (target.key[0] != file.value[0]) return {Error::not_same_device};
     World& w = world();
     if (target.folder_wanted || !w.folders.count(parent_of(target.key))) return {Error::path_not_found};
-    // 56h never replaces: the new name must be free, and a device's is not.
-    if (target.device != names::Device::none || w.folders.count(target.key) || w.files.count(target.key))
+    // A device's name and a folder's are taken for both; a file's, for 56h.
+    if (target.device != names::Device::none || w.folders.count(target.key) ||
+        (!replacing && w.files.count(target.key)))
         return {Error::access_denied};
-    if (is_open(file.value)) return {Error::access_denied};
+    if (is_open(file.value) || is_open(target.key)) return {Error::access_denied};
+    if (target.key == file.value) return {Error::none};
+    w.files.erase(target.key);
     auto moving = w.files.extract(file.value);
     moving.key() = target.key;
     w.files.insert(std::move(moving));
     return {Error::none};
 }
+
+}  // namespace
+
+Status rename_file(const char* from, const char* to) { return move(from, to, false); }
 
 // One process at a time: a turn holds nothing.
 FolderTurn take_folder_turn(const char*) { return FolderTurn{-1}; }
@@ -555,26 +546,8 @@ void end_folder_turn(FolderTurn) {}
 // As DOS by default; in one step, as the host, once set_one_step_replace
 // asks for it. A fault of the renames strikes it too.
 Status replace_file(const char* from, const char* to) {
-    World& w = world();
-    if (!w.one_step_replace) return {Error::invalid_function};
-    if (!powered()) return {Error::not_ready};
-    if (strikes(Kind::rename)) return {Error::access_denied};
-    Result<std::string> file = existing_file(from);
-    if (!file.ok()) return {file.error};
-    if (!to || !*to) return {Error::file_not_found};
-    if (has_wildcard(to)) return {Error::path_not_found};
-    const Place target = place_of(to);
-    if (target.error != Error::none) return {target.error};
-    if (target.key[0] != file.value[0]) return {Error::not_same_device};
-    if (target.folder_wanted || !w.folders.count(parent_of(target.key))) return {Error::path_not_found};
-    if (target.device != names::Device::none || w.folders.count(target.key)) return {Error::access_denied};
-    if (is_open(file.value) || is_open(target.key)) return {Error::access_denied};
-    if (target.key == file.value) return {Error::none};
-    w.files.erase(target.key);
-    auto moving = w.files.extract(file.value);
-    moving.key() = target.key;
-    w.files.insert(std::move(moving));
-    return {Error::none};
+    if (!world().one_step_replace) return {Error::invalid_function};
+    return move(from, to, true);
 }
 
 Result<uint16_t> get_file_attributes(const char* path) {

@@ -153,6 +153,14 @@ NewName check_new_name(Text part) {
     return NewName::accepted;
 }
 
+Error new_name_error(Text path) {
+    for (size_t i = 0; i < path.size; ++i)
+        if (path.data[i] == '*' || path.data[i] == '?') return Error::path_not_found;
+    const Text name = path.from(name_start(path));
+    if (name.size == 0 || read_component(name).form != Form::name) return Error::none;
+    return check_new_name(name) == NewName::accepted ? Error::none : Error::file_not_found;
+}
+
 Device device_named(Text component) {
     // Each name followed by its device's number; no name holds a byte
     // below 20h.

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/outcomes.h"
+
 namespace dos::names {
 
 // A Shift-JIS lead byte: the byte after it belongs to the same character,
@@ -122,6 +124,13 @@ Component read_component(Text part);
 // DOSBox is laxer in some and stricter in others (tests/conformance).
 enum class NewName : uint8_t { accepted, wildcard, refused };
 NewName check_new_name(Text part);
+
+// The error a DOS kernel gives, by the name alone, when asked to create a
+// file at `path`: Error::path_not_found for a '*' or '?' anywhere in it,
+// Error::file_not_found for a last name that check_new_name refuses; none
+// for a name it takes, and for a last component that is empty or no name
+// ("C:\DIR\", "NAME..", "."), whose answer depends on the folders there.
+Error new_name_error(Text path);
 
 // The character devices every DOS kernel has. A path whose last component
 // names one opens the device, in whichever folder it stands (the folders

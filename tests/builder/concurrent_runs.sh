@@ -18,34 +18,16 @@
 # four files, two of them in one folder.
 set -uo pipefail
 menugen=$1 rounds=${2:-60}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $reader 2>/dev/null; rm -rf "$work"' EXIT
-c=$work/c
-cp -r "$here/../../examples/drive" "$c"
-mkdir -p "$c/NAV" "$c/TMP" "$c/OUT"
-ln -s "$menugen" "$c/TOOLS/MENUGEN.EXE"
-export DOSDRIVE_C=$c TZ=UTC
-unset TMP TEMP LOGDIR LOGSTY PADDIR DLDIR
-cd "$c"
+source "$(dirname "$0")/example_drive.sh"
+example_drive builder.concurrent_runs "$menugen"
+on_exit 'kill ${reader:-} 2>/dev/null'
 
 # The second keyword file names the same menu file with one forum less, so
 # that its menu is shorter than the first one's and a mix of the two shows.
-extra=$'@SPLITCFG = C:\\TMP\\\r\n@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\r\n@GLOGDIR0 = C:\\LOG\r\n@GLOGPTN0 = *.*\r\n'
-extra+=$'@GLOGCFG1 = C:\\OUT\\GLOG1.CFG\r\n@GLOGDIR1 = C:\\LOG\\FABC\r\n@GLOGPTN1 = *.*\r\n'
-printf '%s' "$extra" >>TOOLS/MENUGEN.DAT
+printf '@GLOGCFG1 = C:\\OUT\\GLOG1.CFG\r\n@GLOGDIR1 = C:\\LOG\\FABC\r\n@GLOGPTN1 = *.*\r\n' >>TOOLS/MENUGEN.DAT
 grep -av '^@FORUM = X' TOOLS/MENUGEN.DAT >TOOLS/OTHER.DAT
 printf '@OUTFILE = C:\\OUT\\MENU.CFG\r\n' >>TOOLS/OUT.DAT
 grep -av '^@OUTFILE' TOOLS/MENUGEN.DAT >>TOOLS/OUT.DAT
-
-fail=0 said=0
-# The first ten problems are named; the count at the end gives them all.
-say() {
-  fail=1
-  said=$((said + 1))
-  [ $said -le 10 ] && echo "builder.concurrent_runs: $*" >&2
-  return 0
-}
 
 # What each kind of run writes when it runs alone: its menu file's bytes
 # and its standard error.

@@ -13,7 +13,6 @@
 # Ends with 77 (skipped) when strace is missing or cannot trace here.
 set -uo pipefail
 menugen=$1
-here=$(cd "$(dirname "$0")" && pwd)
 if ! command -v strace >/dev/null; then
   echo "builder.kill_sweep: skipped: strace (Debian package strace) is not installed" >&2
   exit 77
@@ -22,27 +21,10 @@ if ! strace -f -qq -o /dev/null true 2>/dev/null; then
   echo "builder.kill_sweep: skipped: strace cannot trace processes here (ptrace not allowed)" >&2
   exit 77
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-c=$work/c
-cp -r "$here/../../examples/drive" "$c"
-mkdir -p "$c/NAV" "$c/TMP"
-ln -s "$menugen" "$c/TOOLS/MENUGEN.EXE"
-printf '@SPLITCFG = C:\\TMP\\\r\n@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\r\n@GLOGDIR0 = C:\\LOG\r\n@GLOGPTN0 = *.*\r\n' \
-  >>"$c/TOOLS/MENUGEN.DAT"
-export DOSDRIVE_C=$c TZ=UTC
-unset TMP TEMP LOGDIR LOGSTY PADDIR DLDIR
-cd "$c"
+source "$(dirname "$0")/example_drive.sh"
+example_drive builder.kill_sweep "$menugen"
 touch -d '2024-05-06 07:08:10' LOG/FABC_
 log_time=$(stat -c %Y LOG/FABC_)
-
-fail=0 said=0
-say() {
-  fail=1
-  said=$((said + 1))
-  [ $said -le 10 ] && echo "builder.kill_sweep: $*" >&2
-  return 0
-}
 
 old=$'the menu before\r\n'
 old_sum=$(printf '%s' "$old" | md5sum)

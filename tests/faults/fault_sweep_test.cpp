@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "platform/inmemory/inmemory.h"
-#include "builder/core/driver.h"
-#include "builder/state/settings.h"
 #include "tests/faults/scenarios.h"
 
 namespace {
@@ -43,19 +41,15 @@ Outcome run(const Scenario& s, Kind kind, Fault fault, unsigned nth, bool one_st
     w::set_one_step_replace(one_step);
     s.lay_out();
     w::inject(kind, fault, nth);
-    std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
-    argv.insert(argv.end(), s.args.begin(), s.args.end());
-    int code = w::run(run_menugen, argv);
-    Outcome r{code,
-              w::console_output(dos::stdout_handle),
-              w::console_output(dos::stderr_handle),
-              w::file(s.output),
-              w::write_lost(s.output),
-              w::stamp_of(s.output),
-              w::file(beside(s.output, '$')).has_value(),
-              w::file(beside(s.output, '~')).has_value()};
-    release_settings_records();
-    return r;
+    const int code = run_scenario(s);
+    return Outcome{code,
+                   w::console_output(dos::stdout_handle),
+                   w::console_output(dos::stderr_handle),
+                   w::file(s.output),
+                   w::write_lost(s.output),
+                   w::stamp_of(s.output),
+                   w::file(beside(s.output, '$')).has_value(),
+                   w::file(beside(s.output, '~')).has_value()};
 }
 
 bool ends_with_line(const std::string& text, const std::string& line) {

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "builder/core/driver.h"
-#include "builder/state/settings.h"
 #include "platform/inmemory/inmemory.h"
 #include "tests/faults/scenarios.h"
 
@@ -20,21 +18,13 @@ namespace {
 namespace w = dos::inmemory;
 using namespace faults;
 
-int run(const Scenario& s) {
-    std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
-    argv.insert(argv.end(), s.args.begin(), s.args.end());
-    const int code = w::run(run_menugen, argv);
-    release_settings_records();
-    return code;
-}
-
 TEST(Leftovers, FoldersUnderThePairNeitherStopARun) {
     for (bool one_step : {false, true}) {
         for (const Scenario& s : scenarios) {
             SCOPED_TRACE(std::string(s.name) + (one_step ? ", replaced in one step" : ", replaced by renames"));
             w::reset();
             s.lay_out();
-            ASSERT_EQ(run(s), 0);
+            ASSERT_EQ(run_scenario(s), 0);
             const std::optional<std::string> fresh = w::file(s.output);
             for (char mark : {'$', '~'}) {
                 SCOPED_TRACE(std::string("a folder under the name with ") + mark);
@@ -42,7 +32,7 @@ TEST(Leftovers, FoldersUnderThePairNeitherStopARun) {
                 w::set_one_step_replace(one_step);
                 s.lay_out();
                 w::add_folder(beside(s.output, mark));
-                EXPECT_EQ(run(s), 0) << w::console_output(dos::stderr_handle);
+                EXPECT_EQ(run_scenario(s), 0) << w::console_output(dos::stderr_handle);
                 EXPECT_EQ(w::file(s.output), fresh);
                 EXPECT_FALSE(w::file(beside(s.output, mark == '$' ? '~' : '$')));
             }
@@ -57,13 +47,13 @@ TEST(Leftovers, ANewFileWithNowhereToGoKeepsItsName) {
     const Scenario& s = scenarios[0];
     w::reset();
     s.lay_out();
-    ASSERT_EQ(run(s), 0);
+    ASSERT_EQ(run_scenario(s), 0);
     const std::optional<std::string> fresh = w::file(s.output);
     w::reset();
     s.lay_out();
     w::add_folder(beside(s.output, '~'));
     w::inject(w::Kind::rename, w::Fault::fail, 1);
-    EXPECT_EQ(run(s), 2);
+    EXPECT_EQ(run_scenario(s), 2);
     EXPECT_FALSE(w::file(s.output));
     EXPECT_EQ(w::file(beside(s.output, '$')), fresh);
 }

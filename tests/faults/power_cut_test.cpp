@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "builder/core/driver.h"
-#include "builder/state/settings.h"
 #include "platform/inmemory/inmemory.h"
 #include "tests/faults/scenarios.h"
 
@@ -24,14 +22,6 @@ namespace {
 
 namespace w = dos::inmemory;
 using namespace faults;
-
-int run(const Scenario& s) {
-    std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
-    argv.insert(argv.end(), s.args.begin(), s.args.end());
-    const int code = w::run(run_menugen, argv);
-    release_settings_records();
-    return code;
-}
 
 bool stamped_by_the_log(const Scenario& s) {
     const std::optional<dos::FileStamp> stamp = w::stamp_of(s.output);
@@ -47,7 +37,7 @@ TEST(PowerCut, AtEveryChangeOfEveryScenario) {
             w::reset();
             w::set_one_step_replace(one_step);
             s.lay_out();
-            ASSERT_EQ(run(s), 0);
+            ASSERT_EQ(run_scenario(s), 0);
             const std::optional<std::string> fresh = w::file(s.output);
             ASSERT_TRUE(fresh && *fresh != old_menu);
             const unsigned changes = w::changes_made();
@@ -59,7 +49,7 @@ TEST(PowerCut, AtEveryChangeOfEveryScenario) {
                 w::set_one_step_replace(one_step);
                 s.lay_out();
                 w::cut_power_after(kept);
-                (void)run(s);
+                (void)run_scenario(s);
                 w::restore_power();
                 const std::optional<std::string> after_cut = w::file(s.output);
                 if (!after_cut) {
@@ -73,12 +63,12 @@ TEST(PowerCut, AtEveryChangeOfEveryScenario) {
                 }
 
                 w::set_disk_full(true);
-                (void)run(s);
+                (void)run_scenario(s);
                 w::set_disk_full(false);
                 EXPECT_EQ(w::file(s.output), after_cut ? after_cut : old_menu)
                     << "a failing run after the cut left another menu file";
 
-                EXPECT_EQ(run(s), 0);
+                EXPECT_EQ(run_scenario(s), 0);
                 EXPECT_EQ(w::file(s.output), fresh);
                 if (s.args.size() == 3) EXPECT_TRUE(stamped_by_the_log(s));
                 EXPECT_FALSE(w::file(beside(s.output, '$'))) << "the new file was left beside the menu file";

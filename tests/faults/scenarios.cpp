@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "builder/core/driver.h"
+#include "builder/state/settings.h"
 #include "platform/inmemory/inmemory.h"
 
 namespace faults {
@@ -68,5 +70,13 @@ const Scenario scenarios[] = {
      false,
      true},
 };
+
+int run_scenario(const Scenario& s) {
+    std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
+    argv.insert(argv.end(), s.args.begin(), s.args.end());
+    const int code = w::run(run_menugen, argv);
+    release_settings_records();
+    return code;
+}
 
 }  // namespace faults

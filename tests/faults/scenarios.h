@@ -40,4 +40,8 @@ struct Scenario {
 
 extern const Scenario scenarios[3];
 
+// Runs MENUGEN's core in the in-memory world with the scenario's
+// arguments, as C:\TOOLS\MENUGEN.EXE, and gives back its exit code.
+int run_scenario(const Scenario& s);
+
 }  // namespace faults
