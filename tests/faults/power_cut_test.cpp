@@ -59,7 +59,9 @@ TEST(PowerCut, AtEveryChangeOfEveryScenario) {
                     EXPECT_EQ(w::file(beside(s.output, '$')), fresh) << "no whole new file beside it";
                 } else {
                     EXPECT_TRUE(after_cut == old_menu || after_cut == fresh) << *after_cut;
-                    if (after_cut == fresh && s.args.size() == 3) EXPECT_TRUE(stamped_by_the_log(s));
+                    if (after_cut == fresh && s.args.size() == 3) {
+                        EXPECT_TRUE(stamped_by_the_log(s));
+                    }
                 }
 
                 w::set_disk_full(true);
@@ -70,13 +72,17 @@ TEST(PowerCut, AtEveryChangeOfEveryScenario) {
 
                 EXPECT_EQ(run_scenario(s), 0);
                 EXPECT_EQ(w::file(s.output), fresh);
-                if (s.args.size() == 3) EXPECT_TRUE(stamped_by_the_log(s));
+                if (s.args.size() == 3) {
+                    EXPECT_TRUE(stamped_by_the_log(s));
+                }
                 EXPECT_FALSE(w::file(beside(s.output, '$'))) << "the new file was left beside the menu file";
                 // A rebuild that finds its file up to date writes nothing and
                 // so clears nothing away: an old file a cut left aside after
                 // the new one had its name stays until a run writes the file.
                 const bool up_to_date = s.args.size() == 3 && after_cut == fresh;
-                if (!up_to_date) EXPECT_FALSE(w::file(beside(s.output, '~'))) << "the old file was left aside";
+                if (!up_to_date) {
+                    EXPECT_FALSE(w::file(beside(s.output, '~'))) << "the old file was left aside";
+                }
             }
         }
     }
