@@ -70,7 +70,7 @@ ctest --test-dir "$dir" --output-on-failure -j"$jobs" >"$log" 2>&1 || rc=$?
 # them, up to the next test's line; then the summary from its first line.
 awk '
   /^ *Start +[0-9]+: / { next }
-  /^[0-9]+\/[0-9]+ Test +#[0-9]+: / { show = ($0 !~ / Passed +[0-9.]+ sec$/ && $0 !~ /\*Skipped /); if (show) print; next }
+  /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { show = ($0 !~ / Passed +[0-9.]+ sec$/ && $0 !~ /\*Skipped /); if (show) print; next }
   /^[0-9]+% tests passed/ { summary = 1 }
   summary || show { print }
 ' "$log"

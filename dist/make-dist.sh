@@ -8,7 +8,7 @@
 # and MENUGEN.ZIP, the same files as a FreeDOS package:
 #
 #   APPINFO\MENUGEN.LSM          the package's description (Begin3 ... End,
-#                                CR LF), the versions from platform/programs.h
+#                                CR LF), the versions from builder/program.h and launcher/program.h
 #   BIN\MENUGEN.EXE, TSRGATE.EXE
 #   DOC\MENUGEN\                 FILE_ID.DIZ, MENUGEN.DAT, README.TXT, LOG\
 #   SOURCE\MENUGEN\SOURCES.ZIP   the project's sources (below)
@@ -120,9 +120,9 @@ chmod -R u=rwX,go=rX "$src"
 (cd "$src" && printf '%s\n' "${sources[@]}" | xargs -d '\n' touch -d "@$epoch" --)
 
 # The package's description, in the fields FreeDOS's package tools read.
-define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$root/platform/programs.h"; }
+define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$root/builder/program.h" "$root/launcher/program.h"; }
 menugen_version=$(define MENUGEN_VERSION) tsrgate_version=$(define TSRGATE_VERSION)
-[ -n "$menugen_version" ] && [ -n "$tsrgate_version" ] || fail "platform/programs.h: no MENUGEN_VERSION or TSRGATE_VERSION"
+[ -n "$menugen_version" ] && [ -n "$tsrgate_version" ] || fail "builder/program.h, launcher/program.h: no MENUGEN_VERSION or TSRGATE_VERSION"
 author=$(sed -n 's/^Copyright ([cC]) [-0-9, ]* //p' "$root/LICENSE" | head -1)
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$root/cmake/changelog" | head -1)
 policy=$(head -1 "$root/LICENSE")

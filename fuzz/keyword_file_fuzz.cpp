@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     menugen_fuzz::lay_out_drive();
     dos::inmemory::add_file("C:\\TOOLS\\MENUGEN.DAT", std::string(reinterpret_cast<const char*>(data), size));
     reset_settings();
-    KeywordFileOutcome outcome = read_keyword_file("C:\\TOOLS\\MENUGEN.EXE", nullptr);
+    static WorkArea work;
+    KeywordFileOutcome outcome = read_keyword_file("C:\\TOOLS\\MENUGEN.EXE", nullptr, work);
     check(outcome != KeywordFileOutcome::cannot_open);
     const Settings& s = settings();
     check(s.keysep == ' ' || s.keysep == '|' || s.keysep == '/');

@@ -4,7 +4,7 @@
 #include "launcher/command.h"
 #include "launcher/console.h"
 #include "platform/dos.h"
-#include "platform/programs.h"
+#include "launcher/program.h"
 
 namespace tsrgate {
 

@@ -28,18 +28,13 @@ enum class FindFields : uint8_t {
 // the find_next calls of the same search too.
 Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindFields fields);
 
-// Keywords that the run needs and found empty in the keyword file, as a
-// blank-separated list ("@GLOGCFG0 @GLOGPTN0"). A DOS program has no one to
-// tell beyond its own console texts; the host backend gives a user at a
-// terminal a hint.
-void note_unset_keywords(const char* keywords);
-
-// A forum log the run opened as `*log`, or could not open (`log` null), at
-// `path`. On a terminal the host backend lists every log that could not be
-// opened once the run is over, since each console line about one ends in a
-// bare carriage return and the next overwrites it; and it names a log whose
-// lines end in a bare line feed, which the scanner takes for the carriage
-// return and the byte before it.
-void note_forum_log(const char* path, const Handle* log);
+// A note the run leaves for its program's own hints: something it came
+// upon that a user at a terminal may want to hear of (a setting left empty,
+// a file it read or could not open). `topic` is the program's own number
+// for what the note is about, `text` what it names, and `file` the file the
+// run has open for it, if any. The host backend hands each note to the
+// hint wording its program brings (platform/host/host_hints.h); the DOS
+// backend has no one to tell beyond the program's own console texts.
+void note(uint8_t topic, const char* text, const Handle* file = nullptr);
 
 }  // namespace dos

@@ -1,4 +1,4 @@
-// Searches of the texts MENUGEN scans, which each backend runs in its own
+// Searches of a text for its markers, which each backend runs in its own
 // fastest way: the real-mode backend with the string instructions, whose
 // repetitions cost DOSBox a fraction of a cycle a byte where every
 // instruction of a loop costs one, the host with its C library's. Every

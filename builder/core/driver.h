@@ -1,6 +1,6 @@
 // MENUGEN's run driver: the command line read into its options record
 // (options.h), the run sequence it asks for, and the exit code. What a run
-// owns lives in run_state.h.
+// owns lives in its record, builder/state/run.h.
 #pragma once
 
 // MENUGEN's exit codes.

@@ -44,12 +44,11 @@ struct ReaderWork {
     FixedText<expanded_room> value;
 };
 
-ReaderWork& work() { return work_area<ReaderWork>(); }
-
 }  // namespace
 
-void locate(const char* program_path, const char* named, char* path) {
-    ProgramPath& program = work().program;
+void locate(const char* program_path, const char* named, char* path, WorkArea& area) {
+    ReaderWork& work = area.as<ReaderWork>();
+    ProgramPath& program = work.program;
     split_program_path(program_path, program);
     TextRef out{path, path_work_room};
     if (named) {
@@ -57,7 +56,7 @@ void locate(const char* program_path, const char* named, char* path) {
             out.clear();
             return;
         }
-        FixedText<path_work_room>& file_name = work().file_name;
+        FixedText<path_work_room>& file_name = work.file_name;
         file_name.assign(named);
         if (!text::find_byte(file_name.data, '.')) file_name.append(".DAT");
         if (text::find_byte(file_name.data, '\\')) {
@@ -131,7 +130,7 @@ namespace {
 
 // expand for a raw value of `raw_length` bytes; gives back the length of
 // what it wrote.
-size_t expand_known(const char* raw, size_t raw_length, char* out) {
+size_t expand_known(const char* raw, size_t raw_length, char* out, ReaderWork& work) {
     // Most values name no variable: copied whole, cut at the room.
     if (!__builtin_memchr(raw, '%', raw_length)) {
         const size_t n = raw_length < expanded_room ? raw_length : expanded_room;
@@ -157,9 +156,9 @@ size_t expand_known(const char* raw, size_t raw_length, char* out) {
             const char* close = p + 1;
             while (*close && *close != '%' && *close != ' ') ++close;
             if (*close == '%') {
-                FixedText<line_room>& name = work().variable;
+                FixedText<line_room>& name = work.variable;
                 name.assign_at_most(p + 1, static_cast<size_t>(close - (p + 1)));
-                FixedText<expanded_room>& value = work().value;
+                FixedText<expanded_room>& value = work.value;
                 if (dos::get_environment(name.data, value.data, expanded_room).ok())
                     for (const char* v = value.data; *v; ++v) put(*v);
                 p = close + 1;
@@ -193,7 +192,9 @@ void cut_known_fields(char* expanded, size_t length, Fields& fields) {
 
 }  // namespace
 
-void expand(const char* raw, char* out) { (void)expand_known(raw, text::length(raw), out); }
+void expand(const char* raw, char* out, WorkArea& area) {
+    (void)expand_known(raw, text::length(raw), out, area.as<ReaderWork>());
+}
 
 void cut_fields(char* expanded, Fields& fields) { cut_known_fields(expanded, text::length(expanded), fields); }
 
@@ -204,12 +205,12 @@ namespace {
 using namespace keyword_file;
 
 // One line of `length` bytes: gives back false only when the heap ran out.
-bool take_line(char* line, size_t length, unsigned line_number) {
+bool take_line(char* line, size_t length, unsigned line_number, ReaderWork& work) {
     char* p = line;
     while (is_blank_or_tab(*p)) ++p;
     if (*p == '\0' || *p == ';' || *p == '%') return true;
 
-    FixedText<line_room>& token = work().token;
+    FixedText<line_room>& token = work.token;
     while (is_blank_or_tab(*p) || *p == '=') ++p;
     char* start = p;
     // Bytes from 'a' up may need upper-casing (or begin a double-byte
@@ -231,8 +232,8 @@ bool take_line(char* line, size_t length, unsigned line_number) {
         return true;
     }
     const char* raw = equals + 1;
-    char* expanded = work().expanded;
-    const size_t expanded_length = expand_known(raw, length - static_cast<size_t>(raw - line), expanded);
+    char* expanded = work.expanded;
+    const size_t expanded_length = expand_known(raw, length - static_cast<size_t>(raw - line), expanded, work);
     Fields fields;
     cut_known_fields(expanded, expanded_length, fields);
     return apply_keyword(index, raw, fields);
@@ -263,9 +264,10 @@ void fill_from_environment() {
 
 }  // namespace
 
-KeywordFileOutcome read_keyword_file(const char* program_path, const char* named) {
-    char* path = work().path;
-    locate(program_path, named, path);
+KeywordFileOutcome read_keyword_file(const char* program_path, const char* named, WorkArea& area) {
+    ReaderWork& work = area.as<ReaderWork>();
+    char* path = work.path;
+    locate(program_path, named, path, area);
     Settings& s = settings();
     // A path beyond the setting's room could not be shown in the menus as the
     // file that was read, so it is refused like a file that is not there.
@@ -278,9 +280,9 @@ KeywordFileOutcome read_keyword_file(const char* program_path, const char* named
         return KeywordFileOutcome::cannot_open;
     }
 
-    TextInput& input = work().input;
+    TextInput& input = work.input;
     input.open(opened.value);
-    char* line = work().line;
+    char* line = work.line;
     static_assert(keyword_file_max_lines == static_cast<uint16_t>(-1), "the line number wraps after the last line");
     uint16_t line_number = 1;
     bool memory_ok = true;
@@ -293,7 +295,7 @@ KeywordFileOutcome read_keyword_file(const char* program_path, const char* named
         }
         size_t n = text::length(line);
         if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
-        memory_ok = take_line(line, n, line_number);
+        memory_ok = take_line(line, n, line_number, work);
         ++line_number;
     }
     if (s.keysep != ' ' && s.keysep != '|' && s.keysep != '/') s.keysep = '/';

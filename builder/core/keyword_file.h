@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "builder/state/settings.h"
+#include "builder/state/work_area.h"
 
 enum class KeywordFileOutcome {
     read,           // the store is filled
@@ -21,10 +22,11 @@ enum class KeywordFileOutcome {
 // is a link to /dev/zero, or CON without a Ctrl-Z) an end.
 inline constexpr uint16_t keyword_file_max_lines = 65535;
 
-// Locates, opens and reads the keyword file, then checks @KEYSEP and fills
-// the environment fallbacks. `program_path` is argument 0; `named` is the
-// name the D switch gives, or null without one (see locate).
-[[nodiscard]] KeywordFileOutcome read_keyword_file(const char* program_path, const char* named);
+// Locates, opens and reads the keyword file into the settings store, then
+// checks @KEYSEP and fills the environment fallbacks. `program_path` is
+// argument 0; `named` is the name the D switch gives, or null without one
+// (see locate). The reader's buffers lie in `work` while it reads.
+[[nodiscard]] KeywordFileOutcome read_keyword_file(const char* program_path, const char* named, WorkArea& work);
 
 // The pieces of the reader, for the tests.
 namespace keyword_file {
@@ -38,14 +40,14 @@ inline constexpr size_t path_work_room = 255;
 // own name with .DAT, beside it; or with `named` (the D switch's name) that
 // name, given .DAT when it has no dot, and put beside the program unless
 // it holds a backslash. An empty `named` gives an empty path.
-void locate(const char* program_path, const char* named, char* path);
+void locate(const char* program_path, const char* named, char* path, WorkArea& work);
 
 // The keyword index of a token (already upper-cased), or -1.
 int find_keyword(const char* token);
 
 // Environment expansion of a raw value into `out` (room expanded_room);
 // what does not fit is cut.
-void expand(const char* raw, char* out);
+void expand(const char* raw, char* out, WorkArea& work);
 
 // Cuts an expanded value into its four fields, in place.
 void cut_fields(char* expanded, Fields& fields);

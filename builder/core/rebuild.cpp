@@ -1,9 +1,7 @@
 #include "builder/core/rebuild.h"
 
 #include "common/format.h"
-#include "builder/state/run_state.h"
 #include "common/text.h"
-#include "builder/state/work_area.h"
 #include "platform/names/dos_names.h"
 
 namespace {
@@ -36,23 +34,19 @@ bool read_stamp(const char* path, dos::FileStamp& stamp) {
     return true;
 }
 
-// Stands in for a forum that the keyword file does not configure: no key,
-// no title, no comment, and the name as typed (cut to the room of a name).
-ForumEntry unconfigured;
-
-}  // namespace
-
 // The test's path, in the run's shared work area: the test comes before
 // the keyword file is read.
 struct UpToDateWork {
     char path[path_room + 1];
 };
 
-UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, dos::FileStamp& stamp) {
-    char* path = work_area<UpToDateWork>().path;
-    stamp = dos::FileStamp{0, 0};
+}  // namespace
+
+UpToDate up_to_date_test(const char* forum, const char* menu_dir, const char* log_dir, WorkArea& work) {
+    char* path = work.as<UpToDateWork>().path;
+    dos::FileStamp stamp{0, 0};
     dos::FileStamp menu_stamp{0, 0};
-    constexpr UpToDateOutcome undecided = UpToDateOutcome::undecided;
+    const UpToDate undecided{UpToDateOutcome::undecided, {0, 0}};
     // No plain name, no per-forum menu file (see set_up_rebuild).
     if (!names_a_menu_file(forum)) return undecided;
     // A per-forum file whose path the rebuild could not hold (@OUTFILE's
@@ -67,11 +61,10 @@ UpToDateOutcome up_to_date_test(const char* forum, const char* menu_dir, const c
     if (!library.ok()) return undecided;
     (void)dos::close_file(library.value);
     bool same = menu_stamp.date == stamp.date && menu_stamp.time == stamp.time;
-    return same ? UpToDateOutcome::up_to_date : UpToDateOutcome::stale;
+    return {same ? UpToDateOutcome::up_to_date : UpToDateOutcome::stale, stamp};
 }
 
-ForumEntry* find_forum(const char* name) {
-    Settings& s = settings();
+const ForumEntry* find_forum(const Settings& s, const char* name) {
     for (int i = 0; i < s.forum_count; ++i)
         if (text::equal_ignoring_case(s.forums[i]->name.c_str(), name)) return s.forums[i];
     for (int g = 0; g < s.group_count; ++g)
@@ -81,34 +74,25 @@ ForumEntry* find_forum(const char* name) {
     return nullptr;
 }
 
-void set_up_rebuild(const char* forum) {
-    RunState& r = run_state();
-    Settings& s = settings();
-    ForumEntry* entry = find_forum(forum);
+void set_up_rebuild(Run& run, const char* forum) {
+    const Settings& s = *run.settings;
+    const ForumEntry* entry = find_forum(s, forum);
     if (!entry) {
-        unconfigured = ForumEntry{};
-        unconfigured.name.assign(forum);
-        entry = &unconfigured;
+        // No key, no title, no comment, and the name as typed (cut to the
+        // room of a name).
+        run.unconfigured.name.assign(forum);
+        entry = &run.unconfigured;
     }
-    r.slots_used = 0;
-    add_slot_pair(entry, forum);
+    add_slot_pair(run, entry, forum);
     // The per-forum file is exactly the forum name and ".CFG" in the
     // per-forum folder. A name that is empty (".CFG" alone is no DOS
     // name), holds a separator, a drive or a wildcard, or a path that does
     // not fit names no file: the menu text goes to standard output, as it
     // does when the per-forum file cannot be created, and cannot reach any
     // other file.
+    FixedText<decltype(Settings::outfile)::room>& path = run.forum_menu_path;
     const bool fits = names_a_menu_file(forum) &&
-                      fmt::format_to(s.outfile.data, s.outfile.room, "%s%s.CFG", s.splitcfg.c_str(), forum) <=
-                          s.outfile.room;
-    if (!fits) s.outfile.clear();
-    r.split_mode = false;
-    r.single_forum = true;
-}
-
-bool finish_rebuild(MenuStream& menu, UpToDateOutcome test, dos::FileStamp log_stamp) {
-    // Only a file this run has written whole gets the log's stamp, and it
-    // has it before it takes the old file's place: a stamp on a file cut
-    // short by a full disk would make every later test call it up to date.
-    return close_menu_stream(menu, true, test == UpToDateOutcome::stale ? &log_stamp : nullptr);
+                      fmt::format_to(path.data, path.room, "%s%s.CFG", s.splitcfg.c_str(), forum) <= path.room;
+    if (!fits) path.clear();
+    run.menu_path = path.c_str();
 }

@@ -11,15 +11,13 @@
 #include <stdint.h>
 
 #include "platform/dos.h"
-#include "platform/hints.h"
 #include "common/fixed_text.h"
 #include "common/format.h"
 #include "builder/state/menu_file.h"
-#include "builder/state/run_state.h"
+#include "builder/state/run.h"
 #include "builder/state/settings.h"
 #include "common/streams.h"
 #include "common/text.h"
-#include "builder/state/work_area.h"
 
 namespace {
 
@@ -51,10 +49,10 @@ inline constexpr size_t directory_text_room = 80;
 inline constexpr size_t search_path_room = directory_text_room + 15;
 
 // The output goes out through a block of the menu stream's size when the
-// heap has one to spare, and through this small static buffer when it has
-// not: the block only saves writes (a page of twenty entries is some 1400
-// bytes), so going without it is no failure, and the record table stays the
-// one block whose absence ends the run.
+// heap has one to spare, and through a small buffer of the work area when
+// it has not: the block only saves writes (a page of twenty entries is some
+// 1400 bytes), so going without it is no failure, and the record table
+// stays the one block whose absence ends the run.
 inline constexpr uint16_t small_buffer_size = 512;
 
 // The writer's buffers, in the run's shared work area while it writes.
@@ -64,7 +62,6 @@ struct GlobalLogWork {
     FixedText<search_path_room> search_path;
     dos::FindData found;
 };
-GlobalLogWork& work() { return work_area<GlobalLogWork>(); }
 
 // Newer first: the date word, and where it is equal the time word. Both
 // words grow with time, so the two together compare as one 32-bit number.
@@ -93,10 +90,10 @@ void sort_newest_first(const LogFileRecord* records, uint8_t* order, uint16_t co
 // records; false when the search broke off with an error, so that the
 // files found are not all there are. Mask 0 finds ordinary files only, no
 // directories, hidden or system files.
-bool search_directory(LogFileRecord* records, uint16_t& count) {
+bool search_directory(LogFileRecord* records, uint16_t& count, GlobalLogWork& work) {
     count = 0;
-    dos::FindData& found = work().found;
-    const char* search_path = work().search_path.c_str();
+    dos::FindData& found = work.found;
+    const char* search_path = work.search_path.c_str();
     dos::Status st = dos::find_first(search_path, 0, found);
     for (; st.ok(); st = dos::find_next(found)) {
         LogFileRecord& r = records[count++];
@@ -159,8 +156,8 @@ void write_number(TextOutput& out, unsigned n) {
 
 // The lines before a page's entries, written piece by piece as the entries
 // are.
-void write_page_header(TextOutput& out, int page, uint16_t remaining, const char* pattern, const char* viewer,
-                       const char* footer) {
+void write_page_header(TextOutput& out, int page, uint16_t remaining, const char* directory, const char* pattern,
+                       const char* viewer, const char* footer) {
     if (page == 1) {
         out.write(":main\n#x\t+1\n#y\t+1\n");
     } else {
@@ -177,7 +174,7 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
     out.write("&c\n@v\t");
     out.write(viewer);
     out.write("\n@g\t");
-    out.write(work().directory_text.c_str());
+    out.write(directory);
     out.write("\n#f\t");
     out.write(footer);
     out.write("\n&c\n#h\t＜ ");
@@ -234,7 +231,8 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
 }  // namespace
 
 GlobalLogResult write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
-                                      const char* viewer, const char* footer) {
+                                      const char* viewer, const char* footer, char key_separator, WorkArea& area) {
+    GlobalLogWork& work = area.as<GlobalLogWork>();
     // The table is taken before the output file is created, so that a run
     // short of memory leaves an existing menu file as it was.
     LogFileRecord* records =
@@ -249,18 +247,18 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
     char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
     TextOutput out;
     if (block) out.open(file.handle, block, menu_buffer_size);
-    else out.open(file.handle, work().small_buffer, small_buffer_size);
+    else out.open(file.handle, work.small_buffer, small_buffer_size);
 
     // An empty directory becomes "\", the root of the current drive.
-    FixedText<directory_text_room>& directory_text = work().directory_text;
-    FixedText<search_path_room>& search_path = work().search_path;
+    FixedText<directory_text_room>& directory_text = work.directory_text;
+    FixedText<search_path_room>& search_path = work.search_path;
     directory_text.assign(directory);
     text::add_trailing_backslash(directory_text.buffer(), directory_text.room);
     search_path.assign(directory_text.c_str());
     search_path.append(pattern);
 
     uint16_t count = 0;
-    if (!search_directory(records, count)) {
+    if (!search_directory(records, count, work)) {
         discard_menu_file(file);
         dos::free_memory(block);
         dos::free_memory(records);
@@ -274,10 +272,11 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
         // The table's block holds the order of its records behind them.
         uint8_t* order = reinterpret_cast<uint8_t*>(records + record_capacity);
         sort_newest_first(records, order, count);
-        char key_separator = settings().keysep;
         int page = 0;
         for (uint16_t j = 0; j < count; ++j) {
-            if (j % page_size == 0) write_page_header(out, ++page, static_cast<uint16_t>(count - j), pattern, viewer, footer);
+            if (j % page_size == 0)
+                write_page_header(out, ++page, static_cast<uint16_t>(count - j), directory_text.c_str(), pattern,
+                                  viewer, footer);
             write_entry(out, records[order[j]], j, key_separator);
         }
     }
@@ -293,13 +292,3 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
     return {whole ? GlobalLogOutcome::written : GlobalLogOutcome::cannot_write, nullptr};
 }
 
-void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
-    // Four keywords of at most 10 bytes, each with a blank before it.
-    static char names[4 * 11 + 1];
-    fmt::BufferWriter w(names, sizeof names - 1);
-    if (set.dir.empty()) w.add(" @GLOGDIR%d", n);
-    if (set.pattern.empty()) w.add(" @GLOGPTN%d", n);
-    if (set.cfg.empty()) w.add(" @GLOGCFG%d", n);
-    if (set.view.empty()) w.add(" @GLOGVIEW%d", n);
-    if (w.length() > 0) dos::note_unset_keywords(names + 1);
-}

@@ -2,6 +2,8 @@
 // directory that match a pattern.
 #pragma once
 
+#include "builder/state/work_area.h"
+
 struct GlobalLogSet;
 
 enum class GlobalLogOutcome {
@@ -21,11 +23,11 @@ struct [[nodiscard]] GlobalLogResult {
     const char* input;
 };
 
+// Writes the global log menu of the files in `directory` that match
+// `pattern` into `out_path`, each entry running `viewer` on its file and
+// every page showing `footer`; the entries' keys and their texts are
+// separated by `key_separator` (@KEYSEP). The writer's buffers lie in
+// `work` while it writes.
 GlobalLogResult write_global_log_menu(const char* out_path, const char* directory, const char* pattern,
-                                      const char* viewer, const char* footer);
+                                      const char* viewer, const char* footer, char key_separator, WorkArea& work);
 
-// Tells the platform which keywords of global log set `n` that its menu
-// needs are empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern),
-// @GLOGCFGn (the file to write) and @GLOGVIEWn (the viewer). Nothing is
-// told when all four are set.
-void note_unset_global_log_keywords(int n, const GlobalLogSet& set);

@@ -1,7 +1,7 @@
 #include "builder/menu/menu_blocks.h"
 
 #include "common/format.h"
-#include "builder/state/run_state.h"
+#include "builder/state/run.h"
 #include "common/text.h"
 
 namespace {
@@ -53,7 +53,7 @@ static_assert(longest_tool_block() + 1 <= tool_block_size, "the tool block fits 
 
 // The bar of keys first_key to first_key + 9 (counted from 1) at `at`;
 // gives back the byte after it.
-char* put_bar_line(char* at, const BarLayout& layout, int first_key, int count, FunctionKeyEntry* table) {
+char* put_bar_line(char* at, const BarLayout& layout, int first_key, int count, const FunctionKeyEntry* table) {
     at = text::put(at, layout.line_start);
     for (int i = 0; i < 10; ++i) {
         if (i > 0 && i % layout.group_size == 0) at = text::put(at, layout.separator);
@@ -61,9 +61,10 @@ char* put_bar_line(char* at, const BarLayout& layout, int first_key, int count, 
         if (key <= count) {
             *at++ = ' ';
             *at++ = '|';
-            char* const cell = at;
-            at = text::put(at, table[key - 1].label.c_str());
-            while (at < cell + layout.label_width) *at++ = ' ';
+            // The label, cut to the width, and blanks to fill it.
+            char* const cell_end = at + layout.label_width;
+            for (const char* label = table[key - 1].label.c_str(); *label && at < cell_end;) *at++ = *label++;
+            while (at < cell_end) *at++ = ' ';
             *at++ = '|';
         } else {
             at = text::put(at, layout.empty_cell);
@@ -101,9 +102,9 @@ char* put_block(char* at, const char* s) {
 }
 
 // "%s%c %s\t": the start of every entry line.
-char* put_entry_start(char* at, const char* key, const char* label) {
+char* put_entry_start(char* at, const char* key, const char* label, char key_separator) {
     at = text::put(at, key);
-    if (const char sep = settings().keysep) *at++ = sep;  // %c writes nothing for NUL
+    if (key_separator) *at++ = key_separator;  // %c writes nothing for NUL
     *at++ = ' ';
     at = put_block(at, label);
     *at++ = '\t';
@@ -112,11 +113,10 @@ char* put_entry_start(char* at, const char* key, const char* label) {
 
 // "%s%c %s\t&m;@z /F%s /G%s /L%s;&s%s%s.CFG;:%s_M\n" in split mode, else
 // "%s%c %s\t:%s_M\n".
-void write_entry_line(TextOutput& out, const ForumEntry& entry, const char* label, bool split) {
-    const Settings& s = settings();
+void write_entry_line(TextOutput& out, const Settings& s, const ForumEntry& entry, const char* label, bool split) {
     const char* name = entry.name.c_str();
     char line[entry_line_room];
-    char* at = put_entry_start(line, entry.key.c_str(), label);
+    char* at = put_entry_start(line, entry.key.c_str(), label, s.keysep);
     if (split) {
         at = text::put(at, "&m;@z /F");
         at = text::put(at, name);
@@ -137,10 +137,10 @@ void write_entry_line(TextOutput& out, const ForumEntry& entry, const char* labe
 
 // "%s%c %s\t%s\n" for each entry, one after the other from `block`; gives
 // back their length.
-size_t put_exec_lines(char* block, ExecEntry* const* list, int count) {
+size_t put_exec_lines(char* block, ExecEntry* const* list, int count, char key_separator) {
     char* at = block;
     for (int i = 0; i < count; ++i) {
-        at = put_entry_start(at, list[i]->key.c_str(), list[i]->label.c_str());
+        at = put_entry_start(at, list[i]->key.c_str(), list[i]->label.c_str(), key_separator);
         at = put_block(at, list[i]->command.c_str());
         *at++ = '\r';
         *at++ = '\n';
@@ -148,42 +148,45 @@ size_t put_exec_lines(char* block, ExecEntry* const* list, int count) {
     return static_cast<size_t>(at - block);
 }
 
+// The program path that "@z" shows, in the run's shared work area while
+// the tool block is made.
+struct ToolBlockWork {
+    FixedText<program_path_room> z;
+};
+
 }  // namespace
 
-void build_tool_block(const char* program_path) {
-    const Settings& s = settings();
-    RunState& r = run_state();
+void build_tool_block(Run& run) {
+    const Settings& s = *run.settings;
     // "@z" is the path without its extension: the cut is made at the first
     // dot of the file name, so a directory whose name holds a dot does not
     // lose the rest of the path.
-    static FixedText<program_path_room> z;
-    z.assign(program_path);
+    FixedText<program_path_room>& z = run.work.as<ToolBlockWork>().z;
+    z.assign(run.program_path);
     char* name = z.data;
     for (char* p = z.data; *p; ++p)
         if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
     if (char* dot = text::find_byte(name, '.')) *dot = '\0';
-    size_t n = fmt::format_to(r.tool_block, tool_block_size - 1,
+    char* const block = run.tool_block.text;
+    size_t n = fmt::format_to(block, tool_block_size - 1,
                    "@t\t%s\n@c\t%s\n@e\t%s\n@q\t%s\n@l\t%s\n@p\t%s\n@d\t%s\n@m\t%s\n@n\t%s\n@o\t%s\n@w\t%s\n"
                    "@u\t%s\n@z\t%s\n@g\t%s\n#b\t%c\n&c\n",
                    s.tmpdir.c_str(), s.navcfg.c_str(), s.editor.c_str(), s.pager.c_str(), s.logdir.c_str(),
                    s.paddir.c_str(), s.downdir.c_str(), s.mesview.c_str(), s.rtnview.c_str(), s.libview.c_str(),
-                   s.filer.c_str(), s.outfile.c_str(), z.c_str(), s.keyword_file.c_str(), s.cursor);
+                   s.filer.c_str(), run.menu_path, z.c_str(), s.keyword_file.c_str(), s.cursor);
     if (n > tool_block_size - 1) n = tool_block_size - 1;
-    r.tool_block_length = static_cast<uint16_t>(disk_form(r.tool_block, n, tool_block_size - 1));
+    run.tool_block.length = static_cast<uint16_t>(disk_form(block, n, tool_block_size - 1));
 }
 
-void build_key_bar(int count, FunctionKeyEntry* table) {
-    const Settings& s = settings();
-    const BarLayout& layout = text::starts_with(s.funckey.c_str(), "4+4+4") ? layout_444 : layout_55;
+void build_key_bar(Run& run, const FunctionKeyEntry* table, int count) {
+    const BarLayout& layout = text::starts_with(run.settings->funckey.c_str(), "4+4+4") ? layout_444 : layout_55;
     int shown = count < 20 ? count : 20;
-    for (int i = 0; i < shown; ++i)
-        if (table[i].label.length() > layout.label_width) table[i].label.data[layout.label_width] = '\0';
 
     // The text is made in its disk form, as no piece holds a line feed (the
     // labels and commands are keyword lines' values); its longest form fits
     // the block (longest_key_bar above).
-    RunState& r = run_state();
-    char* at = text::put(r.key_bar, "#g:\t");
+    char* const bar = run.key_bar.text;
+    char* at = text::put(bar, "#g:\t");
     at = put_bar_line(at, layout, 1, shown, table);
     at = text::put(at, "\r\n#g:SHIFT\t");
     at = put_bar_line(at, layout, 11, shown, table);
@@ -199,31 +202,31 @@ void build_key_bar(int count, FunctionKeyEntry* table) {
         *at++ = '\n';
     }
     *at = '\0';
-    r.key_bar_length = static_cast<uint16_t>(at - r.key_bar);
+    run.key_bar.length = static_cast<uint16_t>(at - bar);
 }
 
-void write_group_and_main_menus(TextOutput& out) {
-    Settings& s = settings();
-    RunState& r = run_state();
+void write_group_and_main_menus(TextOutput& out, Run& run) {
+    const Settings& s = *run.settings;
+    const BlockText& tool_block = run.tool_block;
 
     if (s.member_pool_count > 0) {
         int entry = s.forum_count;
-        char* const gexec = r.log_buffer;
-        const size_t gexec_length = put_exec_lines(gexec, s.gexec, s.gexec_count);
+        char* const gexec = run.log_buffer;
+        const size_t gexec_length = put_exec_lines(gexec, s.gexec, s.gexec_count, s.keysep);
         for (int g = 0; g < s.group_count; ++g) {
             const GroupEntry& group = *s.groups[g];
             out.print(":GROUPE%d\n", g);
-            out.write_disk_form(r.tool_block, r.tool_block_length);
+            out.write_disk_form(tool_block.text, tool_block.length);
             out.print("#c\t%c\n#x\t%s\n#y\t%s\n@r\t:GROUPE%d\n", s.maincolor, s.mainwp.first.c_str(),
                       s.mainwp.second.c_str(), g);
             for (int m = 0; m < group.member_count; ++m, ++entry) {
                 const ForumEntry& member = group.members[m];
-                const char* label = r.slots[2 * entry].text.c_str();
-                if (r.split_mode) write_entry_line(out, member, label, true);
+                const char* label = run.slots[2 * entry].text.c_str();
+                if (run.split_mode) write_entry_line(out, s, member, label, true);
                 else {
                     // "%s%c %s\t:%s_\n".
                     char line[entry_line_room];
-                    char* at = put_entry_start(line, member.key.c_str(), label);
+                    char* at = put_entry_start(line, member.key.c_str(), label, s.keysep);
                     *at++ = ':';
                     at = text::put(at, member.name.c_str());
                     at = text::put(at, "_\r\n");
@@ -235,14 +238,14 @@ void write_group_and_main_menus(TextOutput& out) {
     }
 
     out.write(":main\n");
-    out.write_disk_form(r.tool_block, r.tool_block_length);
+    out.write_disk_form(tool_block.text, tool_block.length);
     out.print("#c\t%c\n#x\t%s\n#y\t%s\n#f:c\t%s\n", s.maincolor, s.mainwp.first.c_str(), s.mainwp.second.c_str(),
               s.mainfoot.c_str());
-    build_key_bar(s.mainf_count, s.mainf);
-    out.write_disk_form(r.key_bar, r.key_bar_length);
+    build_key_bar(run, s.mainf, s.mainf_count);
+    out.write_disk_form(run.key_bar.text, run.key_bar.length);
     for (int i = 0; i < s.forum_count; ++i)
-        write_entry_line(out, *s.forums[i], r.slots[2 * i].text.c_str(), r.split_mode);
+        write_entry_line(out, s, *s.forums[i], run.slots[2 * i].text.c_str(), run.split_mode);
     for (int g = 0; g < s.group_count; ++g)
         out.print("%s%c %s\t:GROUPE%d\n", s.groups[g]->key.c_str(), s.keysep, s.groups[g]->title.c_str(), g);
-    out.write_disk_form(r.log_buffer, put_exec_lines(r.log_buffer, s.mexec, s.mexec_count));
+    out.write_disk_form(run.log_buffer, put_exec_lines(run.log_buffer, s.mexec, s.mexec_count, s.keysep));
 }

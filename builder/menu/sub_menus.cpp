@@ -3,13 +3,9 @@
 #include "platform/dos.h"
 #include "platform/hints.h"
 #include "common/format.h"
-#include "builder/state/run_state.h"
 #include "common/text.h"
-#include "builder/state/work_area.h"
 
 namespace {
-
-inline constexpr int room_count = 21;  // room numbers 0 to 20
 
 // The pad file search pattern: room for a pad base of 127 bytes and "??.".
 inline constexpr size_t pattern_room = 160;
@@ -46,11 +42,6 @@ const KindInfo kinds[3] = {
     {"_L", 'L', " /   ライブラリ   / ", "@o"},
 };
 
-// Which pad files the forum's directory holds. One flag per pad file name
-// of the table, rather than a list of every ending found, so that a folder
-// with any number of matching files loses no pad file.
-bool present[3][room_count];
-
 // The direct index of a pad file ending: every row of the table gives
 // rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
 // byte is the room's digit, "A" for 10, in every row and half ("_1" and
@@ -84,8 +75,10 @@ constexpr bool index_fits_table() {
 }
 static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
 
-// Marks the pad file whose name ends in `suffix` as present.
-void mark_present(const char* suffix) {
+// Marks the pad file whose name ends in `suffix` as present. One flag per
+// pad file name of the table, rather than a list of every ending found, so
+// that a folder with any number of matching files loses no pad file.
+void mark_present(const char* suffix, PadFiles& found) {
     const int room = room_of_byte(suffix[1]);
     if (room == 0) return;
     SuffixHalf half;
@@ -98,60 +91,28 @@ void mark_present(const char* suffix) {
     case RoomSuffixTable[2][11][0]: half = {2, 11}; break;
     default: return;
     }
-    present[half.row][half.first_room + room - 1] = true;
+    found.present[half.row][half.first_room + room - 1] = true;
 }
-
-// Gives back null; or the search pattern when the search broke off with an
-// error, as the flags would then tell of pad files missing that may be
-// there.
-const char* search_pad_files(const char* pad_base) {
-    for (auto& row : present)
-        for (bool& flag : row) flag = false;
-    static FixedText<pattern_room> pattern;
-    pattern.assign(pad_base);
-    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
-    static dos::FindData found;
-    // Only the names count, so the search need not give stamps or sizes.
-    dos::Status st = dos::find_first(pattern.c_str(), 0, found, dos::FindFields::names);
-    for (; st.ok(); st = dos::find_next(found)) {
-        // The name's last two bytes, found on the way: names are short, and
-        // a call to measure each would cost more.
-        const char* p = found.name;
-        if (!p[0] || !p[1]) continue;
-        while (p[2]) ++p;
-        mark_present(p);
-    }
-    if (dos::search_ended(st.error)) return nullptr;
-    return pattern.c_str();
-}
-
-struct Forum {
-    const char* title;
-    const char* header;
-    const char* pad_base;
-    const ForumEntry* entry;
-};
 
 // The lines before a block's rooms, put together piece by piece like the
 // rooms themselves:
 //   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
 //   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
-void write_block_head(TextOutput& out, int kind, const Forum& f) {
-    const Settings& s = settings();
-    const RunState& r = run_state();
+void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
+    const Settings& s = *run.settings;
     out.write_bytes(":", 1);
     out.write(f.entry->name.c_str());
     out.write(kinds[kind].label_suffix);
     out.write_bytes("\n@h\t", 4);
-    out.write(f.header);
+    out.write(f.scan.header.c_str());
     out.write_bytes(" ", 1);
-    out.write(f.title);
+    out.write(f.scan.title.c_str());
     out.write_bytes("\n#h\t@h ", 7);
     out.write(kinds[kind].caption);
     out.write_bytes("\n#f:c\t", 6);
     out.write(s.sub_foot[kind].c_str());
     out.write_bytes("\n", 1);
-    out.write_disk_form(r.tool_block, r.tool_block_length);
+    out.write_disk_form(run.tool_block.text, run.tool_block.length);
     out.write_bytes("#c\t", 3);
     out.write_char(s.sub_color[kind]);
     out.write_bytes("\n#x\t", 4);
@@ -159,18 +120,17 @@ void write_block_head(TextOutput& out, int kind, const Forum& f) {
     out.write_bytes("\n#y\t", 4);
     out.write(s.sub_wp[kind].second.c_str());
     out.write_bytes("\n@r\t", 4);
-    out.write(f.title);
+    out.write(f.scan.title.c_str());
     out.write_bytes("\n@f\t", 4);
     out.write(f.entry->name.c_str());
     out.write_bytes("\n@s\t", 4);
-    out.write(f.pad_base);
+    out.write(f.pad_base.c_str());
     out.write_bytes("\n", 1);
-    out.write_disk_form(r.key_bar, r.key_bar_length);
+    out.write_disk_form(run.key_bar.text, run.key_bar.length);
     out.write_disk_form("\r\n", 2);
 }
 
-void write_room(TextOutput& out, int kind, const TableRow& row) {
-    const Settings& s = settings();
+void write_room(TextOutput& out, const Settings& s, int kind, const TableRow& row, const PadFiles& pads) {
     // Rooms outside 0 to 20 name no pad file and have no key: such a line of
     // the table is not a room and is left out.
     if (row.number < 0 || row.number > 20) return;
@@ -181,8 +141,8 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
     const char* first;
     const char* second = nullptr;
     if (kind == kind_conference && s.rtnopt) {
-        bool room_pad = present[0][n];
-        bool rtn_pad = present[1][n];
+        bool room_pad = pads.present[0][n];
+        bool rtn_pad = pads.present[1][n];
         missing = !room_pad && !rtn_pad;
         mark = room_pad && rtn_pad ? s.bexmark.c_str()
                : room_pad          ? s.mexmark.c_str()
@@ -191,7 +151,7 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
         first = RoomSuffixTable[0][n];
         second = rtn_argument_table[n];
     } else {
-        missing = !present[kind][n];
+        missing = !pads.present[kind][n];
         mark = missing ? s.nxmark.c_str() : s.exmark.c_str();
         first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
     }
@@ -240,9 +200,9 @@ void write_room(TextOutput& out, int kind, const TableRow& row) {
 }
 
 // "%c%c         @h %s\t:%s%s\n".
-void write_link(TextOutput& out, int kind, const Forum& f) {
+void write_link(TextOutput& out, char key_separator, int kind, const ScannedForum& f) {
     out.write_char(kinds[kind].link_key);
-    out.write_char(settings().keysep);
+    out.write_char(key_separator);
     out.write_bytes("         @h ", 12);
     out.write(kinds[kind].caption);
     out.write_bytes("\t:", 2);
@@ -261,14 +221,13 @@ struct FexecWork {
     char after[fexec_room + 1];
     char rest[fexec_room + 1];
 };
-FexecWork& work() { return work_area<FexecWork>(); }
 
 // Replaces every `name` in `buffer` (room `room`) by `value`; the search
 // goes on behind each inserted value, so a value holding the name is not
-// replaced again. What does not fit the room is cut.
-void replace_all(char* buffer, size_t room, const char* name, const char* value) {
-    char* rest = work().rest;
-    const size_t rest_room = sizeof work().rest - 1;
+// replaced again. What does not fit the room is cut. `rest` holds the text
+// behind each place while the value goes in.
+void replace_all(char* buffer, size_t room, const char* name, const char* value, char (&rest)[fexec_room + 1]) {
+    const size_t rest_room = sizeof rest - 1;
     size_t name_length = text::length(name);
     char* at = text::find(buffer, name);
     while (at) {
@@ -281,10 +240,9 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value)
     }
 }
 
-void write_fexec_entries(TextOutput& out, const Forum& f) {
-    const Settings& s = settings();
-    char* command = work().command;
-    char* test = work().test;
+void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum& f, FexecWork& work) {
+    char* command = work.command;
+    char* test = work.test;
     for (int i = 0; i < s.fexec_count; ++i) {
         const ExecEntry& e = *s.fexec[i];
         const char* shown = e.command.c_str();
@@ -302,15 +260,15 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
             shown = command;
             text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
             if (text::find_byte(test, '@')) {
-                replace_all(test, fexec_room, "@l", s.logdir.c_str());
-                replace_all(test, fexec_room, "@f", f.entry->name.c_str());
-                replace_all(test, fexec_room, "@r", f.title);
-                replace_all(test, fexec_room, "@s", f.pad_base);
+                replace_all(test, fexec_room, "@l", s.logdir.c_str(), work.rest);
+                replace_all(test, fexec_room, "@f", f.entry->name.c_str(), work.rest);
+                replace_all(test, fexec_room, "@r", f.scan.title.c_str(), work.rest);
+                replace_all(test, fexec_room, "@s", f.pad_base.c_str(), work.rest);
             }
             missing = !dos::get_file_attributes(test).ok();
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
             // The parentheses go; their content stays, references resolved.
-            char* after = work().after;
+            char* after = work.after;
             text::copy(after, fexec_room, close + 1);
             *open = '\0';
             text::append(command, fexec_room, test);
@@ -337,33 +295,61 @@ void write_fexec_entries(TextOutput& out, const Forum& f) {
     }
 }
 
-void write_menu(TextOutput& out, int kind, const Forum& f, const TableRow* rows, int row_count) {
-    write_block_head(out, kind, f);
-    for (int i = 0; i < row_count; ++i) write_room(out, kind, rows[i]);
+void write_menu(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
+    write_block_head(out, run, kind, f);
+    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, *run.settings, kind, f.scan.rows[i], f.pads);
 }
+
+// The pad file search's pattern and record, in the run's shared work area
+// while it searches.
+struct PadSearchWork {
+    FixedText<pattern_room> pattern;
+    dos::FindData found;
+};
 
 }  // namespace
 
-const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
-                            const TableRow* rows, int row_count, const char* pad_base, const ForumEntry& entry) {
-    const Settings& s = settings();
-    Forum f{title, header, pad_base, &entry};
+const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work) {
+    for (auto& row : found.present)
+        for (bool& flag : row) flag = false;
+    PadSearchWork& search = work.as<PadSearchWork>();
+    FixedText<pattern_room>& pattern = search.pattern;
+    pattern.assign(pad_base);
+    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
+    dos::FindData& entry = search.found;
+    // Only the names count, so the search need not give stamps or sizes.
+    dos::Status st = dos::find_first(pattern.c_str(), 0, entry, dos::FindFields::names);
+    for (; st.ok(); st = dos::find_next(entry)) {
+        // The name's last two bytes, found on the way: names are short, and
+        // a call to measure each would cost more.
+        const char* p = entry.name;
+        if (!p[0] || !p[1]) continue;
+        while (p[2]) ++p;
+        mark_present(p, found);
+    }
+    if (dos::search_ended(st.error)) return nullptr;
+    return pattern.c_str();
+}
+
+void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, const ScannedForum& forum) {
+    const Settings& s = *run.settings;
+    const ScannedForum& f = forum;
+    const char sep = s.keysep;
+    FexecWork& fexec = run.work.as<FexecWork>();
     if (log_kind == LogKind::message) {
-        if (const char* unsearched = search_pad_files(pad_base)) return unsearched;
-        write_menu(out, kind_conference, f, rows, row_count);
-        if (!s.rtnopt) write_link(out, kind_rtn, f);
-        write_link(out, kind_library, f);
-        write_fexec_entries(out, f);
+        write_menu(out, run, kind_conference, f);
+        if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
+        write_link(out, sep, kind_library, f);
+        write_fexec_entries(out, s, f, fexec);
         if (!s.rtnopt) {
-            write_menu(out, kind_rtn, f, rows, row_count);
-            write_link(out, kind_conference, f);
-            write_link(out, kind_library, f);
-            write_fexec_entries(out, f);
+            write_menu(out, run, kind_rtn, f);
+            write_link(out, sep, kind_conference, f);
+            write_link(out, sep, kind_library, f);
+            write_fexec_entries(out, s, f, fexec);
         }
     } else {
-        write_menu(out, kind_library, f, rows, row_count);
-        write_link(out, kind_conference, f);
-        if (!s.rtnopt) write_link(out, kind_rtn, f);
+        write_menu(out, run, kind_library, f);
+        write_link(out, sep, kind_conference, f);
+        if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
     }
-    return nullptr;
 }

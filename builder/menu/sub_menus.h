@@ -3,23 +3,22 @@
 // @FEXEC entries.
 #pragma once
 
-#include "builder/state/run_state.h"
+#include "builder/state/forum.h"
+#include "builder/state/run.h"
 #include "builder/state/settings.h"
+#include "builder/state/work_area.h"
 #include "common/streams.h"
 
-// The room table holds the header line and at most this many rows.
-inline constexpr int table_row_capacity = 29;
+// Searches the forum's folder for the pad files of `pad_base` and marks in
+// `found` the ones there are. Gives back null; or, when the search broke
+// off with an error, the search pattern, as the marks would then tell of pad
+// files missing that may be there.
+// The search's pattern and record lie in `work` while it searches.
+[[nodiscard]] const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work);
 
-struct TableRow {
-    long number;         // the room or library number, as the C library reads it
-    const char* text;    // the row from its fifth byte on; empty for short rows
-    size_t text_length;  // its bytes before the terminator
-};
-
-// Writes the sub-menus for one log of the forum `entry` to `out`. For a
-// message log the forum's pad files are searched first. Gives back null;
-// or, when that search breaks off with an error, writes nothing and gives
-// back the search pattern.
-[[nodiscard]] const char* write_sub_menus(TextOutput& out, LogKind log_kind, const char* title, const char* header,
-                                          const TableRow* rows, int row_count, const char* pad_base,
-                                          const ForumEntry& entry);
+// Writes the sub-menus for one log of `forum` to `out`: for a message log
+// the conference room menu and the RTN menu, for a library log the library
+// menu, each with the rows of the log's scan and the marks of the pad
+// files found, and the run's tool block and function-key bar. The @FEXEC
+// entries are worked out in the run's work area.
+void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, const ScannedForum& forum);

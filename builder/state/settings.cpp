@@ -1,5 +1,7 @@
 #include "builder/state/settings.h"
 
+#include <stddef.h>
+
 #include "platform/dos.h"
 
 namespace {
@@ -87,6 +89,44 @@ void set_window(WindowPosition& wp, const Fields& f) {
 
 char first_byte(const char* s) { return s[0]; }
 
+// A setting's place in the store and its room.
+#define AT(member) offsetof(Settings, member), static_cast<uint8_t>(sizeof(static_cast<Settings*>(nullptr)->member) - 1)
+
+// The texts the settings hold until a keyword line sets them; every other
+// setting starts out empty or zero, @KEYSEP as '|'.
+struct Default {
+    uint16_t offset;
+    uint8_t room;
+    const char* text;
+};
+constexpr Default defaults[] = {
+    {AT(editor), "VZ"},
+    {AT(navcfg), "A:\\KITE\\TOOL"},
+    {AT(logdir), "C:\\LOG"},
+    {AT(paddir), "A:\\KITE\\PAD"},
+    {AT(downdir), "A:\\KITE\\DL"},
+    {AT(mesview), "PGVW -D_3 LOGVIEW"},
+    {AT(rtnview), "PGVW -D_3 RTNVIEW"},
+    {AT(libview), "PGVW -D_3 LIBVIEW"},
+    {AT(filer), "FD"},
+    {AT(pager), "PEEK"},
+    {AT(logstyle), "SPLIT"},
+    {AT(mainname), "main"},
+    {AT(cfgtype), "SPLIT"},
+    {AT(nxmark), "*****"},
+    {AT(exmark), "(^^) "},
+    {AT(mexmark), "○ ×"},
+    {AT(rexmark), "× △"},
+    {AT(bexmark), "○ △"},
+    {AT(fexmark), "(^^) "},
+    {AT(mainfoot), " LogMenu Using Nav.exe By Menugen "},
+    {AT(sub_foot[kind_conference]), "／会議室メニュー／"},
+    {AT(sub_foot[kind_rtn]), "／ＲＴＮメニュー／"},
+    {AT(sub_foot[kind_library]), "／ＬＩＢメニュー／"},
+};
+
+#undef AT
+
 }  // namespace
 
 Settings& settings() { return store; }
@@ -110,36 +150,114 @@ void reset_settings() {
     // DOS stack.
     if (store_used) __builtin_memset(&store, 0, sizeof store);
     store_used = true;
-    Settings& s = store;
-    s.editor.assign("VZ");
-    s.navcfg.assign("A:\\KITE\\TOOL");
-    s.logdir.assign("C:\\LOG");
-    s.paddir.assign("A:\\KITE\\PAD");
-    s.downdir.assign("A:\\KITE\\DL");
-    s.mesview.assign("PGVW -D_3 LOGVIEW");
-    s.rtnview.assign("PGVW -D_3 RTNVIEW");
-    s.libview.assign("PGVW -D_3 LIBVIEW");
-    s.filer.assign("FD");
-    s.pager.assign("PEEK");
-    s.logstyle.assign("SPLIT");
-    s.mainname.assign("main");
-    s.cfgtype.assign("SPLIT");
-    s.nxmark.assign("*****");
-    s.exmark.assign("(^^) ");
-    s.mexmark.assign("○ ×");
-    s.rexmark.assign("× △");
-    s.bexmark.assign("○ △");
-    s.fexmark.assign("(^^) ");
-    s.mainfoot.assign(" LogMenu Using Nav.exe By Menugen ");
-    s.sub_foot[kind_conference].assign("／会議室メニュー／");
-    s.sub_foot[kind_rtn].assign("／ＲＴＮメニュー／");
-    s.sub_foot[kind_library].assign("／ＬＩＢメニュー／");
-    s.keysep = '|';
+    for (const Default& d : defaults) text::copy(reinterpret_cast<char*>(&store) + d.offset, d.room, d.text);
+    store.keysep = '|';
 }
+
+namespace {
+
+// What a keyword line does to the store, by the keyword's index: most
+// keywords set one setting from the line's value, and the rest do what
+// apply_keyword spells out for each.
+enum class Effect : uint8_t {
+    own,       // apply_keyword's own code for the keyword
+    text,      // the first field into a text setting, cut at its room
+    raw_text,  // the whole value as the line gives it, cut at the room
+    byte,      // the first field's first byte (NUL for an empty field)
+    raw_byte,  // the value's first byte
+    window,    // the first two fields into a window position
+};
+
+struct KeywordEffect {
+    Effect effect;
+    uint8_t room;     // of a text setting
+    uint16_t offset;  // of the setting in the store
+};
+
+#define SETTING(effect, member) \
+    KeywordEffect{Effect::effect, static_cast<uint8_t>(sizeof(static_cast<Settings*>(nullptr)->member) - 1), \
+                  offsetof(Settings, member)}
+
+struct KeywordEffects {
+    KeywordEffect of[keyword_count];
+};
+
+// Every keyword not named here has its own code.
+constexpr KeywordEffects make_keyword_effects() {
+    KeywordEffects t{};
+    t.of[kw_editor] = SETTING(text, editor);
+    t.of[kw_navcfg] = SETTING(text, navcfg);
+    t.of[kw_logdir] = SETTING(text, logdir);
+    t.of[kw_paddir] = SETTING(text, paddir);
+    t.of[kw_downdir] = SETTING(text, downdir);
+    t.of[kw_mesview] = SETTING(text, mesview);
+    t.of[kw_rtnview] = SETTING(text, rtnview);
+    t.of[kw_libview] = SETTING(text, libview);
+    t.of[kw_mainname] = SETTING(text, mainname);
+    t.of[kw_nxmark] = SETTING(raw_text, nxmark);
+    t.of[kw_exmark] = SETTING(raw_text, exmark);
+    t.of[kw_mainwp] = SETTING(window, mainwp);
+    t.of[kw_meswp] = SETTING(window, sub_wp[kind_conference]);
+    t.of[kw_rtnwp] = SETTING(window, sub_wp[kind_rtn]);
+    t.of[kw_libwp] = SETTING(window, sub_wp[kind_library]);
+    t.of[kw_mescolor] = SETTING(byte, sub_color[kind_conference]);
+    t.of[kw_rtncolor] = SETTING(byte, sub_color[kind_rtn]);
+    t.of[kw_libcolor] = SETTING(byte, sub_color[kind_library]);
+    t.of[kw_logstyle] = SETTING(text, logstyle);
+    t.of[kw_cfgtype] = SETTING(text, cfgtype);
+    t.of[kw_outfile] = SETTING(text, outfile);
+    t.of[kw_keysep] = SETTING(raw_byte, keysep);
+    t.of[kw_cursor] = SETTING(byte, cursor);
+    t.of[kw_glogdir0] = SETTING(text, glog[0].dir);
+    t.of[kw_glogptn0] = SETTING(text, glog[0].pattern);
+    t.of[kw_glogcfg0] = SETTING(text, glog[0].cfg);
+    t.of[kw_glogview0] = SETTING(text, glog[0].view);
+    t.of[kw_glogfoot0] = SETTING(text, glog[0].foot);
+    t.of[kw_glogdir1] = SETTING(text, glog[1].dir);
+    t.of[kw_glogptn1] = SETTING(text, glog[1].pattern);
+    t.of[kw_glogcfg1] = SETTING(text, glog[1].cfg);
+    t.of[kw_glogview1] = SETTING(text, glog[1].view);
+    t.of[kw_glogfoot1] = SETTING(text, glog[1].foot);
+    t.of[kw_glogdir2] = SETTING(text, glog[2].dir);
+    t.of[kw_glogptn2] = SETTING(text, glog[2].pattern);
+    t.of[kw_glogcfg2] = SETTING(text, glog[2].cfg);
+    t.of[kw_glogview2] = SETTING(text, glog[2].view);
+    t.of[kw_glogfoot2] = SETTING(text, glog[2].foot);
+    t.of[kw_maincolor] = SETTING(byte, maincolor);
+    t.of[kw_cfgstyl] = SETTING(text, cfgstyl);
+    t.of[kw_funckey] = SETTING(text, funckey);
+    t.of[kw_rexmark] = SETTING(raw_text, rexmark);
+    t.of[kw_mexmark] = SETTING(raw_text, mexmark);
+    t.of[kw_bexmark] = SETTING(raw_text, bexmark);
+    t.of[kw_mainfoot] = SETTING(raw_text, mainfoot);
+    t.of[kw_mesfoot] = SETTING(raw_text, sub_foot[kind_conference]);
+    t.of[kw_rtnfoot] = SETTING(raw_text, sub_foot[kind_rtn]);
+    t.of[kw_libfoot] = SETTING(raw_text, sub_foot[kind_library]);
+    t.of[kw_pager] = SETTING(text, pager);
+    t.of[kw_fexmark] = SETTING(raw_text, fexmark);
+    t.of[kw_filer] = SETTING(text, filer);
+    return t;
+}
+
+#undef SETTING
+
+constexpr KeywordEffects keyword_effects = make_keyword_effects();
+
+}  // namespace
 
 bool apply_keyword(int index, const char* raw, const Fields& f) {
     Settings& s = store;
     const char* f1 = f.field[0];
+    const KeywordEffect& effect = keyword_effects.of[index];
+    char* setting = reinterpret_cast<char*>(&s) + effect.offset;
+    switch (effect.effect) {
+    case Effect::own: break;
+    case Effect::text: text::copy(setting, effect.room, f1); return true;
+    case Effect::raw_text: text::copy(setting, effect.room, raw); return true;
+    case Effect::byte: *setting = first_byte(f1); return true;
+    case Effect::raw_byte: *setting = first_byte(raw); return true;
+    case Effect::window: set_window(*reinterpret_cast<WindowPosition*>(setting), f); return true;
+    }
     switch (index) {
     case kw_forum: {
         if (s.forum_count >= forum_capacity || s.entry_count >= entry_capacity) return true;
@@ -177,30 +295,6 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
     }
     case kw_mainf: return add_binding(s.mainf, s.mainf_count, f);
     case kw_subf: return add_binding(s.subf, s.subf_count, f);
-    case kw_editor: s.editor.assign(f1); return true;
-    case kw_navcfg: s.navcfg.assign(f1); return true;
-    case kw_logdir: s.logdir.assign(f1); return true;
-    case kw_paddir: s.paddir.assign(f1); return true;
-    case kw_downdir: s.downdir.assign(f1); return true;
-    case kw_mesview: s.mesview.assign(f1); return true;
-    case kw_rtnview: s.rtnview.assign(f1); return true;
-    case kw_libview: s.libview.assign(f1); return true;
-    case kw_mainname: s.mainname.assign(f1); return true;
-    case kw_nxmark: s.nxmark.assign(raw); return true;
-    case kw_exmark: s.exmark.assign(raw); return true;
-    case kw_mainwp: set_window(s.mainwp, f); return true;
-    case kw_meswp: set_window(s.sub_wp[kind_conference], f); return true;
-    case kw_rtnwp: set_window(s.sub_wp[kind_rtn], f); return true;
-    case kw_libwp: set_window(s.sub_wp[kind_library], f); return true;
-    case kw_mescolor: s.sub_color[kind_conference] = first_byte(f1); return true;
-    case kw_rtncolor: s.sub_color[kind_rtn] = first_byte(f1); return true;
-    case kw_libcolor: s.sub_color[kind_library] = first_byte(f1); return true;
-    case kw_logstyle: s.logstyle.assign(f1); return true;
-    case kw_cfgtype: s.cfgtype.assign(f1); return true;
-    case kw_outfile: s.outfile.assign(f1); return true;
-    case kw_keysep: s.keysep = first_byte(raw); return true;
-    case kw_cursor: s.cursor = first_byte(f1); return true;
-    case kw_maincolor: s.maincolor = first_byte(f1); return true;
     case kw_splitcfg: {
         s.splitcfg.assign(f1);
         size_t n = s.splitcfg.length();
@@ -212,8 +306,6 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
         }
         return true;
     }
-    case kw_cfgstyl: s.cfgstyl.assign(f1); return true;
-    case kw_funckey: s.funckey.assign_at_most(f1, 9); return true;
     case kw_tmpdir:
         s.tmpdir.assign(f1);
         text::remove_trailing_backslash(s.tmpdir.data);
@@ -221,34 +313,12 @@ bool apply_keyword(int index, const char* raw, const Fields& f) {
     case kw_rtnopt:
         if (text::find(f1, "PGVW")) s.rtnopt = true;
         return true;
-    case kw_rexmark: s.rexmark.assign(raw); return true;
-    case kw_mexmark: s.mexmark.assign(raw); return true;
-    case kw_bexmark: s.bexmark.assign(raw); return true;
-    case kw_mainfoot: s.mainfoot.assign_at_most(raw, 79); return true;
-    case kw_mesfoot: s.sub_foot[kind_conference].assign_at_most(raw, 59); return true;
-    case kw_rtnfoot: s.sub_foot[kind_rtn].assign_at_most(raw, 59); return true;
-    case kw_libfoot: s.sub_foot[kind_library].assign_at_most(raw, 59); return true;
     case kw_mexec: return add_exec(s.mexec, s.mexec_count, mexec_capacity, f);
     case kw_gexec: return add_exec(s.gexec, s.gexec_count, gexec_capacity, f);
-    case kw_pager: s.pager.assign(f1); return true;
     case kw_fexec: return add_exec(s.fexec, s.fexec_count, fexec_capacity, f);
-    case kw_fexmark: s.fexmark.assign(raw); return true;
     case kw_pack:
         if (text::find(f1, "ON")) s.pack = true;
         return true;
-    case kw_filer: s.filer.assign_at_most(f1, 49); return true;
-    default:
-        if (index >= kw_glogdir0 && index <= kw_glogfoot2) {
-            // Five keywords per set, in the order DIR, PTN, CFG, VIEW, FOOT.
-            GlobalLogSet& set = s.glog[(index - kw_glogdir0) / 5];
-            switch ((index - kw_glogdir0) % 5) {
-            case 0: set.dir.assign(f1); break;
-            case 1: set.pattern.assign(f1); break;
-            case 2: set.cfg.assign(f1); break;
-            case 3: set.view.assign(f1); break;
-            default: set.foot.assign(f1); break;
-            }
-        }
-        return true;
+    default: return true;
     }
 }

@@ -10,8 +10,6 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta, FindF
     return find_first(pattern, attributes, dta);
 }
 
-void note_unset_keywords(const char*) {}
-
-void note_forum_log(const char*, const Handle*) {}
+void note(uint8_t, const char*, const Handle*) {}
 
 }  // namespace dos

@@ -2,7 +2,7 @@
 // streams that stay standard, the locale for the console, argument 0 as DOS
 // gives it (the program's full path, in DOS form inside a drive), then the
 // program's own dos_main, and last the hints gathered during the run (on a
-// terminal only).
+// terminal only), in the program's own wording where it brings one.
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     if (dos::host::answer_host_option(argc, argv, answered)) return answered;
     keep_standard_streams();
     setlocale(LC_CTYPE, "");
+    dos::host::use_hint_wording(dos::host::program_about.hints);
     std::string program = dos::host::program_path(argc > 0 ? argv[0] : nullptr);
     std::vector<char*> arguments;
     arguments.push_back(program.data());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hints.h"
@@ -19,27 +20,16 @@ namespace {
 // Enough of a file to tell its encoding and its line ends; logs are read
 // 4000 bytes at a time.
 constexpr size_t sample_size = 4096;
-// How many names of a folder's files a hint spells out before it counts
-// the rest.
-constexpr size_t names_shown = 6;
-
-// A file as the program named it and as the host found it.
-struct NamedFile {
-    std::string dos;
-    std::string host;
-};
 
 struct Hints {
     int wanted = -1;  // not decided yet
-    // Hints about single paths and settings, in the order they came up.
+    const HintWording* wording = nullptr;
+    // Paragraphs in the order they came up.
     std::vector<std::string> paragraphs;
     std::string drives_hinted;
     bool current_drive_hinted = false;
     std::vector<std::string> unopenable;  // host paths, each hinted once
-    // Files gathered during the run and told about by folder at its end.
     std::vector<NamedFile> utf8_files;
-    std::vector<NamedFile> lf_logs;
-    std::vector<std::string> missing_logs;  // DOS paths, in the order tried
     // The host path behind each descriptor opened for reading.
     std::vector<std::string> read_paths;
 };
@@ -49,142 +39,12 @@ Hints& hints() {
     return h;
 }
 
-// The path quoted for a POSIX shell.
-std::string shell_quoted(const std::string& path) {
-    std::string out = "'";
-    for (char c : path) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    out += '\'';
-    return out;
-}
-
 // Bytes 80h-BFh follow the lead byte of a UTF-8 sequence.
 bool is_continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
 bool seen(const std::vector<NamedFile>& files, const std::string& host_path) {
     for (const NamedFile& f : files)
         if (f.host == host_path) return true;
-    return false;
-}
-
-std::string host_folder_of(const std::string& host_path) {
-    const size_t slash = host_path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : host_path.substr(0, slash);
-}
-
-std::string host_name_of(const std::string& host_path) {
-    const size_t slash = host_path.rfind('/');
-    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
-// The folder part of a DOS path, without the separator after it unless
-// that is a drive's root ("C:\\"); a trail byte 5Ch stays inside its
-// character.
-std::string dos_folder_of(const std::string& dos_path) {
-    std::string folder = dos_path.substr(0, names::name_start(dos_path));
-    if (names::ends_with_separator(folder) && folder.size() > names::drive_length(folder) + 1) folder.pop_back();
-    return folder;
-}
-
-// The last component of a DOS path.
-std::string dos_name_of_path(const std::string& dos_path) { return dos_path.substr(names::name_start(dos_path)); }
-
-// The files of `files` by host folder, each folder in the order its first
-// file came.
-std::vector<std::vector<NamedFile>> by_folder(const std::vector<NamedFile>& files) {
-    std::vector<std::vector<NamedFile>> groups;
-    for (const NamedFile& f : files) {
-        const std::string folder = host_folder_of(f.host);
-        bool placed = false;
-        for (std::vector<NamedFile>& g : groups) {
-            if (host_folder_of(g.front().host) == folder) {
-                g.push_back(f);
-                placed = true;
-                break;
-            }
-        }
-        if (!placed) groups.push_back({f});
-    }
-    return groups;
-}
-
-// "F1_, F1#, F2_" for a few names; "... and 4 more" past names_shown.
-std::string names_listed(const std::vector<NamedFile>& files) {
-    std::string out;
-    for (size_t i = 0; i < files.size() && i < names_shown; ++i) {
-        if (i > 0) out += ", ";
-        out += dos_name_of_path(files[i].dos);
-    }
-    if (files.size() > names_shown) out += " and " + std::to_string(files.size() - names_shown) + " more";
-    return out;
-}
-
-// The folder as the program spelt it, or the host folder for a path that
-// named none.
-std::string folder_shown(const NamedFile& f) {
-    const std::string folder = dos_folder_of(f.dos);
-    return folder.empty() ? host_folder_of(f.host) : folder;
-}
-
-std::string utf8_paragraph(const std::vector<NamedFile>& group) {
-    if (group.size() == 1) {
-        const std::string quoted = shell_quoted(group.front().host);
-        return group.front().dos + " is UTF-8 text, but every input is read as Shift-JIS.\n" +
-               "Convert it to Shift-JIS with CR LF line ends: menugen-sjis to-sjis " + quoted + " " + quoted;
-    }
-    const std::string folder = shell_quoted(host_folder_of(group.front().host));
-    return std::to_string(group.size()) + " files in " + folder_shown(group.front()) +
-           " are UTF-8 text, but every input is read as Shift-JIS (" + names_listed(group) + ").\n" +
-           "Convert every file below that folder to Shift-JIS with CR LF line ends (one that is not UTF-8\n" +
-           "is named and left as it is): menugen-sjis to-sjis " + folder + " " + folder;
-}
-
-// GNU sed in the C locale reads Shift-JIS as bytes; 0Dh and 0Ah are never
-// the second byte of a double-byte character.
-constexpr const char* crlf_command = "LC_ALL=C sed -i 's/\\r*$/\\r/'";
-
-std::string lf_paragraph(const std::vector<NamedFile>& group) {
-    const char* why = "each line that ends in a bare line feed loses its last byte,\n"
-                      "which is read as the carriage return of CR LF.\n";
-    if (group.size() == 1) {
-        return group.front().dos + " has Linux line ends: " + why + "Give it CR LF line ends: " + crlf_command +
-               " " + shell_quoted(group.front().host);
-    }
-    std::string command = std::string("cd ") + shell_quoted(host_folder_of(group.front().host)) + " && " +
-                          crlf_command;
-    // Appended piece by piece: GCC 12 takes a literal inserted at the front
-    // of a temporary string for an overlapping copy (-Wrestrict).
-    for (const NamedFile& f : group) {
-        command += ' ';
-        command += shell_quoted(host_name_of(f.host));
-    }
-    std::string out = std::to_string(group.size());
-    out += " logs in ";
-    out += folder_shown(group.front());
-    out += " have Linux line ends (";
-    out += names_listed(group);
-    out += "):\n";
-    out += why;
-    out += "Give them CR LF line ends: ";
-    out += command;
-    return out;
-}
-
-std::string missing_logs_paragraph(const std::vector<std::string>& logs) {
-    std::string out = logs.size() == 1 ? std::string("1 log could not be opened, so its forum got")
-                                       : std::to_string(logs.size()) + " logs could not be opened, so their forums got";
-    out += " the stand-in listing of 20 rooms or libraries:";
-    for (const std::string& log : logs) out += "\n  " + log;
-    return out;
-}
-
-// A line feed that no carriage return stands before.
-bool has_bare_line_feed(const unsigned char* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
     return false;
 }
 
@@ -202,6 +62,36 @@ std::string sample_of(int fd, size_t count, bool* cut) {
 }
 
 }  // namespace
+
+std::string shell_quoted(const std::string& path) {
+    std::string out = "'";
+    for (char c : path) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string host_folder_of(const std::string& host_path) {
+    const size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+std::string host_name_of(const std::string& host_path) {
+    const size_t slash = host_path.rfind('/');
+    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+// A trail byte 5Ch stays inside its character.
+std::string dos_folder_of(const std::string& dos_path) {
+    std::string folder = dos_path.substr(0, names::name_start(dos_path));
+    if (names::ends_with_separator(folder) && folder.size() > names::drive_length(folder) + 1) folder.pop_back();
+    return folder;
+}
+
+std::string dos_name_of_path(const std::string& dos_path) { return dos_path.substr(names::name_start(dos_path)); }
 
 bool hints_wanted() {
     Hints& h = hints();
@@ -331,12 +221,25 @@ void note_opened_for_reading(int fd, std::string_view dos_path, const std::strin
     h.utf8_files.push_back({std::string(dos_path), host_path});
 }
 
+void use_hint_wording(const HintWording* wording) { hints().wording = wording; }
+
+void add_hint(std::string paragraph) { hints().paragraphs.push_back(std::move(paragraph)); }
+
+const std::vector<NamedFile>& utf8_files() { return hints().utf8_files; }
+
+std::string read_path_of(Handle handle) {
+    const Hints& h = hints();
+    const int fd = descriptor_of(handle);
+    if (fd < 0 || static_cast<size_t>(fd) >= h.read_paths.size()) return std::string();
+    return h.read_paths[static_cast<size_t>(fd)];
+}
+
+std::string first_bytes_of(Handle handle) { return sample_of(descriptor_of(handle), sample_size, nullptr); }
+
 std::string gathered_hints(const char* program) {
     const Hints& h = hints();
     std::vector<std::string> paragraphs = h.paragraphs;
-    for (const std::vector<NamedFile>& group : by_folder(h.utf8_files)) paragraphs.push_back(utf8_paragraph(group));
-    for (const std::vector<NamedFile>& group : by_folder(h.lf_logs)) paragraphs.push_back(lf_paragraph(group));
-    if (!h.missing_logs.empty()) paragraphs.push_back(missing_logs_paragraph(h.missing_logs));
+    if (h.wording && h.wording->closing) h.wording->closing(paragraphs);
     std::string out;
     for (const std::string& paragraph : paragraphs) {
         // The program's name before the first line, an indent before the rest.
@@ -370,28 +273,10 @@ void show_hints(const char* program) {
 
 namespace dos {
 
-void note_unset_keywords(const char* keywords) {
-    if (!host::hints_wanted() || keywords == nullptr || *keywords == '\0') return;
-    host::hints().paragraphs.push_back(std::string("this run needs keywords that the keyword file leaves empty: ") +
-                                       keywords + "\nSee the keyword reference in menugen(1).");
-}
-
-void note_forum_log(const char* path, const Handle* log) {
-    if (!host::hints_wanted() || path == nullptr) return;
-    host::Hints& h = host::hints();
-    if (log == nullptr) {
-        h.missing_logs.push_back(path);
-        return;
-    }
-    const int fd = host::descriptor_of(*log);
-    if (fd < 0 || static_cast<size_t>(fd) >= h.read_paths.size()) return;
-    const std::string& host_path = h.read_paths[static_cast<size_t>(fd)];
-    if (host_path.empty()) return;
-    // A UTF-8 log gets CR LF line ends from the conversion its own hint gives.
-    if (host::seen(h.utf8_files, host_path) || host::seen(h.lf_logs, host_path)) return;
-    const std::string sample = host::sample_of(fd, host::sample_size, nullptr);
-    if (host::has_bare_line_feed(reinterpret_cast<const unsigned char*>(sample.data()), sample.size()))
-        h.lf_logs.push_back({path, host_path});
+void note(uint8_t topic, const char* text, const Handle* file) {
+    const host::HintWording* wording = host::hints().wording;
+    if (!host::hints_wanted() || !wording || !wording->note) return;
+    wording->note(topic, text, file);
 }
 
 }  // namespace dos

@@ -6,14 +6,19 @@
 
 namespace dos::host {
 
+struct HintWording;  // host_hints.h
+
 struct ProgramAbout {
     const char* name;     // as the command is typed on Linux: "menugen"
-    const char* version;  // the version the program's own banner shows (platform/programs.h)
+    const char* version;  // the version the program's own banner shows
     const char* usage;    // the text of --help, ending in a line feed
+    // How the program words its own hints on a terminal; none for a
+    // program that brings none.
+    const HintWording* hints = nullptr;
 };
 
-// Each program linked with the host entry supplies its own record (the
-// about_*.cpp files beside this one).
+// Each program linked with the host entry supplies its own record, in a
+// host folder of its own (builder/host/about.cpp, launcher/host/about.cpp).
 extern const ProgramAbout program_about;
 
 // The package's version, which the host tools carry as their own.

@@ -83,12 +83,15 @@ protected:
     }
 
     GlobalLogOutcome write(const char* directory, const char* pattern = "*.LOG") {
-        return write_global_log_menu("C:\\OUT.CFG", directory, pattern, "PGVW", "footer").outcome;
+        return write_global_log_menu("C:\\OUT.CFG", directory, pattern, "PGVW", "footer", settings().keysep, work_)
+            .outcome;
     }
 
     std::string menu() const { return drive_.read("OUT.CFG"); }
 
     Drive drive_;
+    // The writer's buffers, which a run keeps in its record.
+    WorkArea work_;
 
 private:
     bool had_tz_ = false;
@@ -397,7 +400,7 @@ TEST_F(GlobalLogMenu, OutputThatCannotBeCreated) {
     fs::create_directories(fs::path(drive_.root()) / "ADIR");
     unsetenv("DOSDRIVE_Q");
     for (const char* out : {"", "C:\\NODIR\\OUT.CFG", "C:\\ADIR", "Q:\\OUT.CFG"}) {
-        EXPECT_EQ(write_global_log_menu(out, "C:\\LOGS", "*.LOG", "PGVW", "footer").outcome,
+        EXPECT_EQ(write_global_log_menu(out, "C:\\LOGS", "*.LOG", "PGVW", "footer", settings().keysep, work_).outcome,
                   GlobalLogOutcome::cannot_create)
             << out;
     }

@@ -31,6 +31,12 @@ struct Env {
     }
 };
 
+// The buffers the reader works in, which a run keeps in its record.
+WorkArea& reader_work() {
+    static WorkArea area;
+    return area;
+}
+
 // Clears what the fallbacks read, so the host's environment does not leak in.
 void clear_fallbacks(Env& env) {
     for (const char* n : {"TMP", "TEMP", "PADDIR", "DLDIR", "LOGDIR", "LOGSTY"}) env.unset(n);
@@ -45,7 +51,7 @@ KeywordFileOutcome read_with(const Drive& drive, const std::string& contents, st
     argv.push_back(nullptr);
     reset_settings();
     Options options = parse_options(static_cast<int>(argv_text.size()), argv.data());
-    return read_keyword_file(options.program_path, options.keyword_file);
+    return read_keyword_file(options.program_path, options.keyword_file, reader_work());
 }
 
 TEST(KeywordToken, FoundAnywhereInTheTableText) {
@@ -84,7 +90,7 @@ TEST(KeywordExpansion, PercentForms) {
     };
     for (const Case& c : cases) {
         char out[keyword_file::expanded_room + 1];
-        keyword_file::expand(c.raw, out);
+        keyword_file::expand(c.raw, out, reader_work());
         EXPECT_STREQ(out, c.expanded) << c.raw;
     }
 }
@@ -95,9 +101,9 @@ TEST(KeywordExpansion, CutAtItsRoom) {
     env.set("BIG", big.c_str());
     char out[keyword_file::expanded_room + 2];
     out[keyword_file::expanded_room + 1] = 'C';
-    keyword_file::expand("%BIG%%BIG%", out);  // second reference is copied: "%BIG%"
+    keyword_file::expand("%BIG%%BIG%", out, reader_work());  // second reference is copied: "%BIG%"
     EXPECT_EQ(std::string(out), big + "%BIG%");
-    keyword_file::expand("%BIG%x%BIG%", out);
+    keyword_file::expand("%BIG%x%BIG%", out, reader_work());
     EXPECT_EQ(std::string(out).size(), keyword_file::expanded_room);
     EXPECT_EQ(out[keyword_file::expanded_room + 1], 'C');
 }
@@ -139,7 +145,7 @@ TEST(KeywordFile, LocatedFromArgumentZeroAndTheDSwitch) {
     for (const Case& c : cases) {
         char path[keyword_file::path_work_room + 1];
         Options options = parse_options(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()));
-        keyword_file::locate(options.program_path, options.keyword_file, path);
+        keyword_file::locate(options.program_path, options.keyword_file, path, reader_work());
         EXPECT_STREQ(path, c.path);
     }
 }
@@ -391,7 +397,7 @@ TEST(KeywordFile, CannotOpen) {
         reset_settings();
         testing::internal::CaptureStderr();
         Options options = parse_options(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(read_keyword_file(options.program_path, options.keyword_file), KeywordFileOutcome::cannot_open);
+        EXPECT_EQ(read_keyword_file(options.program_path, options.keyword_file, reader_work()), KeywordFileOutcome::cannot_open);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
 }

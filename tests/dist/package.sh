@@ -10,7 +10,7 @@
 #     files those of the archive NAME.ZIP (whose bytes dist.floppy checks);
 #   - MENUGEN.LSM is ASCII with CR LF line ends, Begin3 first and End last,
 #     and every field FreeDOS's package tools read once: Version is
-#     MENUGEN's of platform/programs.h, Description names TSRGATE's,
+#     MENUGEN's of builder/program.h, Description names TSRGATE's,
 #     Entered-date is the source date, Copying-policy the licence's name;
 #   - SOURCES.ZIP holds the files git tracks (when the project is a git
 #     checkout) with their bytes, rwxr-xr-x where git marks them runnable
@@ -61,7 +61,7 @@ done
 
 # The package's description.
 lsm=$work/pkg/APPINFO/MENUGEN.LSM
-define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$root/platform/programs.h"; }
+define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$root/builder/program.h" "$root/launcher/program.h"; }
 if [ -f "$lsm" ]; then
   LC_ALL=C grep -q '[^ -~'$'\r'']' "$lsm" && say "MENUGEN.LSM holds other than printable ASCII"
   if LC_ALL=C grep -q -v $'\r$' "$lsm" || [ "$(tr -cd '\r' <"$lsm" | wc -c)" != "$(tr -cd '\n' <"$lsm" | wc -c)" ]; then

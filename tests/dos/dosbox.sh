@@ -30,12 +30,6 @@
 #       prints the batch lines that copy the DOS folder FROM, whose folders
 #       are those of HOST-FOLDER, into a new folder TO with every folder
 #       below it, as XCOPY FROM TO\ /S does (neither shell has XCOPY).
-#   dos_keyword_file NAME LINE...
-#       writes C:\TOOLS\NAME.DAT of the example drive: the example's keyword
-#       file with LINEs added (later lines win), for MENUGEN /D.
-#   dos_program_bytes EXE
-#       the memory an .EXE's header asks for without heap: the PSP, the load
-#       image and the extra paragraphs (.bss and stack), in bytes.
 #   dos_example_test DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN]
 #       the start of a test on the example drive: sets dos, tools, native
 #       (absolute), a temporary work folder (removed at exit) with c (the
@@ -43,29 +37,11 @@
 #       ERRTO.COM and RC.BAT) and n (a folder for the native build), and
 #       TZ=UTC. With DOS_TEST_KEEP set, the work folder is kept and named
 #       on standard error, to look at what the programs wrote.
-#   dos_compare NAME LABEL NATIVE [NATIVE-MENU]
-#       tells, through the caller's `say`, where the DOS run NAME (D:\NAME.RC,
-#       .OUT, .ERR and the menu file copied to D:\NAME.CFG) differs from the
-#       native run whose exit code, standard output and standard error are
-#       in NATIVE.rc, .out and .err and whose menu file, when it wrote one,
-#       is NATIVE-MENU. LABEL starts each message.
 #
 # Everything DOSBox must see gets an upper-case 8.3 name; files the DOS
 # programs write show up on the host upper-cased as well.
 
 dos_lines() { sed 's/$/\r/'; }
-
-dos_keyword_file() {
-  local name=$1
-  shift
-  { cat "$c/TOOLS/MENUGEN.DAT"; printf '%s\r\n' "$@"; } >"$c/TOOLS/$name.DAT"
-}
-
-dos_program_bytes() {
-  local last pages header extra
-  read -r last pages header extra < <(od -An -tu2 -j2 -N10 "$1" | awk '{print $1, $2, $4, $5}')
-  echo $(( 256 + (pages - (last ? 1 : 0)) * 512 + last - header * 16 + extra * 16 ))
-}
 
 dos_copy_tree() {
   local from=$2 to=$3 dir
@@ -151,19 +127,6 @@ CONF
     return 1
   fi
   return 0
-}
-
-dos_compare() {
-  local k=$1 label=$2 native=$3 menu=${4:-}
-  [ "$(dosbox_rc "$d/$k.RC")" = "$(cat "$native.rc")" ] ||
-    say "$label: exit code $(dosbox_rc "$d/$k.RC"), the native build's $(cat "$native.rc")"
-  cmp -s "$d/$k.OUT" "$native.out" || say "$label: standard output differs from the native build's"
-  cmp -s "$d/$k.ERR" "$native.err" || say "$label: standard error differs from the native build's"
-  if [ -n "$menu" ] && [ -f "$menu" ]; then
-    cmp -s "$d/$k.CFG" "$menu" || say "$label: the menu file differs from the native build's"
-  elif [ -f "$d/$k.CFG" ]; then
-    say "$label: the DOS build wrote C:\\NAV\\MENU.CFG, the native build did not"
-  fi
 }
 
 dos_run() { dosbox_run "$@"; }

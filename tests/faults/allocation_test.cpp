@@ -85,7 +85,8 @@ protected:
     }
 
     static GlobalLogOutcome write(const char* out_path = "C:\\OUT.CFG", const char* folder = "C:\\LOGS") {
-        return write_global_log_menu(out_path, folder, "*.LOG", "PGVW", "footer").outcome;
+        static WorkArea work;
+        return write_global_log_menu(out_path, folder, "*.LOG", "PGVW", "footer", settings().keysep, work).outcome;
     }
 };
 

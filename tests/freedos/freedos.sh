@@ -14,7 +14,11 @@
 #       and D-FOLDER.img beside them), boots FreeDOS, which runs D:\RUN.BAT
 #       (CR LF lines, written by the caller) with C:\ the current folder, and
 #       then lays both folders anew from the images, so that the caller reads
-#       what the programs left as it does after DOSBox. Fails when the batch
+#       what the programs left as it does after DOSBox; each file's time is
+#       its directory entry's date and time words (UTC). C-FOLDER.slots and
+#       D-FOLDER.slots list every entry of the images in directory slot
+#       order (::/PATH, a folder with a / after it); an image that no longer
+#       reads as a FAT disk has no list. Fails when the batch
 #       has not ended within SECONDS (default 60), or when QEMU fails.
 #       File order and date/time words are the caller's: within each folder
 #       the files are written in name order, except the paths (relative to
@@ -28,11 +32,6 @@
 #   fd_make_disk FOLDER IMAGE KB
 #       the disk image alone, as dos_run makes it; its FAT16 partition is at
 #       byte fd_part (mtools: -i IMAGE@@$fd_part).
-#   fd_words IMAGE PATH
-#       prints the time and date words of a file's directory entry, as two
-#       4-digit hex numbers (PATH with / between names, from the root).
-#   fd_slots IMAGE DOS-FOLDER
-#       prints the names of a folder's entries in directory slot order.
 #
 # The rest of tests/dos/dosbox.sh (dos_step, dos_lines, dos_example_test,
 # RC.BAT and dosbox_rc) serves unchanged: RC.BAT writes %ERRORLEVEL%, which
@@ -122,20 +121,6 @@ fd_read_disk() {
   return 0
 }
 
-fd_words() {
-  local tmp t
-  tmp=$(mktemp)
-  if ! mcopy -m -n -i "$1@@$fd_part" "::$2" "$tmp" 2>/dev/null; then rm -f "$tmp"; return 1; fi
-  # mtools turns the entry's words into the file's time (UTC here) exactly.
-  read -r Y M D h m s < <(date -u -r "$tmp" '+%Y %-m %-d %-H %-M %-S')
-  rm -f "$tmp"
-  printf '%04X %04X\n' $(( h << 11 | m << 5 | s / 2 )) $(( (Y - 1980) << 9 | M << 5 | D ))
-}
-
-fd_slots() {
-  mdir -b -i "$1@@$fd_part" "::$2" 2>/dev/null | sed -e 's|.*/||' -e '/^$/d'
-}
-
 dos_run() {
   local c=$1 d=$2 seconds=${3:-60} boot status
   boot=$(mktemp -d)
@@ -161,6 +146,12 @@ dos_run() {
   rm -rf "$boot"
   fd_read_disk "$c.img" "$c"
   fd_read_disk "$d.img" "$d"
+  local disk
+  for disk in "$c" "$d"; do
+    rm -f "$disk.slots"
+    mdir -/ -b -i "$disk.img@@$fd_part" :: >"$disk.slots.new" 2>/dev/null && mv "$disk.slots.new" "$disk.slots"
+    rm -f "$disk.slots.new"
+  done
   if [ $status = 124 ] || [ $status = 137 ]; then
     echo "FreeDOS did not finish within $seconds seconds: a program hung" >&2
     return 1

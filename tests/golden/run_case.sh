@@ -2,10 +2,9 @@
 # Golden end-to-end test of one MENUGEN run.
 #
 #   run_case.sh MENUGEN-BINARY CASE-DIRECTORY
-#   run_case.sh MENUGEN.EXE CASE-DIRECTORY ERRTO.COM
-#       the same run of the DOS build inside DOSBox (tests/dos/dosbox.sh),
-#       with ERRTO.COM to catch its standard error; on FreeDOS with
-#       DOS_KERNEL=freedos
+#
+# The DOS build runs the same cases on each DOS kernel through the kernel
+# case runner (tests/kernel/golden.cases, tests/README.md).
 #
 # A case directory tests/golden/cases/<name>/ holds:
 #   drive/          the tree that stands for drive C:. The keyword file is
@@ -35,14 +34,11 @@
 # symbolic link to the binary, so MENUGEN sees itself as
 # C:\TOOLS\MENUGEN.EXE ("@z" is C:\TOOLS\MENUGEN, "@g" C:\TOOLS\MENUGEN.DAT).
 # TMP TEMP PADDIR DLDIR LOGDIR LOGSTY are removed from the environment before
-# env is applied; TZ=UTC, LC_ALL=C. Inside DOSBox, TOOLS\MENUGEN.EXE is a
-# copy, the environment is DOSBox's own (which sets none of those six) with
-# env's lines SET, and the exit code is read through ERRORLEVEL.
+# env is applied; TZ=UTC, LC_ALL=C.
 set -uo pipefail
 
 bin=$(realpath "$1")
 case_dir=$(cd "$2" && pwd)
-errto=${3:+$(realpath "$3")}
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$case_dir")
 
@@ -58,7 +54,7 @@ drive=$work/drive
 mkdir -p "$drive"
 if [ -d "$case_dir/drive" ]; then cp -a "$case_dir/drive/." "$drive/"; fi
 mkdir -p "$drive/TOOLS"
-if [ -n "$errto" ]; then cp "$bin" "$drive/TOOLS/MENUGEN.EXE"; else ln -sf "$bin" "$drive/TOOLS/MENUGEN.EXE"; fi
+ln -sf "$bin" "$drive/TOOLS/MENUGEN.EXE"
 if [ -d "$case_dir/expected" ]; then
   while IFS= read -r -d '' f; do
     rel=${f#"$case_dir/expected/"}
@@ -98,31 +94,7 @@ run_native() {
   )
 }
 
-run_dos() {
-  source "$here/../dos/dosbox.sh"
-  local control=$work/control arg line tail=""
-  mkdir -p "$control"
-  cp "$errto" "$control/ERRTO.COM"
-  dosbox_rc_batch "$control"
-  for arg in "${args[@]}"; do
-    case $arg in *[\ \	]*) tail+=" \"$arg\"" ;; *) tail+=" $arg" ;; esac
-  done
-  {
-    echo '@ECHO OFF'
-    if [ -f "$case_dir/env" ]; then
-      while IFS= read -r line || [ -n "$line" ]; do
-        [ -n "$line" ] && echo "SET $line"
-      done <"$case_dir/env"
-    fi
-    dos_step RUN "C:\TOOLS\MENUGEN.EXE$tail"
-  } | dos_lines >"$control/RUN.BAT"
-  TZ=UTC dos_run "$drive" "$control" 60 || fail=1
-  cp "$control/RUN.OUT" "$work/stdout" 2>/dev/null
-  cp "$control/RUN.ERR" "$work/stderr" 2>/dev/null
-  dosbox_rc "$control/RUN.RC" >"$work/rc"
-}
-
-if [ -n "$errto" ]; then run_dos; else run_native; fi
+run_native
 
 show() {  # readable form of a Shift-JIS CR LF file: tabs and CRs made visible
   iconv -c -f CP932 -t UTF-8 <"$1" | sed -e 's/\t/<TAB>/g' -e 's/\r$/<CR>/' -e 's/\r/<CR>/g'

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/menu/log_scanner.h"
-#include "builder/state/run_state.h"
-#include "builder/state/settings.h"
+#include "builder/menu/forum_scan.h"
+#include "builder/menu/scan_text.h"
+#include "builder/state/run.h"
 #include "platform/dos.h"
 #include "platform/host/host_about.h"
 #include "platform/host/host_paths.h"
@@ -142,34 +142,37 @@ char drive_holding(const std::string& host) {
     return best;
 }
 
-// Runs MENUGEN's scanner on a forum's message log in split mode, which
-// writes nothing and leaves the entry label. `title` goes into the forum's
-// title field, as a keyword line would put it.
-std::string scan_label(const std::string& logdir, const std::string& style, const std::string& name,
-                       const std::string& title) {
-    static char buffer[log_buffer_size];
-    reset_settings();
-    reset_run_state();
-    reset_scanner();
-    settings().logstyle.assign(style.c_str());
-    run_state().log_buffer = buffer;
-    static ForumEntry entry;
-    entry = ForumEntry{};
+// What MENUGEN's scanner finds in a forum's message log, with the title
+// field empty; false when the log or its companion file cannot be read.
+// The companion file lies where the log style puts the pad files, by the
+// log's path as a log slot holds it.
+bool scan_message_log(const std::string& logdir, bool split_style, const std::string& name, ForumScan& found) {
+    std::vector<char> text(log_buffer_size);
+    const std::string path = logdir + "\\" + name + "_";
+    FixedText<log_slot_room> slot_path;
+    slot_path.assign(path.c_str());
+    FixedText<pad_base_room> pad_base;
+    make_pad_base(pad_base, slot_path.c_str(), split_style);
+    static WorkArea work;
+    ForumEntry entry{};
     entry.name.assign(name.c_str());
-    entry.title.assign(title.c_str());
-    static LogSlot slot;
-    slot = LogSlot{};
-    slot.entry = &entry;
-    slot.kind = LogKind::message;
-    std::string path = logdir + "\\" + name + "_";
-    slot.text.assign(path.c_str());
     dos::Result<dos::Handle> log = dos::open_file(path.c_str(), dos::Access::read);
-    // Split mode writes no menu text, so the stream is never opened.
-    static TextOutput nowhere;
-    ScanResult scanned = scan_log(slot, log.ok() ? &log.value : nullptr, true, nowhere);
+    ScanText read = read_scan_text(text.data(), LogKind::message, log.ok() ? &log.value : nullptr, slot_path.c_str(),
+                                   pad_base.c_str(), work);
     if (log.ok()) (void)dos::close_file(log.value);
-    if (scanned.outcome != ScanOutcome::scanned) return {};
-    return slot.text.c_str();
+    if (read.outcome != ScanOutcome::scanned) return false;
+    scan_forum(text.data(), read.length, LogKind::message, entry, false, found);
+    return true;
+}
+
+// The entry label MENUGEN makes of `found` with `title` in the forum's
+// title field, which takes the place of the title the log gave.
+std::string label_of(const ForumScan& found, const std::string& title) {
+    ForumScan titled = found;
+    if (!title.empty()) titled.title.assign(title.c_str());
+    FixedText<log_slot_room> label;
+    make_entry_label(titled, label);
+    return label.c_str();
 }
 
 // A title a keyword line can carry unchanged: field 3 of @FORUM skips
@@ -185,12 +188,13 @@ bool writable_title(const std::string& t) {
 // ten bytes, a blank, the header): each place where a header could begin is
 // tried, and a title is taken only when the scanner, given it in the title
 // field, makes the very same label.
-void find_title(Forum& f, const std::string& logdir, const std::string& style) {
-    f.label = scan_label(logdir, style, f.name, "");
-    if (f.label.empty()) {
+void find_title(Forum& f, const std::string& logdir, bool split_style) {
+    ForumScan found{};
+    if (!scan_message_log(logdir, split_style, f.name, found)) {
         f.title_note = "the log could not be read";
         return;
     }
+    f.label = label_of(found, "");
     std::vector<size_t> cuts;
     for (size_t at = f.label.find(" \x81\x83"); at != std::string::npos; at = f.label.find(" \x81\x83", at + 1))
         cuts.push_back(at);
@@ -199,7 +203,7 @@ void find_title(Forum& f, const std::string& logdir, const std::string& style) {
         if (cut < 10) continue;
         std::string t = f.label.substr(0, cut);
         while (!t.empty() && t.back() == ' ') t.pop_back();
-        if (t.size() <= 12 && !t.empty() && scan_label(logdir, style, f.name, t) == f.label) {
+        if (t.size() <= 12 && !t.empty() && label_of(found, t) == f.label) {
             if (writable_title(t)) {
                 f.title = t;
             } else {
@@ -444,7 +448,7 @@ int main(int argc, char** argv) {
             count_pads(files, name, &companion_here);
         }
         f.companion = companion_here;
-        find_title(f, logdir, style);
+        find_title(f, logdir, split);
     }
 
     // Where the files go.

@@ -1,0 +1,168 @@
+#include "builder/menu/forum_scan.h"
+
+#include "common/format.h"
+#include "common/text.h"
+#include "platform/names/dos_names.h"
+#include "platform/text_search.h"
+
+namespace {
+
+// "＞" is one double-byte character.
+inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
+
+// The scan text ends at its first NUL byte: the terminator right after the
+// bytes read (`limit` below), or a NUL the log itself holds, or one a cut
+// has put there. Rather than measuring the whole text first, each search
+// looks at the bytes up to `limit` and then makes sure that no NUL stands
+// before the end of what it found; that check covers only the bytes up to
+// the find.
+
+// The first NUL in [from, to), or null.
+char* first_nul(char* from, char* to) {
+    return static_cast<char*>(__builtin_memchr(from, '\0', static_cast<size_t>(to - from)));
+}
+
+// Cuts the line that holds `from` at its end: the byte before the next line
+// feed (taken for its carriage return) becomes a NUL. Gives back that line
+// feed, or the text's end when the text has no further line feed.
+char* cut_line_end(char* from, char* limit) {
+    char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(limit - from)));
+    if (char* nul = first_nul(from, lf ? lf : limit)) return nul;
+    if (!lf) return limit;
+    if (lf > from) lf[-1] = '\0';
+    return lf;
+}
+
+// Searches from the start find `needle` by its byte number `key`: the
+// markers' second bytes ("G", the first byte of "番") are rarer in a log
+// than the line feed before them, and so is the last byte of "＞", whose
+// first byte begins most signs. The last "\n＜" is found by dos::find_last,
+// which the real-mode backend runs from the end down by "＜" as a pair of
+// bytes: each of them alone begins many double-byte characters of Japanese
+// text (the last one every katakana), and a line feed ends every line.
+//
+// The first occurrence in the text from `from` on, or null.
+char* find_text(char* from, char* limit, const char* needle, size_t key) {
+    const size_t n = __builtin_strlen(needle);
+    char* at = text::find_in(from, static_cast<size_t>(limit - from), needle, n, key);
+    if (at && first_nul(from, at + n)) return nullptr;
+    return at;
+}
+
+// The last line feed in [from, end), or null.
+char* last_line_feed(char* from, char* end) {
+    while (end > from)
+        if (*--end == '\n') return end;
+    return nullptr;
+}
+
+// Finds the room table between the header line at `header_lf` (the line feed
+// before "番号") and the prompt, cuts its lines in place and takes its rows
+// into `rows`. Gives back the number of rows.
+int take_rows(char* header_lf, char* limit, TableRow* rows) {
+    char* after_header = header_lf + 1;
+    char* end = find_text(after_header, limit, "\n＞", 2);
+    if (!end) end = last_line_feed(after_header, after_header + text::length(after_header));
+    if (!end) return 0;  // no line feed after the header: no row can end
+
+    int count = 0;
+    bool header = true;
+    char* line = header_lf + 1;
+    while (line < end) {
+        // Never past `end`, which is a line feed.
+        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(end - line) + 1));
+        *lf = '\0';
+        if (lf > line) lf[-1] = '\0';
+        if (!header) {
+            // The table holds 29 rows; later lines of a longer table are left out.
+            if (count == table_row_capacity) break;
+            // The first four bytes, fewer when the line is shorter.
+            char number[5];
+            size_t i = 0;
+            for (; i < 4 && line[i]; ++i) number[i] = line[i];
+            number[i] = '\0';
+            if (number[0] == '*') number[0] = ' ';
+            rows[count].number = text::to_long(number);
+            const size_t length = text::length(line);
+            rows[count].text = length > 4 ? line + 4 : "";
+            rows[count].text_length = length > 4 ? length - 4 : 0;
+            ++count;
+        }
+        header = false;
+        line = lf + 1;
+    }
+    return count;
+}
+
+// The room table from the first "\n番号" at `from` on; no rows without one.
+int take_table(char* from, char* limit, TableRow* rows) {
+    char* header = find_text(from, limit, "\n番号", 1);
+    return header ? take_rows(header, limit, rows) : 0;
+}
+
+}  // namespace
+
+void scan_forum(char* text, size_t length, LogKind kind, const ForumEntry& entry, bool with_rooms, ForumScan& found) {
+    char* const limit = text + length;
+    found.row_count = 0;
+    if (kind == LogKind::library) {
+        if (with_rooms) found.row_count = take_table(text, limit, found.rows);
+        return;
+    }
+
+    FixedText<forum_title_room>& title = found.title;
+    FixedText<forum_header_room>& header = found.header;
+    title.clear();
+    header.clear();
+    char* search = text;
+    if (char* go = find_text(text, limit, "\nGO", 1)) {
+        char* line = go + 1;
+        search = cut_line_end(line, limit);
+        if (text::length(line) > 3) title.assign_at_most(line + 3, forum_title_room);
+    }
+    // The last signboard line.
+    char* sign = dos::find_last(search, limit, "\n＜");
+    char* table_from = search;
+    if (sign) {
+        table_from = cut_line_end(sign + 1, limit);
+        header.assign_at_most(sign + 1, forum_header_room);
+    }
+    if (title.empty()) {
+        if (char* close = text::find(header.data, "＞")) {
+            const char* behind = close + bracket_close_size;
+            while (*behind == ' ') ++behind;
+            title.assign_at_most(behind, 12);
+        }
+    }
+    if (!entry.title.empty()) title.assign(entry.title.c_str());
+    if (!entry.comment.empty()) {
+        fmt::format_to(header.data, header.room, "＜%s＞", entry.comment.c_str());
+    } else if (char* close = text::find(header.data, "＞")) {
+        close[bracket_close_size] = '\0';
+    }
+    if (with_rooms) found.row_count = take_table(table_from, limit, found.rows);
+}
+
+void make_entry_label(const ForumScan& found, FixedText<log_slot_room>& label) {
+    constexpr size_t room = log_slot_room;
+    char* const start = label.data;
+    char* at = text::copy(start, forum_title_room, found.title.c_str());
+    while (at < start + 10) *at++ = ' ';
+    *at++ = ' ';
+    const size_t used = static_cast<size_t>(at - start);
+    const size_t header_length = found.header.length();
+    // A label that fits is taken whole; a longer one up to the last whole
+    // character that fits.
+    if (used + header_length <= room) {
+        __builtin_memcpy(at, found.header.c_str(), header_length + 1);
+        return;
+    }
+    __builtin_memcpy(at, found.header.c_str(), room - used);
+    size_t keep = 0;
+    while (keep < room) {
+        const size_t size = dos::names::is_lead_byte(static_cast<unsigned char>(start[keep])) ? 2 : 1;
+        if (keep + size > room) break;
+        keep += size;
+    }
+    start[keep] = '\0';
+}

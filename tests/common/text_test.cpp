@@ -1,0 +1,202 @@
+// The text routines and the formatter, at and around their limits. Each
+// buffer is followed by a canary that must survive.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/fixed_text.h"
+#include "common/format.h"
+#include "common/text.h"
+
+namespace {
+
+struct Guarded {
+    char bytes[16];
+    char canary[4];
+    Guarded() {
+        std::memset(bytes, 'x', sizeof bytes);
+        std::memcpy(canary, "CAN", 4);
+    }
+    bool canary_intact() const { return std::memcmp(canary, "CAN", 4) == 0; }
+};
+
+struct CopyCase {
+    const char* src;
+    size_t room;
+    size_t limit;  // copy_at_most's n; (size_t)-1 for plain copy
+    const char* expect;
+};
+
+TEST(TextCopy, RoomsBelowAtAndOver) {
+    const size_t whole = static_cast<size_t>(-1);
+    const CopyCase cases[] = {
+        {"abc", 0, whole, ""},          // room 0: only the terminator
+        {"abc", 2, whole, "ab"},        // one over: cut
+        {"abc", 3, whole, "abc"},       // exactly full
+        {"abc", 15, whole, "abc"},      // below the room
+        {"", 5, whole, ""},
+        {"abcdef", 15, 4, "abcd"},      // at most n
+        {"abcdef", 3, 4, "abc"},        // the room is smaller than n
+        {"\x82\xa0\x82\xa2", 15, 3, "\x82\xa0\x82"},  // cut inside a double-byte character
+    };
+    for (const CopyCase& c : cases) {
+        Guarded g;
+        char* end = c.limit == whole ? text::copy(g.bytes, c.room, c.src)
+                                     : text::copy_at_most(g.bytes, c.room, c.src, c.limit);
+        EXPECT_STREQ(g.bytes, c.expect) << c.src << " room " << c.room;
+        EXPECT_EQ(end, g.bytes + std::strlen(c.expect));
+        EXPECT_TRUE(g.canary_intact());
+    }
+}
+
+TEST(TextAppend, StopsAtTheRoom) {
+    struct Case {
+        const char* start;
+        const char* tail;
+        size_t room;
+        const char* expect;
+    } cases[] = {
+        {"ab", "cd", 15, "abcd"},
+        {"ab", "cd", 4, "abcd"},   // exactly full
+        {"ab", "cd", 3, "abc"},    // one over
+        {"abc", "d", 3, "abc"},    // already full
+        {"", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Guarded g;
+        std::strcpy(g.bytes, c.start);
+        char* end = text::append(g.bytes, c.room, c.tail);
+        EXPECT_STREQ(g.bytes, c.expect);
+        EXPECT_EQ(end, g.bytes + std::strlen(c.expect));
+        EXPECT_TRUE(g.canary_intact());
+    }
+}
+
+TEST(FixedTextType, ReportsACut) {
+    FixedText<3> t{};
+    EXPECT_TRUE(t.assign("abc"));
+    EXPECT_FALSE(t.assign("abcd"));
+    EXPECT_STREQ(t.c_str(), "abc");
+    t.assign("a");
+    EXPECT_TRUE(t.append("bc"));
+    EXPECT_FALSE(t.append("d"));
+    t.assign_first_byte("");
+    EXPECT_TRUE(t.empty());
+    t.assign_first_byte("xyz");
+    EXPECT_STREQ(t.c_str(), "x");
+}
+
+TEST(TextUpperCase, PassesOverDoubleByteCharacters) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"forum", "FORUM"},
+        {"@glogDir0", "@GLOGDIR0"},
+        {"a\x82\x61z", "A\x82\x61Z"},      // trail byte 61h ('a') stays
+        {"\x81\x5c" "a", "\x81\x5c" "A"},  // lead 81h, trail 5Ch
+        {"\xe0\x61x", "\xe0\x61X"},        // lead E0h
+        {"\xa0" "a", "\xa0" "A"},          // A0h is no lead byte (half-width kana range)
+        {"ab\x9f", "AB\x9f"},              // lead byte at the very end stops
+        {"\xfd" "a", "\xfd" "A"},          // FDh is no lead byte
+    };
+    for (const Case& c : cases) {
+        std::string s = c.in;
+        text::upper_case(s.data());
+        EXPECT_EQ(s, c.out) << c.in;
+    }
+}
+
+TEST(TextBackslash, LooksAtTheLastByteOnly) {
+    struct Case {
+        const char* in;
+        size_t room;
+        const char* added;
+        const char* removed;
+    } cases[] = {
+        {"", 5, "\\", ""},
+        {"C:", 5, "C:\\", "C:"},
+        {"C:\\", 5, "C:\\", "C:"},
+        {"C:\\TMP\\\\", 15, "C:\\TMP\\\\", "C:\\TMP\\"},
+        {"\x95\x5c", 5, "\x95\x5c", "\x95"},  // the second byte of a kanji counts
+        {"ABC", 3, "ABC", "ABC"},            // no room left for the backslash
+    };
+    for (const Case& c : cases) {
+        Guarded g;
+        std::strcpy(g.bytes, c.in);
+        text::add_trailing_backslash(g.bytes, c.room);
+        EXPECT_STREQ(g.bytes, c.added);
+        std::strcpy(g.bytes, c.in);
+        text::remove_trailing_backslash(g.bytes);
+        EXPECT_STREQ(g.bytes, c.removed);
+        EXPECT_TRUE(g.canary_intact());
+    }
+}
+
+TEST(TextNumber, ReadsAsTheCLibrary) {
+    struct Case {
+        const char* in;
+        long value;
+    } cases[] = {{"   1", 1}, {"  12", 12}, {" 3  ", 3}, {"\t-4x", -4}, {"+7", 7}, {"", 0},
+                 {"ab", 0},   {"  - 1", 0}, {"99999999999", 0x7FFFFFFF}};
+    for (const Case& c : cases) EXPECT_EQ(text::to_long(c.in), c.value) << c.in;
+}
+
+TEST(TextFind, PlainByteSearch) {
+    EXPECT_STREQ(text::find("abcabc", "ca"), "cabc");
+    EXPECT_EQ(text::find("abc", "abcd"), nullptr);
+    EXPECT_STREQ(text::find("abc", ""), "abc");
+    EXPECT_TRUE(text::equal_ignoring_case("Split", "SPLIT"));
+    EXPECT_FALSE(text::equal_ignoring_case("SPLITX", "SPLIT"));
+}
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    fmt::vformat_to(buffer, sizeof buffer - 1, format, args);
+    va_end(args);
+    return buffer;
+}
+
+TEST(Formatter, TheDirectivesTheMenusUse) {
+    EXPECT_EQ(formatted("%-10s|", "ABC"), "ABC       |");
+    EXPECT_EQ(formatted("%-10s|", "ABCDEFGHIJKL"), "ABCDEFGHIJKL|");  // never cut
+    EXPECT_EQ(formatted("%2d|%2d", 1, 12), " 1|12");
+    EXPECT_EQ(formatted("%02d:%02d", 5, 34), "05:34");
+    EXPECT_EQ(formatted("%5ld K", 2L), "    2 K");
+    EXPECT_EQ(formatted("%d %d", -5, 0), "-5 0");
+    EXPECT_EQ(formatted("%05d", -42), "-0042");
+    EXPECT_EQ(formatted("%ld", -2147483647L - 1), "-2147483648");
+    EXPECT_EQ(formatted("100%%"), "100%");
+    EXPECT_EQ(formatted("%c%c", 'A', '|'), "A|");
+    EXPECT_EQ(formatted("[%c]", '\0'), "[]");  // a NUL character writes nothing
+    EXPECT_EQ(formatted("%X %x %u", 0xBEEFu, 0xBEEFu, 65535u), "BEEF beef 65535");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-overflow"
+    EXPECT_EQ(formatted("%s", static_cast<const char*>(nullptr)), "");
+#pragma GCC diagnostic pop
+}
+
+TEST(Formatter, BoundedBufferIsCutAndTerminated) {
+    Guarded g;
+    size_t n = fmt::format_to(g.bytes, 4, "%s-%d", "abcdef", 12);
+    EXPECT_EQ(n, 9u);  // the length the whole text has
+    EXPECT_STREQ(g.bytes, "abcd");
+    EXPECT_TRUE(g.canary_intact());
+    EXPECT_EQ(fmt::format_to(g.bytes, 0, "xyz"), 3u);
+    EXPECT_STREQ(g.bytes, "");
+
+    fmt::BufferWriter w(g.bytes, 6);
+    w.add("%s", "abc");
+    w.add("%d", 12);
+    EXPECT_FALSE(w.cut());
+    w.add("%s", "xyz");
+    EXPECT_TRUE(w.cut());
+    EXPECT_STREQ(g.bytes, "abc12x");
+    EXPECT_TRUE(g.canary_intact());
+}
+
+}  // namespace
