@@ -35,10 +35,14 @@ const std::string keywords =
     "@OUTFILE = C:\\NAV\\MENU.CFG\n@LOGDIR = C:\\LOG\n@FORUM = A,FABC\n"
     "@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\n@GLOGDIR0 = C:\\LOG\n@GLOGPTN0 = *.*\n";
 
+// The logs carry one time, which the global log menu shows, so that the
+// menus of two drives laid out at different moments are the same.
 void lay_out(const Drive& d, const std::string& keyword_file = keywords) {
     d.write("TOOLS/MENUGEN.DAT", keyword_file);
     d.write("LOG/FABC_", one_forum_log);
     d.write("LOG/FABC#", "");
+    const struct timespec when[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* log : {"LOG/FABC_", "LOG/FABC#"}) utimensat(AT_FDCWD, (d.root() + "/" + log).c_str(), when, 0);
     fs::create_directories(fs::path(d.root()) / "NAV");
 }
 
