@@ -7,6 +7,9 @@ option(FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # AddressSanitizer links no static program, so the programs of this build
+  # (menugen, tsrgate) take the C library shared (platform/host).
+  set(HOST_STATIC OFF)
   add_executable(literal_escape ${CMAKE_CURRENT_LIST_DIR}/literal_escape.cpp)
 endif()
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (build-fuzz/) and runs them.
+# Builds the fuzzing build with clang (build-fuzz/: the fuzz targets and the
+# programs on the same instrumented libraries) and runs the fuzz targets.
 #
 #   fuzz/campaign.sh [-r RUNS] [-w WORKERS] [-t TARGET]... [-c CORPUS-DIR] [-b BUILD-DIR]
 #
@@ -41,8 +42,9 @@ done
 [ -n "$corpus" ] || corpus=$build/corpus
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2) ))" \
-  --target "${targets[@]}" >/dev/null
+# Every target of the fuzzing build, the programs on its instrumented
+# libraries among them, so that none of them fails to build unseen.
+cmake --build "$build" -j"$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2) ))" >/dev/null
 
 mkdir -p "$corpus"
 root=$PWD

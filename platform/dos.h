@@ -38,6 +38,13 @@ inline constexpr uint16_t attr_device = 0x40;
 // opens it for reading and writing.
 Result<Handle> create_file(const char* path);
 
+// 5Bh: creates a file with attribute 0 under a name that must be free,
+// and opens it for reading and writing. Error::file_exists when the name
+// is taken, by a file, a folder or (on the host) a symbolic link, which is
+// never followed, dangling or not: a file made is always a new one. A
+// device's name opens the device, as with 3Ch.
+Result<Handle> create_new_file(const char* path);
+
 // 3Dh: opens an existing file.
 Result<Handle> open_file(const char* path, Access access);
 

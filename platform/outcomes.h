@@ -30,6 +30,8 @@ enum class Error : uint16_t {
     // A device that does not answer: the critical error "not ready" that a
     // DOS kernel reports for a printer or serial port that is not there.
     not_ready = 0x15,
+    // 5Bh was asked to create a name that is taken.
+    file_exists = 0x50,
 };
 
 // The outcome of a service that gives back a value: the value is only

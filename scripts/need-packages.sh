@@ -34,6 +34,9 @@ if [ "${1:-}" = tests ]; then
   command -v unzip >/dev/null || missing+=(unzip)
   # menugen-view is tested in a terminal that tmux runs.
   command -v tmux >/dev/null || missing+=(tmux)
+  # The kill sweep stops MENUGEN at every system call with strace, and is
+  # skipped without it.
+  command -v strace >/dev/null || optional+=(strace)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

@@ -6,10 +6,13 @@
 namespace {
 
 // The file-name part of the path that ends at `end`: after the last
-// backslash, slash or colon, looked for from the end.
+// backslash, looked for from the end. A text rule, not a path rule: the
+// path is @LOGDIR, a backslash and the forum name as configured, so a '/'
+// or ':' in the name stays part of it, as it does in every menu line that
+// names the forum.
 const char* file_name_part(const char* path, const char* end) {
     const char* name = end;
-    while (name > path && name[-1] != '\\' && name[-1] != '/' && name[-1] != ':') --name;
+    while (name > path && name[-1] != '\\') --name;
     return name;
 }
 

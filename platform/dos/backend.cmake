@@ -14,6 +14,7 @@ set(DOS_BACKEND_SOURCES
   hints.cpp
   memory.cpp
   process.cpp
+  replacing.cpp
   text_search.cpp
   libc.cpp)
 list(TRANSFORM DOS_BACKEND_SOURCES PREPEND ${DOS_BACKEND_DIR}/)

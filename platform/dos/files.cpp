@@ -12,15 +12,24 @@ using real::count_open;
 using real::count_read;
 using real::Registers;
 
-Result<Handle> create_file(const char* path) {
+namespace {
+
+// 3Ch and 5Bh: CX = attribute, DS:DX = path; AX = handle.
+Result<Handle> create(uint16_t function, const char* path) {
     count_open();
     Registers r{};
-    r.ax = 0x3C00;
+    r.ax = function;
     r.cx = 0;  // attribute: an ordinary file
     r.dx = offset_of(path);
     int21(r);
     return {r.ax, error_of(r)};
 }
+
+}  // namespace
+
+Result<Handle> create_file(const char* path) { return create(0x3C00, path); }
+
+Result<Handle> create_new_file(const char* path) { return create(0x5B00, path); }
 
 Result<Handle> open_file(const char* path, Access access) {
     count_open();

@@ -16,6 +16,7 @@
 #include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/replacing.h"
 
 namespace dos {
 
@@ -192,7 +193,7 @@ time_t time_from_stamp(FileStamp stamp) {
 Result<Handle> create_file(const char* path) {
     ++host::service_calls().create_file;
     if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
-    if (has_wildcard(path)) return {0, Error::path_not_found};
+    if (Error refused = names::new_name_error(path); refused != Error::none) return {0, refused};
     // The name as spelled, when the host has it already, is the file DOS
     // would reuse; only a new name or another spelling needs the mapping,
     // which looks for the name in another case.
@@ -208,6 +209,24 @@ Result<Handle> create_file(const char* path) {
     // as written.
     if (mapped.exists && is_directory(mapped.host)) return {0, Error::access_denied};
     return open_host(mapped.host, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+Result<Handle> create_new_file(const char* path) {
+    ++host::service_calls().create_file;
+    if (path == nullptr || *path == '\0') return {0, Error::path_not_found};
+    if (Error refused = names::new_name_error(path); refused != Error::none) return {0, refused};
+    if (free_slot() < 0) return {0, Error::too_many_open_files};
+    host::MappedPath mapped = host::map_for_service(path);
+    if (mapped.error != Error::none) return {0, file_error(mapped.error)};
+    // A device's name opens the device, as a DOS kernel's 5Bh does.
+    if (mapped.device != names::Device::none) return open_device(mapped.device, O_RDWR);
+    // The mapping sees a symbolic link itself, so a link of that name,
+    // dangling or not, takes the name as a file does; and O_EXCL makes a
+    // new entry or none, should one come meanwhile.
+    if (mapped.exists) return {0, Error::file_exists};
+    int fd = open_descriptor(mapped.host, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0) return {0, errno == EEXIST ? Error::file_exists : error_from_errno(errno)};
+    return take_descriptor(fd);
 }
 
 Result<Handle> open_file(const char* path, Access access) {
@@ -371,19 +390,62 @@ Status delete_file(const char* path) {
     return {Error::none};
 }
 
-Status rename_file(const char* from, const char* to) {
+namespace {
+
+// A file and the name it is to take, as 56h and the one-step replacement
+// read them: the error DOS gives, or the host paths of both.
+struct Renaming {
+    std::string from;
+    host::MappedPath to;
+    Error error;
+};
+
+Renaming renaming(const char* from, const char* to) {
     Result<std::string> file = existing_file(from);
-    if (!file.ok()) return {file.error};
-    if (to == nullptr || *to == '\0') return {Error::file_not_found};
-    if (has_wildcard(to)) return {Error::path_not_found};
-    if (drive_of(from) != drive_of(to)) return {Error::not_same_device};
+    if (!file.ok()) return {{}, {}, file.error};
+    if (to == nullptr || *to == '\0') return {{}, {}, Error::file_not_found};
+    if (has_wildcard(to)) return {{}, {}, Error::path_not_found};
+    if (drive_of(from) != drive_of(to)) return {{}, {}, Error::not_same_device};
     host::MappedPath target = host::map_for_service(to);
-    if (target.error != Error::none) return {file_error(target.error)};
-    // 56h never replaces: the new name must be free, and a device's is not.
-    if (target.exists) return {Error::access_denied};
-    if (::rename(file.value.c_str(), target.host.c_str()) != 0)
+    if (target.error != Error::none) return {{}, {}, file_error(target.error)};
+    return {std::move(file.value), std::move(target), Error::none};
+}
+
+Status move(const Renaming& r) {
+    if (::rename(r.from.c_str(), r.to.host.c_str()) != 0)
         return {errno == EXDEV ? Error::not_same_device : error_from_errno(errno)};
     return {Error::none};
+}
+
+}  // namespace
+
+Status rename_file(const char* from, const char* to) {
+    const Renaming r = renaming(from, to);
+    if (r.error != Error::none) return {r.error};
+    // 56h never replaces: the new name must be free, and a device's is not.
+    if (r.to.exists) return {Error::access_denied};
+    return move(r);
+}
+
+Status replace_file(const char* from, const char* to) {
+    const Renaming r = renaming(from, to);
+    if (r.error != Error::none) return {r.error};
+    if (r.to.exists) {
+        // A device or a folder is no file to replace. A symbolic link is
+        // replaced as the entry it is, and nothing is done where it points.
+        struct stat old;
+        if (r.to.device != names::Device::none || lstat(r.to.host.c_str(), &old) != 0 || S_ISDIR(old.st_mode))
+            return {Error::access_denied};
+        // The owner and permissions an emptied file would have kept, as
+        // far as this process may give them (another owner only to root).
+        if (S_ISREG(old.st_mode)) {
+            if (chown(r.from.c_str(), old.st_uid, old.st_gid) != 0)
+                (void)chown(r.from.c_str(), static_cast<uid_t>(-1), old.st_gid);
+            (void)chmod(r.from.c_str(), old.st_mode & 0777);
+        }
+    }
+    // rename(2) swaps the entry in one step: no moment without the name.
+    return move(r);
 }
 
 Result<uint16_t> get_file_attributes(const char* path) {

@@ -1,6 +1,8 @@
 // The file services of dos.h on the in-memory world: creating, opening,
-// reading and writing, stamps, deleting, renaming and attributes.
+// reading and writing, stamps, deleting, renaming and attributes; and the
+// replacement of platform/replacing.h.
 #include "platform/inmemory/world.h"
+#include "platform/replacing.h"
 
 namespace dos {
 
@@ -20,9 +22,15 @@ bool answers(names::Device device) {
 
 }  // namespace
 
-Result<Handle> create_file(const char* path) {
+namespace {
+
+// 3Ch, which empties a file that is there, and with `only_new` 5Bh, which
+// leaves it and fails.
+Result<Handle> create(const char* path, bool only_new) {
+    if (!powered()) return {0, Error::not_ready};
     if (strikes(Kind::create)) return {0, Error::access_denied};
-    if (!path || !*path || has_wildcard(path)) return {0, Error::path_not_found};
+    if (!path || !*path) return {0, Error::path_not_found};
+    if (Error refused = names::new_name_error(path); refused != Error::none) return {0, refused};
     const Place place = place_of(path);
     if (place.error != Error::none) return {0, place.error};
     // A drive that does not exist is "path not found" to the file services.
@@ -30,14 +38,18 @@ Result<Handle> create_file(const char* path) {
     const std::string& key = place.key;
     World& w = world();
     if (place.device != names::Device::none) return open_device(place, Access::read_write);
-    if (w.folders.count(key)) return {0, Error::access_denied};
+    if (w.folders.count(key)) return {0, only_new ? Error::file_exists : Error::access_denied};
     if (place.folder_wanted || !w.folders.count(parent_of(key))) return {0, Error::path_not_found};
-    File& f = w.files[key];
-    f.bytes.clear();
-    f.write_lost = false;
-    f.stamp = FileStamp{0, 0x21};
+    if (only_new && w.files.count(key)) return {0, Error::file_exists};
+    w.files[key] = File{{}, FileStamp{0, 0x21}, false};
     return give_handle(key, Access::read_write);
 }
+
+}  // namespace
+
+Result<Handle> create_file(const char* path) { return create(path, false); }
+
+Result<Handle> create_new_file(const char* path) { return create(path, true); }
 
 Result<Handle> open_file(const char* path, Access access) {
     if (strikes(Kind::open)) return {0, Error::access_denied};
@@ -103,9 +115,11 @@ Result<uint16_t> write_file(Handle handle, const void* buffer, uint16_t count) {
         if (f->device == names::Device::console) w.console[stdout_handle].append(data, n);
         return {n, Error::none};
     }
+    if (!powered()) return {0, Error::not_ready};
     File& file = w.files[f->key];
-    if (struck) file.write_lost = true;
+    if (struck || (w.disk_full && count > 0)) file.write_lost = true;
     if (struck && how == Fault::fail) return {0, Error::access_denied};
+    if (w.disk_full) n = 0;
     if (count == 0) {
         file.bytes.resize(f->position);
         return {0, Error::none};
@@ -124,6 +138,7 @@ Result<FileStamp> get_file_stamp(Handle handle) {
 }
 
 Status set_file_stamp(Handle handle, FileStamp stamp) {
+    if (!powered()) return {Error::not_ready};
     OpenFile* f = open_file_of(handle);
     if (!f) return {Error::invalid_handle};
     if (f->device == names::Device::none) world().files[f->key].stamp = stamp;
@@ -160,6 +175,7 @@ bool is_open(const std::string& key) {
 }  // namespace
 
 Status delete_file(const char* path) {
+    if (!powered()) return {Error::not_ready};
     if (strikes(Kind::remove)) return {Error::access_denied};
     Result<std::string> file = existing_file(path);
     if (!file.ok()) return {file.error};
@@ -168,7 +184,12 @@ Status delete_file(const char* path) {
     return {Error::none};
 }
 
-Status rename_file(const char* from, const char* to) {
+namespace {
+
+// 56h, which never replaces a name that is taken, and with `replacing` the
+// host's one-step replacement, which replaces a file of that name.
+Status move(const char* from, const char* to, bool replacing) {
+    if (!powered()) return {Error::not_ready};
     if (strikes(Kind::rename)) return {Error::access_denied};
     Result<std::string> file = existing_file(from);
     if (!file.ok()) return {file.error};
@@ -179,14 +200,33 @@ Status rename_file(const char* from, const char* to) {
     if (target.key[0] != file.value[0]) return {Error::not_same_device};
     World& w = world();
     if (target.folder_wanted || !w.folders.count(parent_of(target.key))) return {Error::path_not_found};
-    // 56h never replaces: the new name must be free, and a device's is not.
-    if (target.device != names::Device::none || w.folders.count(target.key) || w.files.count(target.key))
+    // A device's name and a folder's are taken for both; a file's, for 56h.
+    if (target.device != names::Device::none || w.folders.count(target.key) ||
+        (!replacing && w.files.count(target.key)))
         return {Error::access_denied};
-    if (is_open(file.value)) return {Error::access_denied};
+    if (is_open(file.value) || is_open(target.key)) return {Error::access_denied};
+    if (target.key == file.value) return {Error::none};
+    w.files.erase(target.key);
     auto moving = w.files.extract(file.value);
     moving.key() = target.key;
     w.files.insert(std::move(moving));
     return {Error::none};
+}
+
+}  // namespace
+
+Status rename_file(const char* from, const char* to) { return move(from, to, false); }
+
+// One process at a time: a turn holds nothing.
+FolderTurn take_folder_turn(const char*) { return FolderTurn{-1}; }
+
+void end_folder_turn(FolderTurn) {}
+
+// As DOS by default; in one step, as the host, once set_one_step_replace
+// asks for it. A fault of the renames strikes it too.
+Status replace_file(const char* from, const char* to) {
+    if (!world().one_step_replace) return {Error::invalid_function};
+    return move(from, to, true);
 }
 
 Result<uint16_t> get_file_attributes(const char* path) {

@@ -73,6 +73,25 @@ unsigned calls(Kind kind);
 // True once the injected fault has struck.
 bool fault_struck();
 
+// Whether replace_file (platform/replacing.h) gives a file the name of
+// another in one step, as the host backend does, or has no such step, as
+// DOS has none (the default, which reset() brings back).
+void set_one_step_replace(bool on);
+
+// A full disk: every write to a file moves no byte and reports no error,
+// as DOS reports a full disk, until it is set back.
+void set_disk_full(bool full);
+
+// A power cut after the next `changes` calls that would change the disk
+// (creates, writes to a file, stamps, deletes, renames): those change it,
+// every later one fails with "not ready" and changes nothing, so that the
+// world after the run is the disk as the cut left it. restore_power() ends
+// the cut, reset() too; changes_made() counts those calls since the cut was
+// set, or since the reset.
+void cut_power_after(unsigned changes);
+void restore_power();
+unsigned changes_made();
+
 // Heap blocks given out and not yet given back.
 size_t blocks_held();
 

@@ -106,6 +106,12 @@ OpenFile* open_file_of(Handle handle) {
     return &w.handles[handle];
 }
 
+bool powered() {
+    World& w = world();
+    ++w.changes;
+    return !w.power_cut || w.changes <= w.changes_kept;
+}
+
 bool has_wildcard(const char* path) {
     for (const char* p = path; *p; ++p)
         if (*p == '*' || *p == '?') return true;
@@ -132,7 +138,26 @@ void reset() {
     w.calls.fill(0);
     w.fault_nth = 0;
     w.struck = false;
+    w.one_step_replace = false;
+    w.disk_full = false;
+    w.changes = 0;
+    w.power_cut = false;
 }
+
+void set_one_step_replace(bool on) { world().one_step_replace = on; }
+
+void set_disk_full(bool full) { world().disk_full = full; }
+
+void cut_power_after(unsigned changes) {
+    World& w = world();
+    w.changes = 0;
+    w.changes_kept = changes;
+    w.power_cut = true;
+}
+
+void restore_power() { world().power_cut = false; }
+
+unsigned changes_made() { return world().changes; }
 
 void add_file(const std::string& path, const std::string& bytes, FileStamp stamp) {
     const Place place = place_of(path);

@@ -49,6 +49,13 @@ struct World {
     Fault fault;
     unsigned fault_nth;
     bool struck;
+    bool one_step_replace;
+    bool disk_full;
+    // The power cut: once `changes` has passed `changes_kept`, nothing
+    // more reaches the disk.
+    unsigned changes;
+    unsigned changes_kept;
+    bool power_cut;
 };
 
 // The one world of the process.
@@ -85,6 +92,10 @@ bool is_root(const std::string& key);
 
 // Counts the call and tells whether the injected fault strikes it, and how.
 bool strikes(Kind kind, Fault* how = nullptr);
+
+// Counts a call that would change the disk; false once the power is cut
+// before it, when it must change nothing.
+bool powered();
 
 // The key and every folder above it.
 void add_folders_to(const std::string& key);

@@ -68,6 +68,19 @@ constexpr bool forbidden(unsigned char c) {
     }
 }
 
+// The bytes a DOS kernel refuses in a name it creates, besides the
+// wildcards and the dot.
+bool refused_in_new_name(unsigned char c) {
+    if (c < 0x20) return true;
+    switch (c) {
+        case '"': case '+': case ',': case ':': case ';': case '<': case '=': case '>':
+        case '[': case ']': case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 Span next_component(Text path, size_t from) {
@@ -127,6 +140,25 @@ Component read_component(Text part) {
         add(extension.part(0, kept_bytes(extension, 3)));
     }
     return out;
+}
+
+NewName check_new_name(Text part) {
+    for (size_t i = 0; i < part.size; ++i)
+        if (part.data[i] == '*' || part.data[i] == '?') return NewName::wildcard;
+    const Component read = read_component(part);
+    if (read.form != Form::name || read.cut_size == 0) return NewName::refused;
+    const Text kept(read.cut, read.cut_size);
+    for (size_t i = 0; i < kept.size; i += character_size(kept, i))
+        if (character_size(kept, i) == 1 && refused_in_new_name(kept[i])) return NewName::refused;
+    return NewName::accepted;
+}
+
+Error new_name_error(Text path) {
+    for (size_t i = 0; i < path.size; ++i)
+        if (path.data[i] == '*' || path.data[i] == '?') return Error::path_not_found;
+    const Text name = path.from(name_start(path));
+    if (name.size == 0 || read_component(name).form != Form::name) return Error::none;
+    return check_new_name(name) == NewName::accepted ? Error::none : Error::file_not_found;
 }
 
 Device device_named(Text component) {

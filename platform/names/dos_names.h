@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/outcomes.h"
+
 namespace dos::names {
 
 // A Shift-JIS lead byte: the byte after it belongs to the same character,
@@ -110,6 +112,25 @@ struct Component {
 // the dots and the lengths count here, so the last component of a search
 // pattern is read the same way, its wildcards and all.
 Component read_component(Text part);
+
+// Whether a DOS kernel creates a file of the name `part` (a component, no
+// separator in it), read as read_component reads it. It refuses a name
+// read_component finds invalid, an empty one, "." and "..", a '*' or '?'
+// anywhere (path not found, 3), and a name whose bytes that DOS keeps (the
+// 8.3 cut) hold a control character or one of " + , : ; < = > [ ] |
+// (file not found, 2); bytes past the cut are not looked at. A blank is a
+// character like any other here, and the trail byte of a double-byte
+// character may be any byte. These are the FreeDOS kernel's answers;
+// DOSBox is laxer in some and stricter in others (tests/conformance).
+enum class NewName : uint8_t { accepted, wildcard, refused };
+NewName check_new_name(Text part);
+
+// The error a DOS kernel gives, by the name alone, when asked to create a
+// file at `path`: Error::path_not_found for a '*' or '?' anywhere in it,
+// Error::file_not_found for a last name that check_new_name refuses; none
+// for a name it takes, and for a last component that is empty or no name
+// ("C:\DIR\", "NAME..", "."), whose answer depends on the folders there.
+Error new_name_error(Text path);
 
 // The character devices every DOS kernel has. A path whose last component
 // names one opens the device, in whichever folder it stands (the folders

@@ -1,8 +1,10 @@
 // Runs of the menugen binary whose files fail them: menu files on a full
-// disk (/dev/full behind a link), a keyword file that never ends, and
-// forum switches that name no per-forum menu file.
+// disk (a file size limit of 0, or /dev/full behind a link), a keyword file
+// that never ends, and forum switches that name no per-forum menu file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,17 @@ void link_to(const Drive& d, const std::string& relative, const std::string& tar
     fs::create_symlink(target, link);
 }
 
+// In the child of a run: a disk that takes the first 128 bytes of a file
+// and no more, room for the console messages (which go to files here) but
+// not for any menu. A write past them fails with EFBIG, which the host
+// backend reports as DOS reports a full disk, while creating, renaming and
+// deleting go on as usual.
+bool no_room_left() {
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit room{128, 128};
+    return setrlimit(RLIMIT_FSIZE, &room) == 0;
+}
+
 const char* const one_forum_log =
     "GO FABC\r\n\x81\x83\x82\x60\x82\x61\x82\x62\x81\x84    FABC\r\n"
     "\x94\xd4\x8d\x86\r\n   1    0  room one\r\n\x81\x84\r\n";
@@ -43,25 +56,22 @@ struct FullDiskCase {
     std::string keywords;
     std::vector<std::string> args;
     const char* menu_file;  // drive-relative: the menu file the run replaces
-    const char* new_file;   // the new file beside it, linked to /dev/full
     const char* message;    // the whole of standard error's last line
 };
 
-// Every write to /dev/full fails with ENOSPC: the new menu file is cut to
-// nothing, which the run must report rather than call done, and the menu
-// file before it stays as it was, with nothing left beside it.
+// No write reaches the disk: the new menu file is cut to nothing, which
+// the run must report rather than call done, and the menu file before it
+// stays as it was, with nothing left beside it.
 TEST(FullDisk, MenuFileThatCannotBeWrittenFailsTheRun) {
     const std::string forum = "@OUTFILE = C:\\NAV\\MENU.CFG\n@LOGDIR = C:\\LOG\n@FORUM = A,FABC\n";
     const FullDiskCase cases[] = {
-        {"full build", forum, {}, "NAV/MENU.CFG", "NAV/MENU.$CF", "can't write C:\\NAV\\MENU.CFG!!"},
-        {"full build with the launch switch", forum, {"/X"}, "NAV/MENU.CFG", "NAV/MENU.$CF",
-         "can't write C:\\NAV\\MENU.CFG!!"},
-        {"single-forum rebuild", forum + "@SPLITCFG = C:\\TMP\\\n", {"/FFABC"}, "TMP/FABC.CFG", "TMP/FABC.$CF",
-         "can't write C:\\TMP\\FABC.CFG!!"},
+        {"full build", forum, {}, "NAV/MENU.CFG", "can't write C:\\NAV\\MENU.CFG!!"},
+        {"full build with the launch switch", forum, {"/X"}, "NAV/MENU.CFG", "can't write C:\\NAV\\MENU.CFG!!"},
+        {"single-forum rebuild", forum + "@SPLITCFG = C:\\TMP\\\n", {"/FFABC"}, "TMP/FABC.CFG", "can't write C:\\TMP\\FABC.CFG!!"},
         {"rebuild after a stale up-to-date test", forum + "@SPLITCFG = C:\\TMP\\\n",
-         {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"}, "TMP/FABC.CFG", "TMP/FABC.$CF", "can't write C:\\TMP\\FABC.CFG!!"},
+         {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"}, "TMP/FABC.CFG", "can't write C:\\TMP\\FABC.CFG!!"},
         {"global log menu", "@GLOGCFG1 = C:\\NAV\\GLOG1.CFG\n@GLOGDIR1 = C:\\LOG\n@GLOGPTN1 = *.*\n", {"/GLOG1"},
-         "NAV/GLOG1.CFG", "NAV/GLOG1.$CF", "can't write C:\\NAV\\GLOG1.CFG!!"},
+         "NAV/GLOG1.CFG", "can't write C:\\NAV\\GLOG1.CFG!!"},
     };
     for (const FullDiskCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,10 +83,10 @@ TEST(FullDisk, MenuFileThatCannotBeWrittenFailsTheRun) {
         chmod((d.root() + "/BIN/NAV").c_str(), 0755);
         d.write(c.menu_file, "the last good menu\r\n");
         fs::last_write_time(fs::path(d.root()) / c.menu_file, fs::file_time_type::clock::now() - std::chrono::hours(48));
-        link_to(d, c.new_file, "/dev/full");
         const std::string navlog = d.root() + "/nav.log";
         support::RunResult r = support::run(d.install_menugen(), c.args, d.root(),
-                                            env_with({{"PATH", d.root() + "/BIN:/usr/bin:/bin"}, {"NAVLOG", navlog}}));
+                                            env_with({{"PATH", d.root() + "/BIN:/usr/bin:/bin"}, {"NAVLOG", navlog}}),
+                                            "", -1, no_room_left);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err.find("End!!"), std::string::npos) << r.err;
         ASSERT_GE(r.err.size(), 2u);

@@ -211,6 +211,25 @@ TEST(ForumLogScanner, AnyBytesStayInsideTheScanText) {
     EXPECT_EQ(menu.find('\0'), std::string::npos);
 }
 
+// The forum name of a log path is the text after its last backslash, '/'
+// and ':' included: a forum without logs has that name in its stand-in
+// signboard line, its "@r" line and its pad base path, as in its labels.
+TEST(ForumLogScanner, ForumNameIsTheTextAfterTheLastBackslash) {
+    for (const char* name : {"AB/CD", "X:Y"}) {
+        SCOPED_TRACE(name);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@LOGDIR = C:\\LOG\n@FORUM = A," + name + "\n");
+        d.write("MENU/.keep", "");
+        auto r = menugen(d, {});
+        EXPECT_EQ(r.code, 0);
+        const std::string menu = d.read("MENU/MAIN.CFG");
+        EXPECT_TRUE(has_line(menu, ":" + std::string(name) + "_M"));
+        EXPECT_TRUE(has_line(menu, sjis("@h\t＜看板がありません＞ ") + name));
+        EXPECT_TRUE(has_line(menu, std::string("@r\t") + name));
+        EXPECT_TRUE(has_line(menu, std::string("@s\tC:\\LOG\\") + name + "\\" + name));
+    }
+}
+
 TEST(ForumSubMenus, ManyMatchingFilesLoseNoPadFile) {
     // 400 files match FABC??. in the forum's folder; the pad files that sort
     // last (the "~" endings of rooms 11 to 20) are still seen.

@@ -109,6 +109,35 @@ const Case cases[] = {
     {"create_name_cut", create, "C:\\OUT\\LONGNAME1.TXT", "x", "C:\\OUT\\LONGNAME.TXT", 0, "made, read x", nullptr,
      nullptr, none},
     {"create_no_drive", create, "Q:\\X.TXT", "x", nullptr, 0, "error 3", nullptr, nullptr, none},
+    // Characters a DOS kernel takes in a name it makes, among the 8.3 it
+    // keeps of it: a blank, but no control character and none of
+    // " + , ; < = > [ ] |; what lies past the cut is dropped unseen.
+    {"create_blank", create, "C:\\OUT\\A B.TXT", "x", "C:\\OUT\\A B.TXT", 0, "made, read x", nullptr, nullptr, none},
+    {"create_bar", create, "C:\\OUT\\A|B.TXT", "x", nullptr, 0, "error 2", "error 3", nullptr, Quirk::name_characters},
+    {"create_control", create, "C:\\OUT\\C\x01.TXT", "x", nullptr, 0, "error 2", "error 3", nullptr,
+     Quirk::name_characters},
+    {"create_control_cut", create, "C:\\OUT\\CUT.CFG\r", "x", "C:\\OUT\\CUT.CFG", 0, "made, read x", "error 3",
+     nullptr, Quirk::name_characters},
+    {"create_plus", create, "C:\\OUT\\A+B.TXT", "x", "C:\\OUT\\A+B.TXT", 0, "error 2", "made, read x", nullptr,
+     Quirk::lax_names},
+    {"create_wildcard_cut", create, "C:\\OUT\\WILD.TXT*", "x", "C:\\OUT\\WILD.TXT", 0, "error 3", "made, read x",
+     nullptr, Quirk::lax_names},
+
+    // 5Bh makes a new file or none: a name taken, in any case, is left as
+    // it is. A device's name opens the device, as with 3Ch.
+    {"create_new_name", create_new, "C:\\OUT\\FRESH.TXT", "fresh", "C:\\OUT\\FRESH.TXT", 0, "made, read fresh",
+     nullptr, nullptr, none},
+    {"create_new_taken", create_new, "C:\\OUT\\OLD.TXT", "x", nullptr, 0, "error 80", nullptr, nullptr, none},
+    {"create_new_lower_case", create_new, "c:\\out\\old.txt", "x", nullptr, 0, "error 80", nullptr, nullptr, none},
+    {"create_new_folder", create_new, "C:\\SUB", "x", nullptr, 0, "error 80", "error 2", nullptr,
+     Quirk::create_on_folder},
+    {"create_new_device", create_new, "C:\\OUT\\NUL", "x", nullptr, 0, "made, error 2", "error 80", nullptr,
+     Quirk::new_on_device},
+    {"create_new_missing_folder", create_new, "C:\\NOPE\\X.TXT", "x", nullptr, 0, "error 3", nullptr, nullptr, none},
+    {"create_new_wildcard", create_new, "C:\\OUT\\N?W.TXT", "x", "C:\\OUT\\N?W.TXT", 0, "error 3", "made, read x",
+     nullptr, Quirk::lax_names},
+    {"create_new_bar", create_new, "C:\\OUT\\N|W.TXT", "x", nullptr, 0, "error 2", "error 3", nullptr,
+     Quirk::name_characters},
 
     // Handles used the wrong way.
     {"read_write_only", read_write_only, "C:\\DATA.TXT", nullptr, nullptr, 0, "error 5", nullptr, nullptr, none},

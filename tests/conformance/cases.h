@@ -47,6 +47,7 @@ enum class Op : uint8_t {
     attributes,      // 4300h: "attr 20" (hex)
     read,            // open `path` for reading, read it whole, close: "read TEXT"
     create,          // create `path`, write `text`, close; then read `check`: "made, read TEXT"
+    create_new,      // the same with 5Bh, which makes a new file or none
     find,            // 4Eh/4Fh with mask `number`: "found NAME NAME\ ..." (a folder with '\')
     find_entry,      // the first entry's fields: "entry NAME attr size time date" (hex)
     stamp,           // 5700h of `path` opened for reading: "stamp TIME DATE" (hex)
@@ -83,9 +84,13 @@ enum class Quirk : uint8_t {
     // DOSBox collapses ".." at a drive's root, where a DOS kernel and the
     // host refuse it.
     root_parent,
-    // DOSBox creates names holding '?' or starting with a dot, where a DOS
-    // kernel and the host refuse them.
+    // DOSBox creates names holding '?', '*' or '+' or starting with a dot,
+    // where a DOS kernel and the host refuse them.
     lax_names,
+    // DOSBox answers 3 for a name holding a control character or one of
+    // , ; = [ ] < > | " where a DOS kernel answers 2, and looks for them past
+    // the 8.3 cut too, where a DOS kernel has dropped those bytes.
+    name_characters,
     // Neither DOSBox nor the FreeDOS kernel keeps Shift-JIS characters
     // whole: a trail byte 5Ch separates there, and DOSBox finds no host
     // name holding bytes 80h and up. The host reads paths as a Japanese DOS
@@ -98,8 +103,11 @@ enum class Quirk : uint8_t {
     // the host answers as the kernel.
     wildcard_open,
     // DOSBox answers 2 for a create on a folder's name, a DOS kernel 5 as
-    // for an open.
+    // for an open (and 50h for 5Bh, as for a file).
     create_on_folder,
+    // DOSBox refuses 5Bh on a device's name, as on a name that is taken; a
+    // DOS kernel opens the device, as it does for 3Ch.
+    new_on_device,
     // DOSBox answers 2 for every delete or rename that fails, but for a new
     // name that exists or lies on another drive; a DOS kernel answers 3 for
     // a missing folder or a wildcard and 5 for a folder, as its other

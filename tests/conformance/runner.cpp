@@ -68,7 +68,7 @@ struct Written {
 // Creates `c.path`, writes `c.text` and closes it; false, with the error
 // as the outcome, when the create failed.
 bool create_and_write(const Case& c, Outcome& out, Written& written) {
-    dos::Result<dos::Handle> made = dos::create_file(c.path);
+    dos::Result<dos::Handle> made = c.op == Op::create_new ? dos::create_new_file(c.path) : dos::create_file(c.path);
     if (!made.ok()) {
         add_error(out, made.error);
         return false;
@@ -265,7 +265,8 @@ void run_case(const Case& c, char* text) {
         }
         case Op::attributes: attributes_of(c.path, out); return;
         case Op::read: read_path(c.path, out); return;
-        case Op::create: create(c, out); return;
+        case Op::create:
+        case Op::create_new: create(c, out); return;
         case Op::find:
         case Op::find_entry: find(c, out); return;
         case Op::stamp: stamp(c.path, out); return;

@@ -1,6 +1,7 @@
 // Fault injection over whole MENUGEN runs: a full build of the example
 // drive, a single-forum rebuild after a stale up-to-date test, and a global
-// log menu of two pages, each replacing a menu file of an earlier run. For
+// log menu of two pages, each replacing a menu file of an earlier run, both
+// where the platform replaces a file in one step and where it does not. For
 // every kind of service and every N up to the number of such calls a clean
 // run makes, the Nth call fails (or, for reads and writes, moves half of
 // its bytes), and the run must end in one of the outcomes listed for that
@@ -9,101 +10,20 @@
 // menu file whole, and no run leaves its new file behind.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <iostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/inmemory/inmemory.h"
-#include "builder/core/driver.h"
-#include "builder/state/settings.h"
+#include "tests/faults/scenarios.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace w = dos::inmemory;
 using w::Fault;
 using w::Kind;
-
-constexpr dos::FileStamp log_stamp{0x6000, 0x1C65};
-constexpr dos::FileStamp old_stamp{0x5000, 0x1C64};
-
-void load_example_drive() {
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(EXAMPLE_DRIVE)) {
-        if (!e.is_regular_file()) continue;
-        std::string relative = fs::relative(e.path(), EXAMPLE_DRIVE).string();
-        for (char& c : relative)
-            if (c == '/') c = '\\';
-        std::ifstream in(e.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        w::add_file("C:\\" + relative, bytes.str(), log_stamp);
-    }
-    w::add_folder("C:\\NAV");
-    w::add_folder("C:\\TMP");
-    w::set_environment("TMP", "C:\\TMP\\");
-}
-
-// What each scenario's menu file holds before the run.
-const std::string old_menu = "old menu\r\n";
-
-// The new file beside a menu file, and the old one kept aside while the
-// new one takes its name: the menu file's name with "$" or "~" and the
-// first two characters of its extension.
-std::string beside(const std::string& path, char mark) {
-    const size_t dot = path.rfind('.');
-    return path.substr(0, dot + 1) + mark + path.substr(dot + 1, 2);
-}
-
-struct Scenario {
-    const char* name;
-    std::function<void()> lay_out;
-    std::vector<std::string> args;
-    const char* output;  // the menu file the run writes
-    bool full_build;     // prints the end message when it succeeds
-    bool global_log;     // writes a global log menu, which ends the run when
-                         // its file cannot be created
-};
-
-const Scenario scenarios[] = {
-    {"full build",
-     [] {
-         load_example_drive();
-         w::add_file("C:\\NAV\\MENU.CFG", old_menu, old_stamp);
-     },
-     {},
-     "C:\\NAV\\MENU.CFG",
-     true,
-     false},
-    {"rebuild",
-     [] {
-         load_example_drive();
-         w::add_file("C:\\TMP\\FABC.CFG", old_menu, old_stamp);
-     },
-     {"/FFABC", "/GC:\\TMP", "/LC:\\LOG"},
-     "C:\\TMP\\FABC.CFG",
-     false,
-     false},
-    {"global log",
-     [] {
-         load_example_drive();
-         std::string keywords = "@GLOGCFG0 = C:\\NAV\\GLOG0.CFG\n@GLOGDIR0 = C:\\GLOGS\n@GLOGPTN0 = *.LOG\n";
-         w::add_file("C:\\TOOLS\\MENUGEN.DAT", keywords);
-         w::add_file("C:\\NAV\\GLOG0.CFG", old_menu, old_stamp);
-         for (int i = 0; i < 25; ++i) {
-             dos::FileStamp stamp{static_cast<uint16_t>(0x6000 + i), 0x1C65};
-             w::add_file("C:\\GLOGS\\F" + std::to_string(i) + ".LOG", std::string(100u * static_cast<size_t>(i), 'x'),
-                         stamp);
-         }
-     },
-     {"/GLOG0"},
-     "C:\\NAV\\GLOG0.CFG",
-     false,
-     true},
-};
+using namespace faults;
 
 struct Outcome {
     int code;
@@ -116,23 +36,20 @@ struct Outcome {
     bool old_left;  // so is the old one, kept aside
 };
 
-Outcome run(const Scenario& s, Kind kind, Fault fault, unsigned nth) {
+Outcome run(const Scenario& s, Kind kind, Fault fault, unsigned nth, bool one_step) {
     w::reset();
+    w::set_one_step_replace(one_step);
     s.lay_out();
     w::inject(kind, fault, nth);
-    std::vector<std::string> argv{"C:\\TOOLS\\MENUGEN.EXE"};
-    argv.insert(argv.end(), s.args.begin(), s.args.end());
-    int code = w::run(run_menugen, argv);
-    Outcome r{code,
-              w::console_output(dos::stdout_handle),
-              w::console_output(dos::stderr_handle),
-              w::file(s.output),
-              w::write_lost(s.output),
-              w::stamp_of(s.output),
-              w::file(beside(s.output, '$')).has_value(),
-              w::file(beside(s.output, '~')).has_value()};
-    release_settings_records();
-    return r;
+    const int code = run_scenario(s);
+    return Outcome{code,
+                   w::console_output(dos::stdout_handle),
+                   w::console_output(dos::stderr_handle),
+                   w::file(s.output),
+                   w::write_lost(s.output),
+                   w::stamp_of(s.output),
+                   w::file(beside(s.output, '$')).has_value(),
+                   w::file(beside(s.output, '~')).has_value()};
 }
 
 bool ends_with_line(const std::string& text, const std::string& line) {
@@ -235,33 +152,36 @@ void check_outcome(const Scenario& s, const Outcome& clean, Kind kind, Fault fau
 
 TEST(FaultSweep, EveryCallOfEveryKindInEveryScenario) {
     unsigned points = 0;
-    for (const Scenario& s : scenarios) {
-        Outcome clean = run(s, Kind::open, Fault::fail, 0);
-        ASSERT_EQ(clean.code, 0) << s.name << "\n" << clean.err;
-        ASSERT_TRUE(clean.file) << s.name;
-        ASSERT_FALSE(clean.file->empty()) << s.name;
-        unsigned counts[w::kind_count];
-        std::cout << s.name << ":";
-        for (int k = 0; k < w::kind_count; ++k) {
-            counts[k] = w::calls(static_cast<Kind>(k));
-            std::cout << " " << w::kind_name(static_cast<Kind>(k)) << " " << counts[k];
-        }
-        std::cout << "\n";
-        if (std::string(s.name) == "rebuild") {
-            ASSERT_TRUE(clean.stamp);
-            EXPECT_EQ(clean.stamp->date, log_stamp.date);
-            EXPECT_EQ(clean.stamp->time, log_stamp.time);
-        }
-        for (int k = 0; k < w::kind_count; ++k) {
-            Kind kind = static_cast<Kind>(k);
-            bool has_short = kind == Kind::read || kind == Kind::write;
-            for (Fault fault : {Fault::fail, Fault::short_count}) {
-                if (fault == Fault::short_count && !has_short) continue;
-                for (unsigned nth = 1; nth <= counts[k]; ++nth) {
-                    Outcome r = run(s, kind, fault, nth);
-                    ASSERT_TRUE(w::fault_struck());
-                    check_outcome(s, clean, kind, fault, nth, r);
-                    ++points;
+    for (bool one_step : {false, true}) {
+        for (const Scenario& s : scenarios) {
+            SCOPED_TRACE(one_step ? "replaced in one step" : "replaced by renames");
+            Outcome clean = run(s, Kind::open, Fault::fail, 0, one_step);
+            ASSERT_EQ(clean.code, 0) << s.name << "\n" << clean.err;
+            ASSERT_TRUE(clean.file) << s.name;
+            ASSERT_FALSE(clean.file->empty()) << s.name;
+            unsigned counts[w::kind_count];
+            std::cout << s.name << (one_step ? ", replaced in one step:" : ":");
+            for (int k = 0; k < w::kind_count; ++k) {
+                counts[k] = w::calls(static_cast<Kind>(k));
+                std::cout << " " << w::kind_name(static_cast<Kind>(k)) << " " << counts[k];
+            }
+            std::cout << "\n";
+            if (std::string(s.name) == "rebuild") {
+                ASSERT_TRUE(clean.stamp);
+                EXPECT_EQ(clean.stamp->date, log_stamp.date);
+                EXPECT_EQ(clean.stamp->time, log_stamp.time);
+            }
+            for (int k = 0; k < w::kind_count; ++k) {
+                Kind kind = static_cast<Kind>(k);
+                bool has_short = kind == Kind::read || kind == Kind::write;
+                for (Fault fault : {Fault::fail, Fault::short_count}) {
+                    if (fault == Fault::short_count && !has_short) continue;
+                    for (unsigned nth = 1; nth <= counts[k]; ++nth) {
+                        Outcome r = run(s, kind, fault, nth, one_step);
+                        ASSERT_TRUE(w::fault_struck());
+                        check_outcome(s, clean, kind, fault, nth, r);
+                        ++points;
+                    }
                 }
             }
         }

@@ -150,6 +150,43 @@ status=$?
 grep -qF "cannot read $work/box: Is a directory" "$work/exe.err" || fail "--exe FOLDER: $(cat "$work/exe.err")"
 [ -e "$work/box2/MENUGEN.DAT" ] && fail "--exe FOLDER: a keyword file was written"
 
+# DOSBox runs the autoexec as a batch file, and names the folder to mount
+# in quotes on a line of its own: a '%' is doubled, and a folder holding a
+# quote or a line break is refused before anything is written.
+mkdir -p "$work/100%"
+cp -r "$root/examples/drive/LOG" "$work/100%/"
+"$init" --dosbox "$work/pct.conf" "$work/100%/LOG" >/dev/null 2>&1 || fail "--dosbox, a '%' in the folder: exit status $?"
+grep -qxF -- "mount c \"$work/100%%\"" "$work/pct.conf" || fail "--dosbox, a '%' in the folder: $(cat "$work/pct.conf")"
+for bad in 'a"quote' $'line\nbreak'; do
+  mkdir -p "$work/$bad"
+  cp -r "$root/examples/drive/LOG" "$work/$bad/"
+  "$init" --dosbox "$work/bad.conf" "$work/$bad/LOG" >/dev/null 2>"$work/bad.err"
+  status=$?
+  [ $status = 1 ] || fail "--dosbox, the folder $(printf %q "$bad"): exit status $status, not 1"
+  grep -qF "which a DOSBox configuration cannot name" "$work/bad.err" || fail "--dosbox, $(printf %q "$bad"): $(cat "$work/bad.err")"
+  [ -e "$work/$bad/MENUGEN.DAT" ] || [ -e "$work/bad.conf" ] && fail "--dosbox, $(printf %q "$bad"): a file was written"
+done
+
+# A folder whose path is longer than Linux opens a file by, or so long
+# that the files below it would be, is named as such, and nothing is
+# written. Such paths are reached one folder at a time from the current
+# folder.
+for depth in 40 42; do
+  (
+    cd "$work" && mkdir "deep$depth" && cd "deep$depth" || exit 1
+    for i in $(seq "$depth"); do d=$(printf 'D%099d' "$i"); mkdir "$d" && cd "$d" || exit 1; done
+    mkdir LOG && cp "$root/examples/drive/LOG/FABC_" LOG/ || exit 1
+    "$init" LOG >/dev/null 2>"$work/deep.err"
+    echo $? >"$work/deep.rc"
+    [ -e MENUGEN.DAT ] && echo written >"$work/deep.written"
+  )
+  [ "$(cat "$work/deep.rc" 2>/dev/null)" = 1 ] || fail "a folder $depth deep: exit status $(cat "$work/deep.rc" 2>/dev/null), not 1"
+  grep -qF "too long a path; Linux opens no file by a path of 4096 bytes or more" "$work/deep.err" ||
+    fail "a folder $depth deep: $(cat "$work/deep.err")"
+  [ -e "$work/deep.written" ] && fail "a folder $depth deep got a keyword file"
+  rm -rf "$work/deep$depth" "$work/deep.rc" "$work/deep.written"
+done
+
 # Nothing to find, nothing written; wrong command lines.
 mkdir -p "$work/empty/LOG"
 "$init" "$work/empty/LOG" >/dev/null 2>&1; [ $? = 1 ] || fail "a folder without logs: exit status not 1"

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 mode=$1 view=$(realpath "$2") menugen=$(realpath "$3")
 work=$(mktemp -d)
-trap 'for s in example split; do tmux -L "menugen-view-$$-$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for s in example split foreign; do tmux -L "menugen-view-$$-$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -57,6 +57,24 @@ case "$mode" in
       [ $status = 2 ] || fail "$option to a full disk: exit status $status, not 2"
       grep -qF 'cannot write the output' "$work/err" || fail "$option to a full disk: $(cat "$work/err")"
     done
+    # Control characters of the file reach the terminal as '?', as on the
+    # screen: no escape sequence of a file's own moves, colours or retitles.
+    printf ':main\r\n#h\t\033]0;owned\007title\r\nA| a\033[2Jb\t-\r\n' >"$work/escape.CFG"
+    printf '[main]\n?]0;owned?title\n--\nA| a?[2Jb\n--\n\n' >"$work/want"
+    "$view" --dump "$work/escape.CFG" >"$work/out" 2>&1 || fail "escape: exit status $?"
+    cmp -s "$work/want" "$work/out" || fail "escape: control characters reached the terminal: $(od -c "$work/out" | head -3)"
+    # A file larger than a menu program could load is refused unread; one
+    # of just that size is read.
+    { printf ':main\r\n'; yes $'A| x\t-\r'; } | head -c 655360 >"$work/largest.CFG"
+    "$view" --check "$work/largest.CFG" >/dev/null 2>"$work/err" || fail "a file of 640 KB: $(cat "$work/err")"
+    { cat "$work/largest.CFG"; printf 'x'; } >"$work/larger.CFG"
+    for option in --dump --check; do
+      "$view" $option "$work/larger.CFG" >/dev/null 2>"$work/err"
+      status=$?
+      [ $status = 2 ] || fail "a file over 640 KB, $option: exit status $status, not 2"
+      grep -qF "larger.CFG is larger than the 655360 bytes a menu program could load" "$work/err" ||
+        fail "a file over 640 KB, $option: $(cat "$work/err")"
+    done
     # A folder or a FIFO in the menu file's place is refused, never read.
     mkdir "$work/folder.CFG"
     mkfifo "$work/fifo.CFG"
@@ -82,8 +100,10 @@ case "$mode" in
     done
     # The file that jump_in_loaded loads exists and has no block "away".
     printf ':main\r\n' >"$work/OTHER.CFG"
-    # The file that load_folder loads is a folder.
+    # The file that load_folder loads is a folder; the one too_large loads,
+    # larger than a menu program could load.
     mkdir "$work/FOLDER.CFG"
+    { printf ':main\r\n'; yes $'A| x\t-\r'; } | head -c 655361 >"$work/LARGER.CFG"
     # Broken files: name, file text (UTF-8; {FF} and a closing {81} are those
     # bytes), a finding, separated by '^'.
     while IFS='^' read -r name text finding; do
@@ -92,6 +112,7 @@ case "$mode" in
       status=$?
       [ $status = 1 ] || fail "$name: exit status $status, not 1: $out"
       grep -qF -- "$finding" <<<"$out" || fail "$name: no '$finding' in: $out"
+      grep -q $'[\001-\010\013-\037\177]' <<<"$out" && fail "$name: a control character reached the terminal: $out"
     done <<'CASES'
 jump^:main\nA| a\t:nowhere\n^:2: jump to nowhere: no block has that label
 next_page^:main\n#n\t:file2\nA| a\t-\n^:2: jump to file2: no block has that label
@@ -104,6 +125,9 @@ variable_in_command^:main\nA| a\tPEEK @s_1\n^:2: @s is used, but block main defi
 lead_lines^A| @v\t-\n:main\n^:1: @v is used, but the lines before the first label defines no @v
 bad_byte^:main\nA| a{FF}\t-\n^:2: no valid Shift-JIS from byte 5 of the line
 cut_character^:main\nA| a\t-{81}\n^:2: no valid Shift-JIS from byte 7 of the line
+escape^:main\nA| a\t:\033[31mred\n^:2: jump to ?[31mred: no block has that label
+foreign^:main\n@z\tsh\nA| a\t&m;@z -c date;:main\n^:3: @z runs sh, which is not MENUGEN: sh -c date
+too_large^:main\nA| a\t&sC:\\LARGER.CFG\n^:2: &s C:\LARGER.CFG: larger than the 655360 bytes a menu program could load
 CASES
     # A menu program knows only exact labels for sure: a jump that only a
     # label's beginning matches is a note, not a failure.
@@ -128,11 +152,11 @@ CASES
     # Each viewer gets a tmux server of its own: a server being killed
     # cannot take a new session.
     sock=
-    start() {  # start DRIVE: the viewer on that drive's menu file
+    start() {  # start DRIVE [FILE]: the viewer on that drive's menu file (NAV/MENU.CFG)
       [ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null
       sock=menugen-view-$$-$1
       tmux -L "$sock" new-session -d -x 110 -y 40 \
-        "cd '$work/$1' && env DOSDRIVE_C='$work/$1' PAGER='$work/pager' '$view' NAV/MENU.CFG; sleep 30"
+        "cd '$work/$1' && env DOSDRIVE_C='$work/$1' PAGER='$work/pager' '$view' ${2:-NAV/MENU.CFG}; sleep 30"
     }
     screen() { tmux -L "$sock" capture-pane -p 2>/dev/null; }
     # expect WHAT TEXT: waits (at most 15 s) until the screen shows TEXT.
@@ -199,6 +223,30 @@ CASES
       fail "the pick's C:\\TMP\\FABC.CFG differs from MENUGEN /FFABC's"
     keys Escape
     expect 'back from the per-forum file' '[main]  NAV/MENU.CFG'
+    keys C-x
+
+    # Only the menugen the user has runs (here the one beside the viewer):
+    # a MENUGEN.EXE the drive holds is not started, though the run takes
+    # the keyword file beside it; an "@z" naming another program is shown
+    # and not run.
+    drive foreign '@CFGSTYL = SPLIT
+@SPLITCFG = C:\TMP'
+    rm "$work/foreign/TOOLS/MENUGEN.EXE"
+    printf '#!/bin/sh\ntouch "%s/ran-the-drive-s"\n' "$work" >"$work/foreign/TOOLS/MENUGEN.EXE"
+    chmod +x "$work/foreign/TOOLS/MENUGEN.EXE"
+    start foreign
+    expect 'foreign main' '[main]  NAV/MENU.CFG'
+    keys A
+    expect 'the chain ran the own menugen' '[FABC_M]  C:\TMP\FABC.CFG'
+    [ -e "$work/ran-the-drive-s" ] && fail "the viewer ran the MENUGEN.EXE of the drive"
+    keys C-x
+    printf ':main\r\n@z\tsh\r\nA| sh\t&m;@z -c :>ran-sh;:main\r\n' >"$work/foreign/NAV/SH.CFG"
+    start foreign NAV/SH.CFG
+    expect 'a file whose @z is sh' '[main]  NAV/SH.CFG'
+    keys A
+    expect 'sh is shown' 'NAV would run sh, which is not MENUGEN; not run here'
+    sleep 0.5
+    [ -e "$work/foreign/ran-sh" ] && fail "the viewer ran the sh that a menu file names"
     keys C-x
     ;;
   *)

@@ -7,6 +7,7 @@
 // DOSBox configuration that mounts the drive and runs MENUGEN /X.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,6 +291,36 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
+// A drive's folder whose host path leaves no room for the longest DOS path
+// a keyword file names below it (@OUTFILE's 99 bytes) is one MENUGEN could
+// open nothing in: Linux opens no file by a path of PATH_MAX bytes or more.
+constexpr size_t longest_dos_path = 99;
+
+std::string too_long(const std::string& what) {
+    return what + ": too long a path; Linux opens no file by a path of " + std::to_string(PATH_MAX) +
+           " bytes or more, so MENUGEN could not open its files there. Make a shorter path lead to the "
+           "folder (ln -s FOLDER ~/kite) and give that";
+}
+
+// A line of a DOSBox configuration's autoexec, which DOSBox runs as a
+// batch file: a '%' is doubled, so that none begins a variable.
+std::string batch_line(const std::string& line) {
+    std::string out;
+    for (char c : line) {
+        out += c;
+        if (c == '%') out += '%';
+    }
+    return out + "\n";
+}
+
+// Whether DOSBox's mount command can name a host folder: in quotes, among
+// which it has no way to write a quote, on one line of its own.
+bool mountable(const std::string& folder) {
+    for (unsigned char c : folder)
+        if (c == '"' || c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,6 +372,7 @@ int main(int argc, char** argv) {
 
     char* real = realpath(folder_arg.c_str(), nullptr);
     struct stat st;
+    if (!real && errno == ENAMETOOLONG) die(1, too_long(folder_arg));
     if (!real || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
         die(1, folder_arg + ": no such folder");
     std::string folder = real;
@@ -362,6 +394,7 @@ int main(int argc, char** argv) {
         setenv((std::string("DOSDRIVE_") + drive).c_str(), root.c_str(), 1);
         new_drive = true;
     }
+    if (root.size() + 1 + longest_dos_path >= PATH_MAX) die(1, too_long("the drive's folder " + root));
     std::string logdir = dos::host::host_to_dos_path(folder);
     if (logdir.size() < 2 || logdir[1] != ':') die(1, folder + " is no DOS path on drive " + drive + ":");
     // "C:\" would give log paths with two backslashes; "C:" gives C:\FABC_.
@@ -422,6 +455,7 @@ int main(int argc, char** argv) {
     std::string dat = output.empty() ? root + "/MENUGEN.DAT" : output;
     std::string dat_dir = dirname_of(dat);
     char* real_dir = realpath(dat_dir.c_str(), nullptr);
+    if (!real_dir && errno == ENAMETOOLONG) die(1, too_long(dat_dir));
     if (!real_dir) die(1, dat_dir + ": no such folder");
     std::string dat_folder = real_dir;
     free(real_dir);
@@ -509,6 +543,9 @@ int main(int argc, char** argv) {
     std::string conf;
     if (!dosbox.empty()) {
         if (!dat_in_drive) die(1, "the DOSBox configuration needs the keyword file on drive " + std::string(1, drive) + ":");
+        if (!mountable(root))
+            die(1, "the drive's folder holds a '\"' or a control character, which a DOSBox configuration cannot "
+                   "name; make a plain path lead to it (ln -s) and give that: " + tools::printable(root));
         struct stat there;
         if (!force && lstat(dosbox.c_str(), &there) == 0) die(1, dosbox + " exists; --force replaces it");
         if (!exe.empty()) {
@@ -523,10 +560,10 @@ int main(int argc, char** argv) {
         conf += "# and " + dat_dos + base + ".EXE /X builds the menus and starts NAV on them\n";
         conf += "# (NAV along PATH, or in the current folder).\n";
         conf += "[autoexec]\n";
-        conf += "mount " + std::string(1, static_cast<char>(tolower(drive))) + " \"" + root + "\"\n";
-        conf += std::string(1, drive) + ":\n";
-        conf += "cd " + dat_dos.substr(2) + "\n";
-        conf += dat_dos + base + ".EXE /X\n";
+        conf += batch_line("mount " + std::string(1, static_cast<char>(tolower(drive))) + " \"" + root + "\"");
+        conf += batch_line(std::string(1, drive) + ":");
+        conf += batch_line("cd " + dat_dos.substr(2));
+        conf += batch_line(dat_dos + base + ".EXE /X");
     }
 
     if (!write_new(dat, bytes, force)) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 
 namespace tools {
 
@@ -78,5 +79,30 @@ std::string to_terminal(std::string_view sjis) {
     out.append(buffer, static_cast<size_t>(to - buffer));
     return out;
 }
+
+std::string printable(std::string_view terminal_text) {
+    std::string out;
+    std::mbstate_t state{};
+    const char* p = terminal_text.data();
+    const char* const end = p + terminal_text.size();
+    while (p < end) {
+        wchar_t c;
+        size_t n = std::mbrtowc(&c, p, static_cast<size_t>(end - p), &state);
+        if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
+            out += '?';
+            ++p;
+            state = std::mbstate_t{};
+            continue;
+        }
+        if (n == 0) n = 1;  // a NUL, a control character as well
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (control) out += '?';
+        else out.append(p, n);
+        p += n;
+    }
+    return out;
+}
+
+std::string shown(std::string_view sjis) { return printable(to_terminal(sjis)); }
 
 }  // namespace tools

@@ -24,4 +24,13 @@ std::string terminal_codeset();
 // or a character the terminal's encoding has no room for, is shown as '?'.
 std::string to_terminal(std::string_view sjis);
 
+// Text in the terminal's encoding with every control character (C0, DEL
+// and C1, a tab and an escape among them) and every byte that is no
+// character shown as '?', so that nothing a file holds moves the cursor,
+// changes colours or titles, or makes the terminal answer.
+std::string printable(std::string_view terminal_text);
+
+// `sjis` as a terminal shows it: to_terminal, then printable.
+std::string shown(std::string_view sjis);
+
 }  // namespace tools

@@ -8,7 +8,7 @@
 
 namespace tools {
 
-std::optional<std::string> read_whole_file(const std::string& host_path) {
+std::optional<std::string> read_whole_file(const std::string& host_path, size_t most) {
     // O_NONBLOCK: opening a FIFO would wait for a writer. A regular file's
     // reads do not heed it.
     int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -22,6 +22,8 @@ std::optional<std::string> read_whole_file(const std::string& host_path) {
         // A folder opens for reading but gives no bytes; a FIFO or a device
         // could keep the reads waiting for ever.
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else if (static_cast<uintmax_t>(st.st_size) > most) {
+        error = EFBIG;
     } else {
         std::string read_so_far;
         char buffer[65536];
@@ -37,6 +39,11 @@ std::optional<std::string> read_whole_file(const std::string& host_path) {
                 break;
             }
             read_so_far.append(buffer, static_cast<size_t>(n));
+            // A file that grows while it is read is held to the same room.
+            if (read_so_far.size() > most) {
+                error = EFBIG;
+                break;
+            }
         }
     }
     close(fd);

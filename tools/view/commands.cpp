@@ -1,9 +1,11 @@
 #include "tools/view/commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "platform/host/host_paths.h"
+#include "platform/names/dos_names.h"
 #include "tools/shared/terminal_text.h"
 
 namespace view {
@@ -54,7 +56,29 @@ bool is_reference(std::string_view word, std::string_view letters) {
     return word.size() == 2 && word[0] == '@' && letters.find(word[1]) != std::string_view::npos;
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool names_menugen(std::string_view dos_path) {
+    // After the last separator or the drive, double-byte characters kept
+    // whole.
+    std::string_view name = dos_path.substr(dos::names::name_start(dos_path));
+    const size_t dot = name.find('.');
+    if (dot != std::string_view::npos) {
+        const std::string_view extension = name.substr(dot + 1);
+        if (!equal_ignoring_case(extension, "EXE") && !equal_ignoring_case(extension, "COM")) return false;
+        name = name.substr(0, dot);
+    }
+    return equal_ignoring_case(name, "MENUGEN");
+}
 
 std::vector<Step> parse_command(const Block& block, std::string_view command) {
     std::vector<Step> steps;
@@ -73,8 +97,8 @@ std::vector<Step> parse_command(const Block& block, std::string_view command) {
             step.kind = StepKind::jump;
             step.target = std::string(s.substr(1));
         } else if (!w.empty() && is_reference(w[0], "z")) {
-            step.kind = StepKind::program;
             step.target = fill(block, w[0]);
+            step.kind = names_menugen(step.target) ? StepKind::program : StepKind::foreign;
             for (size_t i = 1; i < w.size(); ++i) step.arguments.push_back(fill(block, w[i]));
         } else if (w.size() > 1 && is_reference(w[0], "mnovq")) {
             step.kind = StepKind::viewer;
@@ -130,6 +154,9 @@ void check_steps(const MenuFile& file, const Block& block, std::string_view comm
             case StepKind::program:
                 program_ran = true;
                 break;
+            case StepKind::foreign:
+                out.push_back({line, true, "@z runs " + step.target + ", which is not MENUGEN: " + step.text});
+                break;
             case StepKind::load: {
                 HostFile f = locate(step.target);
                 std::optional<MenuFile> menu;
@@ -141,11 +168,15 @@ void check_steps(const MenuFile& file, const Block& block, std::string_view comm
                     break;
                 }
                 unknown_file = true;
-                if (program_ran) break;  // the run before it makes the file
-                if (f.unmapped)
-                    out.push_back({line, false, "&s " + step.target + ": not checked, its drive is not mapped"});
-                else
-                    out.push_back({line, true, "&s " + step.target + ": no such menu file"});
+                if (f.exists && errno == EFBIG) {
+                    out.push_back({line, true, "&s " + step.target + ": larger than the " +
+                                                   std::to_string(largest_menu_file) + " bytes a menu program could load"});
+                } else if (!program_ran) {  // else the run before it makes the file
+                    if (f.unmapped)
+                        out.push_back({line, false, "&s " + step.target + ": not checked, its drive is not mapped"});
+                    else
+                        out.push_back({line, true, "&s " + step.target + ": no such menu file"});
+                }
                 break;
             }
             default:

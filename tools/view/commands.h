@@ -17,15 +17,22 @@ enum class StepKind {
     load,     // "&s" and a menu file
     program,  // "@z" and its arguments: MENUGEN run on one forum
     viewer,   // "@m", "@n", "@o", "@v" or "@q" and the files it is given
+    foreign,  // "@z" naming a program that is not MENUGEN: shown, never run
     other,    // any other command line: shown, never run
 };
 
 struct Step {
     StepKind kind = StepKind::nothing;
     std::string text;                    // the step with its references filled
-    std::string target;                  // jump: the label; load: the DOS path; program: its DOS path
+    std::string target;                  // jump: the label; load: the DOS path; program, foreign: its DOS path
     std::vector<std::string> arguments;  // program: its arguments; viewer: the DOS paths of its files
 };
+
+// Whether a program's DOS path (or bare name) names MENUGEN: its file name
+// is MENUGEN, in any case, with no extension, .EXE or .COM. The split-mode
+// chain's "@z" is MENUGEN's own path without its extension; a menu file
+// from someone else may put anything there.
+bool names_menugen(std::string_view dos_path);
 
 // The steps of `command`, which is split at ';'; references are filled from
 // `block`.
@@ -48,7 +55,8 @@ struct Finding {
 
 // What the menu program would stumble on in `file`: jumps to no block,
 // "&s" files that are missing, variables a block uses without defining
-// them, lines that are no valid Shift-JIS.
+// them, lines that are no valid Shift-JIS, and an "@z" that runs another
+// program than MENUGEN.
 std::vector<Finding> check_menu(const MenuFile& file);
 
 }  // namespace view

@@ -4,6 +4,7 @@
 // colours and window positions are the menu program's own.
 #include <curses.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +40,8 @@ const char usage[] =
     "                 text and exit\n"
     "  --check        list what NAV would stumble on: jumps to no block, &s\n"
     "                 files that are missing, variables a block uses without\n"
-    "                 defining them, lines that are no valid Shift-JIS; exit\n"
-    "                 status 1 when there is one\n"
+    "                 defining them, lines that are no valid Shift-JIS, an @z\n"
+    "                 that is not MENUGEN; exit status 1 when there is one\n"
     "  --block LABEL  start at (or dump) block LABEL instead of main\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n"
@@ -48,6 +49,8 @@ const char usage[] =
     "Keys: an entry's key picks it, as do the arrows and Enter; PageDown goes\n"
     "to the next page (#n); F1-F10 and Shift-F1-F10 run the key bars'\n"
     "commands; Esc goes back and quits from the first screen; Ctrl-X quits.\n"
+    "The split-mode chain runs your own menugen (beside menugen-view, else\n"
+    "along PATH), never a program the file names; other commands are shown.\n"
     "DOS paths in the file are found through DOSDRIVE_C, DOSDRIVE_D, ...\n";
 
 // The file named on the command line: a host path, or a DOS path on a
@@ -59,8 +62,10 @@ std::string host_path_of(const std::string& name) {
     return f.exists ? f.host : name;
 }
 
+// A line of Shift-JIS as the screen shows it: control characters of the
+// file (an escape sequence among them) reach the terminal as '?'.
 void write_terminal(FILE* out, const std::string& sjis) {
-    std::string t = tools::to_terminal(sjis);
+    std::string t = tools::shown(sjis);
     fwrite(t.data(), 1, t.size(), out);
     fputc('\n', out);
 }
@@ -95,7 +100,7 @@ int check(const view::MenuFile& file) {
         write_terminal(stdout, line);
         if (f.error) ++errors;
     }
-    printf("%s: %d problem%s\n", file.name.c_str(), errors, errors == 1 ? "" : "s");
+    printf("%s: %d problem%s\n", tools::printable(file.name).c_str(), errors, errors == 1 ? "" : "s");
     return flushed(errors ? 1 : 0);
 }
 
@@ -153,9 +158,7 @@ std::wstring widen(const std::string& s) {
 // Writes a Shift-JIS text on row `row` from column `col`, cut at the
 // screen's edge.
 void put(int row, int col, const std::string& sjis, bool centre = false) {
-    std::wstring w = widen(tools::to_terminal(sjis));
-    for (wchar_t& c : w)
-        if (c < 32 || c == 127) c = L'?';
+    std::wstring w = widen(tools::shown(sjis));
     int room = COLS - col;
     if (room <= 0) return;
     if (centre) {
@@ -229,6 +232,35 @@ int run_outside(const std::string& path, const std::vector<std::string>& args) {
     refresh();
     if (pid < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool runnable(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The menugen program the user has: the one beside this viewer, else the
+// first along PATH (of its folders named from the root). Never a program
+// that a menu file names: menu files come from other people.
+std::optional<std::string> own_menugen() {
+    std::vector<char> self(PATH_MAX + 1);
+    const ssize_t n = readlink("/proc/self/exe", self.data(), PATH_MAX);
+    if (n > 0) {
+        std::string beside(self.data(), static_cast<size_t>(n));
+        beside.resize(beside.rfind('/') + 1);
+        beside += "menugen";
+        if (runnable(beside)) return beside;
+    }
+    const char* path = getenv("PATH");
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        const size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (folder.empty() || folder[0] != '/') continue;
+        const std::string candidate = std::string(folder) + "/menugen";
+        if (runnable(candidate)) return candidate;
+    }
+    return std::nullopt;
 }
 
 std::string pager_command() {
@@ -307,7 +339,10 @@ void run_command(Viewer& v, const std::string& command) {
                 std::optional<view::MenuFile> menu;
                 if (f.exists) menu = view::load_menu(f.host, step.target);
                 if (!menu) {
-                    v.message = "cannot load " + step.target + (f.unmapped ? ": its drive is not mapped" : "");
+                    v.message = "cannot load " + step.target +
+                                (f.unmapped       ? ": its drive is not mapped"
+                                 : errno == EFBIG ? ": larger than a menu program could load"
+                                                  : "");
                     return;
                 }
                 file = std::make_shared<view::MenuFile>(std::move(*menu));
@@ -315,19 +350,25 @@ void run_command(Viewer& v, const std::string& command) {
                 break;
             }
             case view::StepKind::program: {
+                // The user's own menugen runs, whatever file "@z" names.
+                // Argument 0 is where "@z" leads, so that the run takes the
+                // keyword file beside it, as MENUGEN started there would.
+                const std::optional<std::string> menugen = own_menugen();
                 std::optional<dos::host::FoundProgram> found = dos::host::find_program(step.target);
-                if (!found || found->batch) {
-                    v.message = "cannot run " + step.target + (found ? ": a batch file" : ": not found");
+                if (!menugen || !found) {
+                    v.message = "cannot run " + step.target +
+                                (menugen ? ": not found" : ": no menugen beside menugen-view or along PATH");
                     return;
                 }
-                // Argument 0 is the program's file, so that it takes the
-                // keyword file beside it as it would on DOS.
                 std::vector<std::string> args{found->host};
                 args.insert(args.end(), step.arguments.begin(), step.arguments.end());
-                int code = run_outside(found->host, args);
+                int code = run_outside(*menugen, args);
                 if (code != 0) v.message = step.text + ": exit status " + std::to_string(code);
                 break;
             }
+            case view::StepKind::foreign:
+                v.message = "NAV would run " + step.target + ", which is not MENUGEN; not run here: " + step.text;
+                return;
             case view::StepKind::viewer:
                 page_files(v, step.arguments);
                 return;
@@ -453,6 +494,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::optional<view::MenuFile> menu = view::load_menu(host_path_of(name), name);
+    if (!menu && errno == EFBIG) {
+        fprintf(stderr, "menugen-view: %s is larger than the %zu bytes a menu program could load\n", name,
+                view::largest_menu_file);
+        return 2;
+    }
     if (!menu) {
         fprintf(stderr, "menugen-view: cannot read %s: %s\n", name, strerror(errno));
         return 2;

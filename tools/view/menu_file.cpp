@@ -77,7 +77,7 @@ MenuFile parse_menu(std::string name, std::string_view bytes) {
 }
 
 std::optional<MenuFile> load_menu(const std::string& host_path, std::string name) {
-    std::optional<std::string> bytes = tools::read_whole_file(host_path);
+    std::optional<std::string> bytes = tools::read_whole_file(host_path, largest_menu_file);
     if (!bytes) return std::nullopt;
     return parse_menu(std::move(name), *bytes);
 }

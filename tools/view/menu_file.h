@@ -54,8 +54,13 @@ struct MenuFile {
 // dropped.
 MenuFile parse_menu(std::string name, std::string_view bytes);
 
-// Reads a menu file from a host path; nothing when it cannot be read or is
-// no regular file (errno says why).
+// The largest menu file a menu program could load: a DOS program has the
+// 640 KB of conventional memory at most, its own code and data among them.
+inline constexpr size_t largest_menu_file = 640 * 1024;
+
+// Reads a menu file from a host path; nothing when it cannot be read, is
+// no regular file, or is larger than largest_menu_file (errno says why:
+// EFBIG for the last).
 std::optional<MenuFile> load_menu(const std::string& host_path, std::string name);
 
 // `text` with each variable reference ('@' and a lower-case letter) that

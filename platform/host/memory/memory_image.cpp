@@ -34,7 +34,7 @@ std::string hex4(uint32_t v) {
 uint32_t linear(uint16_t segment, uint16_t offset) { return uint32_t{segment} * 16 + offset; }
 
 void tell(const std::string& message) {
-    std::string line = "TSRGATE: " + message + "\r\n";
+    std::string line = std::string(memory_image_source.speaker) + ": " + message + "\r\n";
     ssize_t ignored = ::write(2, line.data(), line.size());
     static_cast<void>(ignored);
 }
@@ -43,9 +43,10 @@ void tell(const std::string& message) {
 Error settle() {
     State& s = state();
     if (s.image) return Error::none;
-    const char* path = std::getenv("TSRGATE_MEMORY");
+    const MemoryImageSource& source = memory_image_source;
+    const char* path = std::getenv(source.image_variable);
     if (path && *path) {
-        LoadedImage loaded = load_memory_image(path, std::getenv("TSRGATE_LOL"));
+        LoadedImage loaded = load_memory_image(source, path, std::getenv(source.address_variable));
         if (loaded.error != Error::none) {
             tell(loaded.message);
             return loaded.error;
@@ -96,15 +97,15 @@ std::optional<FarPointer> parse_far_pointer(const char* text) {
     return FarPointer{parts[1], parts[0]};
 }
 
-LoadedImage load_memory_image(const char* path, const char* address) {
+LoadedImage load_memory_image(const MemoryImageSource& source, const char* path, const char* address) {
     LoadedImage out{{}, Error::none, {}};
     std::optional<FarPointer> lol = parse_far_pointer(address);
     if (!lol) {
         out.error = Error::bad_environment;
-        out.message = address ? "TSRGATE_LOL is \"" + std::string(address) +
+        out.message = address ? std::string(source.address_variable) + " is \"" + address +
                                     "\", not the list of lists' address as SSSS:OOOO in hexadecimal"
-                              : "TSRGATE_MEMORY is set but TSRGATE_LOL, the list of lists' address "
-                                "as SSSS:OOOO in hexadecimal, is not";
+                              : std::string(source.image_variable) + " is set but " + source.address_variable +
+                                    ", the list of lists' address as SSSS:OOOO in hexadecimal, is not";
         return out;
     }
     // Opened without blocking, so that a FIFO cannot hold the open up

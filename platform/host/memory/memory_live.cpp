@@ -7,14 +7,14 @@
 // environment. The environment holds one string, PID=<number>, then the
 // count word 1 and the path, so it reads as an environment to anyone who
 // walks it. The chain runs in process-number order with the given process
-// (TSRGATE itself) last, and ends with a free 'Z' block up to the top of
-// conventional memory, as it does under DOS when TSRGATE has given back
-// the memory it does not need.
+// (the reading program itself) last, and ends with a free 'Z' block up to
+// the top of conventional memory, as it does under DOS when a program has
+// given back the memory it does not need.
 //
 // Conventional memory is 640 KB and a real-mode segment cannot reach much
 // past 1 MB, so the image cannot grow with the process table: a process
-// that does not fit is left out, and room for TSRGATE's own process is
-// kept first so it is always there.
+// that does not fit is left out, and room for the reading program's own
+// process is kept first so it is always there.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -161,7 +161,7 @@ MemoryImage build_live_memory_image(int self) {
     layout.put_mcb(segment, 'M', dos_owner, 1, "SD");
     segment += 2;
 
-    // Room that must stay free: TSRGATE's own process and the last block's
+    // Room that must stay free: the reading program's own process and the last block's
     // control block.
     uint32_t reserved = 1 + (self_process ? paragraphs_of(*self_process) : 0);
     for (const Process& p : all) {

@@ -98,6 +98,54 @@ TEST(ReadComponent, DropsOneTrailingDotCutsToEightThreeAndRefusesTheRest) {
     }
 }
 
+TEST(CheckNewName, TakesWhatADosKernelCreates) {
+    using dos::names::NewName;
+    struct Case {
+        const char* part;
+        NewName answer;
+    };
+    const Case cases[] = {
+        {"MENU.CFG", NewName::accepted},
+        {"MENU", NewName::accepted},
+        {"MENU.", NewName::accepted},
+        {"A B.TXT", NewName::accepted},
+        {"MENU.TXT ", NewName::accepted},
+        {"LONGNAME1.TXT", NewName::accepted},  // cut to LONGNAME.TXT
+        {"\x95\x5C.TXT", NewName::accepted},    // a trail byte 5Ch
+        {"A\x81\x7C.TXT", NewName::accepted},   // a trail byte '|'
+        {"\x7F.TXT", NewName::accepted},
+        // Past the cut, nothing but a wildcard counts.
+        {"MENU.CFG\r", NewName::accepted},
+        {"MENU.CFG\v", NewName::accepted},
+        {"LONGNAME+.TXT", NewName::accepted},
+        {"MENU.CF?", NewName::wildcard},
+        {"MENU.CFG*", NewName::wildcard},
+        {"*.CFG", NewName::wildcard},
+        {"MENU.CF\v", NewName::refused},
+        {"MENU\r.CFG", NewName::refused},
+        {"A\tB.TXT", NewName::refused},
+        {"A+B.TXT", NewName::refused},
+        {"A|B", NewName::refused},
+        {"A\"B", NewName::refused},
+        {"A:B", NewName::refused},
+        {"A,B", NewName::refused},
+        {"A;B", NewName::refused},
+        {"A=B", NewName::refused},
+        {"A<B", NewName::refused},
+        {"A>B", NewName::refused},
+        {"A[B", NewName::refused},
+        {"A]B", NewName::refused},
+        {"MENU.EX.T", NewName::refused},
+        {"MENU.TXT.", NewName::refused},
+        {"MENU..", NewName::refused},
+        {".MENU", NewName::refused},
+        {"", NewName::refused},
+        {".", NewName::refused},
+        {"..", NewName::refused},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::names::check_new_name(c.part), c.answer) << c.part;
+}
+
 struct NameCase {
     const char* host;
     const char* shown;  // nullptr: not a valid 8.3 name, so not shown

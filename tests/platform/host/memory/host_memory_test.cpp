@@ -77,7 +77,7 @@ TEST_F(ImageFile, LoadsImageAndServesReads) {
     memory.program("C:\\KITE\\KITE.OVL");
     memory.last_free();
     std::string path = write("mem.bin", memory.bytes());
-    dos::host::LoadedImage loaded = dos::host::load_memory_image(path.c_str(), "0080:0026");
+    dos::host::LoadedImage loaded = dos::host::load_memory_image(dos::host::memory_image_source, path.c_str(), "0080:0026");
     ASSERT_EQ(loaded.error, dos::Error::none) << loaded.message;
     EXPECT_EQ(loaded.image.bytes.size(), 0x2000u);
     dos::host::use_memory_image(std::move(loaded.image));
@@ -109,13 +109,13 @@ TEST_F(ImageFile, ReportsWhatIsWrong) {
     for (const LoadFailure& c : cases) {
         std::string path = (dir_ / c.name).string();
         if (c.image_bytes >= 0) path = write(c.name, std::vector<uint8_t>(static_cast<size_t>(c.image_bytes), 0));
-        dos::host::LoadedImage loaded = dos::host::load_memory_image(path.c_str(), c.address);
+        dos::host::LoadedImage loaded = dos::host::load_memory_image(dos::host::memory_image_source, path.c_str(), c.address);
         EXPECT_EQ(loaded.error, c.expected) << c.name;
         EXPECT_FALSE(loaded.message.empty()) << c.name;
     }
     // The smallest image that holds the word at 0080:0024.
     std::string path = write("just_enough", std::vector<uint8_t>(0x0826, 0));
-    EXPECT_EQ(dos::host::load_memory_image(path.c_str(), "0080:0026").error, dos::Error::none);
+    EXPECT_EQ(dos::host::load_memory_image(dos::host::memory_image_source, path.c_str(), "0080:0026").error, dos::Error::none);
 }
 
 // The message names the file's own size, not the megabyte and a bit of it
@@ -134,7 +134,7 @@ TEST_F(ImageFile, WordOutsideTheImageIsQuotedWithTheFileSize) {
     };
     for (const Case& c : cases) {
         std::string path = write("big", std::vector<uint8_t>(c.bytes, 0));
-        dos::host::LoadedImage loaded = dos::host::load_memory_image(path.c_str(), c.address);
+        dos::host::LoadedImage loaded = dos::host::load_memory_image(dos::host::memory_image_source, path.c_str(), c.address);
         EXPECT_EQ(loaded.error, dos::Error::bad_format);
         std::string expected = c.message;
         if (expected[0] == '@') expected = "the memory image " + path + expected.substr(1);
