@@ -99,7 +99,7 @@ case "${1:-}" in
     # sections in this order.
     readme=$root/README.md
     [ "$(sed -n '3,6p' "$readme")" = "$(printf '%s\n' '```sh' \
-      'examples/run.sh     # builds MENUGEN (and the DOS .EXE files) and runs a full build on the example setup' \
+      'examples/run.sh     # builds the programs (and the DOS .EXE files) and runs a full build on the example setup' \
       './run-tests.sh      # builds both programs and runs every test, DOSBox, FreeDOS and fuzz smoke runs included (--sanitize: ASan, UBSan)' \
       '```')" ] || fail "README.md does not begin with its two commands"
     order=$(grep -n -x -e '## On Linux' -e '## On DOS' -e '## Documentation' "$readme" | cut -d: -f2 | tr '\n' '|')
