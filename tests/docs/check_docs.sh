@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks of the user documentation.
 #
-#   check_docs.sh man       the manual pages format without a warning, and
-#                           man-db reads their NAME line
+#   check_docs.sh man       the manual pages format without a warning,
+#                           man-db reads their NAME line, and MENUGEN's and
+#                           TSRGATE's say where the DOS command line holds
 #   check_docs.sh keywords  the keyword reference and menugen(1) describe
 #                           every keyword of the keyword table in the code
 #   check_docs.sh links     every relative link of the Markdown files leads
@@ -45,6 +46,10 @@ case "${1:-}" in
       for section in SYNOPSIS OPTIONS ENVIRONMENT FILES; do
         grep -q "^\.SH $section" "$root/docs/man/$page.1" || fail "$page.1: no $section section"
       done
+      # Where the DOS command line goes against a Linux user's habits, the
+      # page says so.
+      grep -q "keeps the DOS program's command line on Linux too" "$root/docs/man/$page.1" ||
+        fail "$page.1 does not say that the DOS program's command line holds on Linux too"
     done
     ;;
   keywords)
