@@ -9,9 +9,11 @@
 #   check_docs.sh links     every relative link of the Markdown files leads
 #                           to a file that exists
 #   check_docs.sh readme    the DOS distribution's README.TXT covers every
-#                           keyword and exit code and fits the screen
+#                           keyword and exit code and fits the screen, and
+#                           its sample keyword file suits the floppy
 #   check_docs.sh start     README.md begins with its two commands, then On
-#                           Linux, On DOS and the links into docs/
+#                           Linux, On DOS and the links into docs/, and
+#                           removes what it installs
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
@@ -98,6 +100,12 @@ case "${1:-}" in
       [ "$listed" = "$documented" ] ||
         fail "README.TXT.txt gives the exit codes '$listed' of $program, docs/exit-codes.md '$documented'"
     done
+    # The example's keyword file goes onto the floppy as it is: it names no
+    # folder of the checkout, and says why FXYZ lacks its library log, which
+    # every run on the example reports.
+    sample=$root/tests/golden/example-src/TOOLS/MENUGEN.DAT.txt
+    grep -q 'examples/' "$sample" && fail "the example's MENUGEN.DAT names a folder of the checkout"
+    grep -q 'FXYZ#) on purpose' "$sample" || fail "the example's MENUGEN.DAT does not say that FXYZ# is missing on purpose"
     ;;
   start)
     # The first lines a newcomer reads: the title, the two commands, and the
@@ -112,6 +120,9 @@ case "${1:-}" in
       fail "README.md's sections are '$order', not On Linux, On DOS, Documentation"
     [ "$(grep -c '^## ' <(sed -n '1,/^## On Linux$/p' "$readme"))" = 1 ] || fail "a section stands before On Linux"
     grep -q '](docs/host.md)' "$readme" || fail "README.md does not link the host layer's page"
+    # What the README installs, it shows how to remove.
+    grep -q '^xargs .*rm .*<build-release/install_manifest.txt$' "$readme" ||
+      fail "README.md shows no step that removes what cmake --install installed"
     ;;
   *)
     echo "usage: check_docs.sh man|keywords|links|readme|start" >&2
