@@ -34,7 +34,8 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The sources as a clone has them: the files git knows (committed or not
-# yet), else every file but git's own and the build trees.
+# yet), else every file but git's own and the build trees (a folder with a
+# CMakeCache.txt).
 copy=$work/src
 mkdir -p "$copy"
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -42,7 +43,12 @@ if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     while IFS= read -r -d '' f; do [ -e "$root/$f" ] && printf '%s\0' "$f"; done |
     (cd "$root" && xargs -0 cp -P --parents -t "$copy")
 else
-  (cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name .git ! -name 'build*' -exec cp -a -t "$copy" {} +)
+  for entry in "$root"/* "$root"/.[!.]*; do
+    [ -e "$entry" ] || continue
+    case ${entry##*/} in .git) continue ;; esac
+    [ -e "$entry/CMakeCache.txt" ] && continue  # a build tree
+    cp -a -t "$copy" "$entry"
+  done
 fi
 home=$work/home
 mkdir -p "$home"
