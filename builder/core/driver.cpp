@@ -173,11 +173,11 @@ int run_menugen(int argc, char** argv) {
 
     if (options.launch) {
         // Nothing reads the keyword file's records once the menu is
-        // written, so NAV gets their memory too; on DOS they are the top of
-        // the heap, which is cut back before NAV is loaded.
+        // written. NAV is started once the run has ended, in the memory the
+        // run held.
         release_settings_records();
         const char* arguments[] = {"NAV", s.outfile.c_str(), nullptr};
-        (void)dos::spawn_program("NAV", arguments);
+        dos::start_program_at_exit("NAV", arguments);
     }
     return exit_done;
 }

@@ -1,6 +1,7 @@
 // The program's start after the start-up code: the arguments from the PSP
 // command tail, argument 0 from the environment, the program's dos_main,
-// and the check that the stack stayed within its room.
+// the check that the stack stayed within its room, and last the program
+// that the run asked to be started at its end.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -140,9 +141,12 @@ extern "C" int dos_runtime_main() {
     const int argc = split_tail();
     const int code = dos_main(argc, arguments) & 0xFF;
     report_usage();
+    // A run whose stack ran over may have damaged what it prepared: it
+    // starts nothing.
     if (!stack_guard_intact()) {
         say_stack_overflow();
         return 0xFF;
     }
+    start_prepared_program(static_cast<uint8_t>(code));
     return code;
 }

@@ -1,4 +1,5 @@
-// platform/real_memory.h on real memory: function 52h, and reads through FS.
+// platform/real_memory.h on real memory: function 52h, and reads through
+// FS; and the backend's own writes outside the data segment.
 #include "platform/real_memory.h"
 
 #include "platform/dos/int21.h"
@@ -22,6 +23,18 @@ uint16_t dos::real::peek_word(uint16_t segment, uint16_t offset) {
     const uint8_t high = offset == 0xFFFF ? peek_byte(static_cast<uint16_t>(segment + 0x1000), 0)
                                           : peek_byte(segment, static_cast<uint16_t>(offset + 1));
     return static_cast<uint16_t>(low | (high << 8));
+}
+
+void dos::real::poke_bytes(uint16_t segment, uint16_t offset, const void* bytes, uint16_t count) {
+    uint32_t to = offset;
+    uint32_t left = count;
+    asm volatile("movw %[seg], %%es\n\t"
+                 "rep movsb\n\t"
+                 "pushw %%ds\n\t"
+                 "popw %%es"
+                 : "+S"(bytes), "+D"(to), "+c"(left)
+                 : [seg] "rm"(segment)
+                 : "memory");
 }
 
 namespace dos {

@@ -4,7 +4,9 @@
  * the load image: the code, padded to a paragraph, then DGROUP's constants
  * and initialised data. DOS loads the image at START = PSP + 10h.
  *
- * Code: CS = START, offsets from 0 (.text, the start-up code first).
+ * Code: CS = START, offsets from 0 (.text): first the stub that starts a
+ * program at the end of a run (start.S), which runs in place at PSP:0100h,
+ * then the start-up code.
  * DGROUP: segment START + data_paragraph, offsets from 0 again:
  *   .rodata and .data   in the file
  *   .bss                cleared by the start-up code
@@ -44,6 +46,7 @@ SECTIONS
 
     .text 0 : AT(0x20)
     {
+        *(.text.hand_over)
         KEEP(*(.text.start))
         *(.text .text.*)
     }
@@ -80,6 +83,7 @@ SECTIONS
     .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
     ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run on DOS")
 
+    ASSERT(!DEFINED(hand_over_stub) || hand_over_stub == 0, "the hand-over stub is not the code's first byte")
     ASSERT(text_size <= 0x10000, "the code is over 64 KB")
     ASSERT(stack_top <= 0xFF00, "DGROUP leaves no room for the heap under 64 KB")
 

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# MENUGEN.EXE /X inside DOSBox: after the full build it starts NAV, found
-# along PATH as C:\BIN\NAV.BAT and so run under COMSPEC /c. NAV.BAT records
-# its argument and the free memory DOSBox's MEM reports while MENUGEN waits
-# for it. That is compared with what MEM reports under a COMMAND /C started
-# from the shell: the difference is what MENUGEN holds while NAV runs. It
-# must be no more than the program's own block (PSP, code, data, stack) and
-# its environment: the blocks of the run, some 16 KB, and the keyword file's
-# records have been given back.
-# Then the same without any NAV: the build is done and the exit code is 0.
+# MENUGEN.EXE /X inside DOSBox: after the full build it starts NAV, and
+# TSRGATE.EXE runs its command; what each holds while its program runs is
+# measured twice, by DOSBox's MEM (whole KB) and by MEMTAIL.COM (paragraphs,
+# tests/freedos/memtail.S), against the same figures from a program the
+# shell starts and from a COMMAND /C the shell starts. Each may hold one copy
+# of its environment and at most 1 KB more (the stub that makes the EXEC),
+# and leave no interrupt vector pointing into the memory it gave back; DOS
+# returns into the stub when NAV.COM ends.
+#   COM    C:\NAV.COM (MEMTAIL) in the current folder, started by EXEC
+#   BAT    C:\BIN\NAV.BAT found along PATH, run under COMSPEC /c: it
+#          records its argument, MEM's figure and MEMTAIL's
+#   BAD    C:\NAV.EXE, whose header gives a load image of 1 MB: EXEC
+#          refuses it, and the build still ends with 0 and says nothing
+#          more than the build itself
+#   NONE   no NAV: the build is done and the exit code is 0
+#   TSR    TSRGATE.EXE finds nothing and runs D:\TSRMEM.BAT, which records
+#          MEM's and MEMTAIL's figures
 # Last, PATH longer than the 127 bytes the search holds: an entry that fits
 # is used (C:\LONG, first), and the entry the cut runs into (C:\LONGER, cut
 # to C:\LONG) is not tried, so no NAV of the shorter name is started.
@@ -19,14 +27,27 @@ dos_example_test "$@"
 exe=$dos/MENUGEN.EXE
 mkdir -p "$c/BIN"
 cp "$exe" "$c/TOOLS/MENUGEN.EXE"
+cp "$dos/TSRGATE.EXE" "$c/TOOLS/TSRGATE.EXE"
+cp "$tools/MEMTAIL.COM" "$d/MEMTAIL.COM"
+cp "$tools/MEMTAIL.COM" "$c/NAV.COM"
+# An MZ header alone, 32 bytes, that gives the file 2047 pages of 512 bytes.
+printf 'MZ\x00\x00\xff\x07\x00\x00\x02\x00\x00\x00\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x1c\x00\x00\x00\x00\x00\x00\x00' \
+  >"$d/NAVBAD.BIN"
 dos_lines >"$c/BIN/NAV.BAT" <<'EOF'
 @ECHO OFF
 ECHO %1> D:\NAVARG.TXT
 MEM > D:\NAVMEM.TXT
+D:\MEMTAIL.COM BAT %1
 EOF
 dos_lines >"$d/BASE.BAT" <<'EOF'
 @ECHO OFF
 MEM > D:\BASEMEM.TXT
+D:\MEMTAIL.COM SHELLC
+EOF
+dos_lines >"$d/TSRMEM.BAT" <<'EOF'
+@ECHO OFF
+MEM > D:\TSRMEM.TXT
+D:\MEMTAIL.COM TSR
 EOF
 mkdir -p "$c/LONG"
 dos_lines >"$c/LONG/NAV.BAT" <<'EOF'
@@ -43,15 +64,26 @@ fit_path="Z:\;C:\LONG;$filler"
 (( ${#filler} == 119 )) || { echo "dos.launch: filler of ${#filler} bytes" >&2; exit 1; }
 dos_lines >"$d/RUN.BAT" <<'EOF'
 @ECHO OFF
-Z:\COMMAND.COM /C D:\BASE.BAT
+D:\MEMTAIL.COM SHELL
 SET PATH=Z:\;C:\BIN
+C:\TOOLS\MENUGEN.EXE /X > D:\OUTCOM.TXT
+CALL D:\RC.BAT D:\RCCOM.TXT
+DEL C:\NAV.COM
+Z:\COMMAND.COM /C D:\BASE.BAT
 C:\TOOLS\MENUGEN.EXE /X > D:\OUT1.TXT
 CALL D:\RC.BAT D:\RC1.TXT
 COPY C:\NAV\MENU.CFG D:\MENU1.CFG > NUL
+COPY D:\NAVBAD.BIN C:\NAV.EXE > NUL
+D:\ERRTO.COM D:\BAD.ERR C:\TOOLS\MENUGEN.EXE /X > D:\OUTBAD.TXT
+CALL D:\RC.BAT D:\RCBAD.TXT
+DEL C:\NAV.EXE
+D:\ERRTO.COM D:\PLAIN.ERR C:\TOOLS\MENUGEN.EXE > D:\OUTPLAIN.TXT
 DEL C:\NAV\MENU.CFG
 SET PATH=Z:\
 C:\TOOLS\MENUGEN.EXE -x > D:\OUT2.TXT
 CALL D:\RC.BAT D:\RC2.TXT
+C:\TOOLS\TSRGATE.EXE NOSUCH.OVL D:\TSRMEM.BAT > D:\OUTTSR.TXT
+CALL D:\RC.BAT D:\RCTSR.TXT
 EOF
 dos_lines >>"$d/RUN.BAT" <<EOF
 SET PATH=$cut_path
@@ -81,19 +113,55 @@ kb() { sed -n 's/^ *\([0-9]*\) Kb free conventional memory.*/\1/p' "$1" 2>/dev/n
 [ "$(tr -d '\r\n' <"$d/NAVLONG.TXT" 2>/dev/null)" = 'C:\NAV\MENU.CFG' ] ||
   say "C:\LONG, first in a PATH of more than 127 bytes, did not start NAV: $(cat -A "$d/NAVLONG.TXT" 2>&1)"
 
-base=$(kb "$d/BASEMEM.TXT") nav=$(kb "$d/NAVMEM.TXT")
-if [ -z "$base" ] || [ -z "$nav" ]; then
-  say "MEM gave no figure: $(cat "$d/BASEMEM.TXT" "$d/NAVMEM.TXT" 2>&1)"
+for k in COM BAD TSR; do
+  [ "$(dosbox_rc "$d/RC$k.TXT")" = 0 ] || say "$k: exit code $(dosbox_rc "$d/RC$k.TXT"), expected 0"
+done
+cmp -s "$d/BAD.ERR" "$d/PLAIN.ERR" ||
+  say "BAD: a NAV that cannot be loaded changed what the build says: $(cat -A "$d/BAD.ERR" 2>&1)"
+
+# MEMTAIL's figures for the tail TAIL: free memory, environment, vectors
+# into memory given back, return into the parent.
+memtail() { awk -v t="$1" '{ sub(/\r$/, ""); n = split($0, f, " ");
+  rest = substr($0, length(f[1] f[2] f[3] f[4]) + 5); if (rest == t) print f[1], f[2], f[3], f[4] }' \
+  "$d/MEMTAIL.TXT" 2>/dev/null; }
+read -r shell_free shell_env _ <<<"$(memtail ' SHELL')"
+read -r shellc_free _ <<<"$(memtail ' SHELLC')"
+read -r com_free _ com_vec com_ret <<<"$(memtail ' C:\NAV\MENU.CFG')"
+read -r bat_free _ bat_vec bat_ret <<<"$(memtail ' BAT C:\NAV\MENU.CFG')"
+read -r tsr_free _ tsr_vec tsr_ret <<<"$(memtail ' TSR')"
+if [ -z "$shell_free" ] || [ -z "$shellc_free" ] || [ -z "$com_free" ] || [ -z "$bat_free" ] || [ -z "$tsr_free" ]; then
+  say "MEMTAIL gave no figure for a case: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
 else
-  held=$((base - nav))
-  # The program's block as its header asks for it; then 1 KB for the
-  # environment and 1 KB for MEM's rounding.
-  program=$(dos_program_bytes "$exe")
-  allowed=$(( (program + 1023) / 1024 + 2 ))
-  echo "dos.launch: free memory ${base} KB under COMMAND /C, ${nav} KB inside NAV: MENUGEN holds ${held} KB" \
-    "(its block without heap: $(( (program + 1023) / 1024 )) KB)"
-  (( held <= allowed )) || say "MENUGEN holds ${held} KB while NAV runs, more than ${allowed} KB: its blocks were not given back"
-  (( held <= 64 )) || say "MENUGEN holds ${held} KB while NAV runs, more than 64 KB"
+  # One copy of the environment: MEMTAIL's own, from the shell, holds the
+  # same strings; a paragraph more for a program path of up to 16 more
+  # bytes, and one for its control block. Then 1 KB.
+  env=$(( shell_env + 2 ))
+  allowed=$(( env + 64 ))
+  held_com=$(( shell_free - com_free )) held_bat=$(( shellc_free - bat_free )) held_tsr=$(( shellc_free - tsr_free ))
+  echo "dos.launch: while NAV.COM runs MENUGEN holds $held_com paragraphs ($(( held_com * 16 )) bytes)," \
+    "while NAV.BAT runs $held_bat ($(( held_bat * 16 )) bytes); while its command runs TSRGATE holds" \
+    "$held_tsr ($(( held_tsr * 16 )) bytes); the environment is $env with its control block"
+  (( held_com <= allowed )) || say "COM: MENUGEN holds $held_com paragraphs while NAV runs, more than $allowed"
+  (( held_bat <= allowed )) || say "BAT: MENUGEN holds $held_bat paragraphs while NAV runs, more than $allowed"
+  (( held_tsr <= allowed )) || say "TSR: TSRGATE holds $held_tsr paragraphs while its command runs, more than $allowed"
+  for v in "COM $com_vec" "BAT $bat_vec" "TSR $tsr_vec"; do
+    [ "${v#* }" = 0 ] || say "${v%% *}: ${v#* } interrupt vectors point into free memory or the program's own"
+  done
+  # A program the stub starts returns into it; DOSBox's own COMMAND /C
+  # (BAT, TSR) returns to DOSBox's code.
+  [ "$com_ret" = 1 ] || say "COM: DOS would not return into MENUGEN's stub when NAV ends"
+
+  # MEM's whole KB: the same bound, rounded up, and one more for where the
+  # figures fall between two KB.
+  base=$(kb "$d/BASEMEM.TXT") nav=$(kb "$d/NAVMEM.TXT") tsr=$(kb "$d/TSRMEM.TXT")
+  if [ -z "$base" ] || [ -z "$nav" ] || [ -z "$tsr" ]; then
+    say "MEM gave no figure: $(cat "$d/BASEMEM.TXT" "$d/NAVMEM.TXT" "$d/TSRMEM.TXT" 2>&1)"
+  else
+    allowed_kb=$(( (allowed * 16 + 1023) / 1024 + 1 ))
+    echo "dos.launch: MEM: ${base} KB free under COMMAND /C, ${nav} KB inside NAV.BAT, ${tsr} KB inside TSRGATE's command"
+    (( base - nav <= allowed_kb )) || say "MEM: MENUGEN holds $(( base - nav )) KB while NAV runs, more than $allowed_kb"
+    (( base - tsr <= allowed_kb )) || say "MEM: TSRGATE holds $(( base - tsr )) KB while its command runs, more than $allowed_kb"
+  fi
 fi
 
 [ $fail = 0 ] && echo "dos.launch: ok"

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# MENUGEN.EXE /X under FreeCOM. After the full build MENUGEN starts NAV:
+# MENUGEN.EXE /X under FreeCOM, and TSRGATE.EXE running its command. After
+# the full build MENUGEN starts NAV:
 #   BAT    no NAV in the current folder: C:\BIN\NAV.BAT, found along PATH,
 #          runs under COMSPEC /c and gets the menu file as its argument
 #   COM    C:\NAV.COM in the current folder wins over the NAV.BAT along PATH,
 #          and is started by EXEC itself, with the menu file as its tail
+#   BAD    C:\NAV.EXE in the current folder, whose header gives a load
+#          image of 1 MB: EXEC refuses it (not enough memory), and the build
+#          still ends with 0 and says nothing more than the build itself
 #   NONE   no NAV anywhere: the build is done and the exit code is 0
-# NAV is MEMTAIL.COM (or calls it), which notes the memory free at its
-# start. The same figure from the batch itself (a program started by the
-# shell) and from a COMMAND /C the shell starts gives the baselines: the
-# difference is what MENUGEN holds while NAV runs, which must be no more
-# than its program block (PSP, code, data, stack) and its environment:
-# the blocks of the run and the keyword file's records have been given back.
-# MENUGEN's standard output is not redirected (see memtail.S).
+#   TSR    TSRGATE.EXE finds nothing and runs D:\TSRMEM.BAT through COMSPEC
+# NAV and TSRGATE's command are MEMTAIL.COM (or call it), which notes the
+# memory free at its start, its environment block, the interrupt vectors
+# that point into free memory or into its own, and whether DOS returns into
+# its parent's block when it ends. The same from the batch itself (a program
+# started by the shell) and from a COMMAND /C the shell starts give the
+# baselines: the difference is what MENUGEN or TSRGATE holds while its
+# program runs. That may be one copy of its environment (DOS made it before
+# the program started) and at most 1 KB more: the stub that makes the EXEC,
+# to which DOS returns. No vector may point into the memory given back.
+# The case of NAV.COM, started by EXEC itself, runs before any COMMAND /C:
+# FreeCOM's COMMAND /C leaves the divide error vector pointing into its own
+# memory when it ends.
+# MENUGEN's standard output is not redirected in the runs that start NAV
+# through COMSPEC (see memtail.S).
 #
 #   launch.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN, not used]
 set -uo pipefail
@@ -21,8 +33,12 @@ dos_example_test "$@"
 exe=$dos/MENUGEN.EXE
 mkdir -p "$c/BIN"
 cp "$exe" "$c/TOOLS/MENUGEN.EXE"
+cp "$dos/TSRGATE.EXE" "$c/TOOLS/TSRGATE.EXE"
 cp "$tools/MEMTAIL.COM" "$d/MEMTAIL.COM"
 cp "$tools/MEMTAIL.COM" "$d/NAVCOM.BIN"
+# An MZ header alone, 32 bytes, that gives the file 2047 pages of 512 bytes.
+printf 'MZ\x00\x00\xff\x07\x00\x00\x02\x00\x00\x00\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x1c\x00\x00\x00\x00\x00\x00\x00' \
+  >"$d/NAVBAD.BIN"
 dos_lines >"$c/BIN/NAV.BAT" <<'EOF2'
 @ECHO OFF
 D:\MEMTAIL.COM BAT %1
@@ -31,51 +47,81 @@ dos_lines >"$d/BASE.BAT" <<'EOF2'
 @ECHO OFF
 D:\MEMTAIL.COM SHELLC
 EOF2
+dos_lines >"$d/TSRMEM.BAT" <<'EOF2'
+@ECHO OFF
+D:\MEMTAIL.COM TSR
+EOF2
 dos_lines >"$d/RUN.BAT" <<'EOF2'
 @ECHO OFF
 D:\MEMTAIL.COM SHELL
-A:\COMMAND.COM /C D:\BASE.BAT
 SET PATH=A:\;C:\BIN
-C:\TOOLS\MENUGEN.EXE /X
-CALL D:\RC.BAT D:\RCBAT.TXT
-COPY C:\NAV\MENU.CFG D:\MENU1.CFG > NUL
 COPY D:\NAVCOM.BIN C:\NAV.COM > NUL
 C:\TOOLS\MENUGEN.EXE /X
 CALL D:\RC.BAT D:\RCCOM.TXT
+COPY C:\NAV\MENU.CFG D:\MENU1.CFG > NUL
 DEL C:\NAV.COM
+A:\COMMAND.COM /C D:\BASE.BAT
+C:\TOOLS\MENUGEN.EXE /X
+CALL D:\RC.BAT D:\RCBAT.TXT
+COPY D:\NAVBAD.BIN C:\NAV.EXE > NUL
+D:\ERRTO.COM D:\BAD.ERR C:\TOOLS\MENUGEN.EXE /X > D:\BAD.OUT
+CALL D:\RC.BAT D:\RCBAD.TXT
+DEL C:\NAV.EXE
+D:\ERRTO.COM D:\PLAIN.ERR C:\TOOLS\MENUGEN.EXE > D:\PLAIN.OUT
 DEL C:\NAV\MENU.CFG
 SET PATH=A:\
 C:\TOOLS\MENUGEN.EXE -x
 CALL D:\RC.BAT D:\RCNONE.TXT
+C:\TOOLS\TSRGATE.EXE NOSUCH.OVL D:\TSRMEM.BAT
+CALL D:\RC.BAT D:\RCTSR.TXT
 EOF2
 
 dos_run "$c" "$d" 60 || exit 1
 
 fail=0
 say() { echo "freedos.launch: $*" >&2; fail=1; }
-free() { sed -n "s/^\([0-9]*\)$1\r\$/\1/p" "$d/MEMTAIL.TXT" 2>/dev/null; }
-for s in BAT COM NONE; do
+# The figures of the line MEMTAIL wrote with the tail TAIL: free memory,
+# environment, vectors into memory given back, return into the parent.
+memtail() { awk -v t="$1" '{ sub(/\r$/, ""); n = split($0, f, " ");
+  rest = substr($0, length(f[1] f[2] f[3] f[4]) + 5); if (rest == t) print f[1], f[2], f[3], f[4] }' \
+  "$d/MEMTAIL.TXT" 2>/dev/null; }
+for s in BAT COM BAD NONE TSR; do
   [ "$(dosbox_rc "$d/RC$s.TXT")" = 0 ] || say "$s: exit code $(dosbox_rc "$d/RC$s.TXT"), expected 0"
 done
 [ -s "$d/MENU1.CFG" ] || say "no menu file before NAV started"
 [ -s "$c/NAV/MENU.CFG" ] || say "NONE: no menu file from the run without NAV"
-shell=$(free ' SHELL') shellc=$(free ' SHELLC') bat=$(free ' BAT C:\\NAV\\MENU.CFG') com=$(free ' C:\\NAV\\MENU.CFG')
-[ -n "$bat" ] || say "BAT: NAV.BAT did not get the menu file as its argument: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
-[ -n "$com" ] || say "COM: NAV.COM in the current folder did not get the menu file: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
-[ "$(grep -c . "$d/MEMTAIL.TXT" 2>/dev/null)" = 4 ] || say "NAV ran other than once in each of the two runs: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
+cmp -s "$d/BAD.ERR" "$d/PLAIN.ERR" ||
+  say "BAD: a NAV that cannot be loaded changed what the build says: $(cat -A "$d/BAD.ERR" 2>&1)"
+read -r shell_free shell_env _ <<<"$(memtail ' SHELL')"
+read -r shellc_free _ <<<"$(memtail ' SHELLC')"
+read -r bat_free _ bat_vec bat_ret <<<"$(memtail ' BAT C:\NAV\MENU.CFG')"
+read -r com_free _ com_vec com_ret <<<"$(memtail ' C:\NAV\MENU.CFG')"
+read -r tsr_free _ tsr_vec tsr_ret <<<"$(memtail ' TSR')"
+[ -n "$bat_free" ] || say "BAT: NAV.BAT did not get the menu file as its argument: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
+[ -n "$com_free" ] || say "COM: NAV.COM in the current folder did not get the menu file: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
+[ -n "$tsr_free" ] || say "TSR: TSRGATE did not run its command: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
+[ "$(grep -c . "$d/MEMTAIL.TXT" 2>/dev/null)" = 5 ] ||
+  say "NAV or the command ran other than once in each run: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
 
-if [ -n "$shell" ] && [ -n "$shellc" ] && [ -n "$bat" ] && [ -n "$com" ]; then
-  # The program's block as its header asks for it, and its control block;
-  # its environment, a copy of the shell's strings (some 40 bytes here) and
-  # the program's path, is allowed a paragraph for its control block and 10
-  # more.
-  program=$(( ($(dos_program_bytes "$exe") + 15) / 16 + 1 ))
-  allowed=$(( program + 11 ))
-  held_com=$(( shell - com )) held_bat=$(( shellc - bat ))
-  echo "freedos.launch: MENUGEN holds $held_com paragraphs ($(( held_com * 16 )) bytes) while NAV.COM runs," \
-    "$held_bat ($(( held_bat * 16 )) bytes) while NAV.BAT runs; its block without heap is $program paragraphs"
+if [ -n "$shell_free" ] && [ -n "$shellc_free" ] && [ -n "$bat_free" ] && [ -n "$com_free" ] && [ -n "$tsr_free" ]; then
+  # One copy of the environment: MEMTAIL's own, from the shell, holds the
+  # same strings; a paragraph more for a program path of up to 16 more
+  # bytes, and one for its control block. Then 1 KB.
+  env=$(( shell_env + 2 ))
+  allowed=$(( env + 64 ))
+  held_com=$(( shell_free - com_free )) held_bat=$(( shellc_free - bat_free )) held_tsr=$(( shellc_free - tsr_free ))
+  echo "freedos.launch: while NAV.COM runs MENUGEN holds $held_com paragraphs ($(( held_com * 16 )) bytes)," \
+    "while NAV.BAT runs $held_bat ($(( held_bat * 16 )) bytes); while its command runs TSRGATE holds" \
+    "$held_tsr ($(( held_tsr * 16 )) bytes); the environment is $env with its control block"
   (( held_com <= allowed )) || say "COM: MENUGEN holds $held_com paragraphs while NAV runs, more than $allowed"
   (( held_bat <= allowed )) || say "BAT: MENUGEN holds $held_bat paragraphs while NAV runs, more than $allowed"
+  (( held_tsr <= allowed )) || say "TSR: TSRGATE holds $held_tsr paragraphs while its command runs, more than $allowed"
+  for v in "COM $com_vec" "BAT $bat_vec" "TSR $tsr_vec"; do
+    [ "${v#* }" = 0 ] || say "${v%% *}: ${v#* } interrupt vectors point into free memory or the program's own"
+  done
+  for r in "COM $com_ret" "BAT $bat_ret" "TSR $tsr_ret"; do
+    [ "${r#* }" = 1 ] || say "${r%% *}: DOS would not return into the block of the program's parent"
+  done
 fi
 
 [ $fail = 0 ] && echo "freedos.launch: ok"
