@@ -9,6 +9,7 @@
 #include "platform/dos/environment_block.h"
 #include "platform/dos/int21.h"
 #include "platform/dos/runtime.h"
+#include "platform/storage.h"
 
 uint16_t dos::real::dos_psp_segment = 0;
 
@@ -26,9 +27,9 @@ constexpr uint8_t argument_capacity = 1 + tail_room / 2 + 1;
 // shorter than this.
 constexpr uint8_t program_path_room = 127;
 
-char tail[tail_room + 1];
-char program_path[program_path_room + 1];
-char* arguments[argument_capacity];
+UNZEROED_STORAGE char tail[tail_room + 1];
+UNZEROED_STORAGE char program_path[program_path_room + 1];
+UNZEROED_STORAGE char* arguments[argument_capacity];
 
 // Copies the path after the environment strings and their count word into
 // program_path; an environment without one leaves it empty. The path is cut

@@ -9,7 +9,9 @@
  * then the start-up code.
  * DGROUP: segment START + data_paragraph, offsets from 0 again:
  *   .rodata and .data   in the file
- *   .bss                cleared by the start-up code
+ *   .bss                first the storage the program writes before it
+ *                       reads it (platform/storage.h), then the rest,
+ *                       which the start-up code clears
  *   stack               stack_size bytes, growing down from stack_top
  *   near heap           from heap_base up, grown with function 4Ah
  * DS is derived from CS at start, so the image needs no relocation.
@@ -63,14 +65,22 @@ SECTIONS
     .bss data_size (NOLOAD) :
     {
         bss_start = .;
+        *(.bss.unzeroed)
+        . = ALIGN(4);
+        bss_clear_start = .;
         *(.bss .bss.*)
         *(COMMON)
+        . = ALIGN(4);
         bss_end = .;
     }
 
     stack_bottom = ALIGN(bss_end, 16);
     stack_top = stack_bottom + stack_size;
     heap_base = stack_top;
+    /* The start-up code paints the stack's lowest bytes, the guard that
+       entry.cpp checks at exit; the measuring build (usage_file.cpp) paints
+       all of it, to find how deep it went. */
+    stack_paint_top = DEFINED(dos_paint_whole_stack) ? stack_top : stack_bottom + 64;
 
     image_size = data_paragraph * 16 + data_size;
     file_size = 0x20 + image_size;
@@ -86,6 +96,7 @@ SECTIONS
     ASSERT(!DEFINED(hand_over_stub) || hand_over_stub == 0, "the hand-over stub is not the code's first byte")
     ASSERT(text_size <= 0x10000, "the code is over 64 KB")
     ASSERT(stack_top <= 0xFF00, "DGROUP leaves no room for the heap under 64 KB")
+    ASSERT(stack_size >= 64, "the stack is smaller than its guard")
 
     /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
 }

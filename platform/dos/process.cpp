@@ -24,6 +24,7 @@
 #include "platform/dos/int21.h"
 #include "platform/dos/runtime.h"
 #include "platform/names/dos_names.h"
+#include "platform/storage.h"
 
 namespace dos {
 
@@ -77,12 +78,10 @@ struct __attribute__((packed)) StubData {
 static_assert(__builtin_offsetof(StubData, block) == 0x06, "stub data layout");
 static_assert(__builtin_offsetof(StubData, paths) == 0x14, "stub data layout");
 
-// The start prepared, none while `bytes` is 0: the record and how much of
-// it the stub takes.
-struct Prepared {
-    StubData data;
-    uint16_t bytes;
-} prepared;
+// The start prepared: the record, and how much of it the stub takes; none
+// while that is 0.
+UNZEROED_STORAGE StubData prepared_data;
+uint16_t prepared_bytes;
 
 // Appends `s` to the text of `length` bytes in `dst` of room `room`; false
 // when it does not fit, and the text is then not to be used.
@@ -137,17 +136,17 @@ struct PathList {
     uint16_t used = 0;
     bool add(const char* path) {
         uint16_t length = used;
-        if (!append(prepared.data.paths, length, paths_room - 2, path)) return false;
+        if (!append(prepared_data.paths, length, paths_room - 2, path)) return false;
         used = static_cast<uint16_t>(length + 1);
         return true;
     }
     // Arms the start with the paths added, when there is one.
     void arm() {
         if (used == 0) return;
-        prepared.data.paths[used] = '\0';
+        prepared_data.paths[used] = '\0';
         const uint16_t psp = dos_psp_segment;
-        prepared.data.block = ParameterBlock{0, tail_offset, psp, fcb1_offset, psp, fcb2_offset, psp};
-        prepared.bytes = static_cast<uint16_t>(__builtin_offsetof(StubData, paths) + used + 1);
+        prepared_data.block = ParameterBlock{0, tail_offset, psp, fcb1_offset, psp, fcb2_offset, psp};
+        prepared_bytes = static_cast<uint16_t>(__builtin_offsetof(StubData, paths) + used + 1);
     }
 };
 
@@ -234,7 +233,7 @@ bool names_batch(const char* path) {
 }  // namespace
 
 void start_program_at_exit(const char* name, const char* const* arguments) {
-    prepared.bytes = 0;
+    prepared_bytes = 0;
     if (!name || !*name) return;
     char found[path_room + 1];
     const char* extension = search(name, found);
@@ -264,7 +263,7 @@ void start_program_at_exit(const char* name, const char* const* arguments) {
 }
 
 void run_command_line_at_exit(const char* command_line) {
-    prepared.bytes = 0;
+    prepared_bytes = 0;
     CommandTail tail;
     const char* words[] = {command_line ? command_line : "", nullptr};
     if (!make_tail(tail, "/c", words)) return;
@@ -291,9 +290,9 @@ namespace dos::real {
 extern "C" __attribute__((regparm(2), noreturn)) void dos_hand_over(const void* data, uint16_t bytes);
 
 void start_prepared_program(uint8_t exit_code) {
-    if (prepared.bytes == 0) return;
-    prepared.data.exit_code = exit_code;
-    dos_hand_over(&prepared.data, prepared.bytes);
+    if (prepared_bytes == 0) return;
+    prepared_data.exit_code = exit_code;
+    dos_hand_over(&prepared_data, prepared_bytes);
 }
 
 }  // namespace dos::real

@@ -34,7 +34,8 @@ void start_prepared_program(uint8_t exit_code);
 void start_heap();
 
 // The highest address the heap reached, and the lowest stack address
-// written so far (found from the pattern the start-up code painted).
+// written so far (found from the pattern the start-up code painted, over
+// the whole stack in the measuring build only).
 uint16_t heap_peak();
 uint16_t stack_low_water();
 

@@ -67,22 +67,25 @@ _start:
         mov     %ax, %es
         cld
 
-        mov     $bss_start, %di         # clear .bss, a word at a time
-        mov     $bss_end + 1, %cx
+        # Clear the .bss but the storage written before it is read, and
+        # paint the stack's guard (all of the stack in the measuring
+        # build); both start and end on a double word (mz.ld).
+        movzwl  %sp, %esp               # 32-bit addressing: high words zero
+        mov     $bss_clear_start, %di
+        mov     $bss_end, %cx
         sub     %di, %cx
-        shr     $1, %cx
-        xor     %ax, %ax
-        rep stosw
-        mov     $stack_bottom, %di      # paint the stack, to find how deep it went
-        mov     $stack_top, %cx
+        shr     $2, %cx
+        xor     %eax, %eax
+        rep stosl
+        mov     $stack_bottom, %di
+        mov     $stack_paint_top, %cx
         sub     %di, %cx
-        shr     $1, %cx
-        mov     $stack_paint, %al
-        mov     %al, %ah
-        rep stosw
+        shr     $2, %cx
+        mov     $stack_paint, %eax
+        imul    $0x01010101, %eax, %eax
+        rep stosl
 
         mov     %dx, dos_psp_segment
-        movzwl  %sp, %esp               # 32-bit addressing: high words zero
         xor     %ebp, %ebp
         calll   dos_runtime_main        # gives the exit code in AL
         mov     $0x4C, %ah
