@@ -36,12 +36,12 @@ UNZEROED_STORAGE char* arguments[argument_capacity];
 // at its room and never read past the environment's 32 KB.
 void read_program_path() {
     const uint16_t env = environment_segment();
-    uint16_t at = program_path_offset(env);
-    for (uint8_t i = 0; i < program_path_room; ++i, ++at) {
-        program_path[i] = at < environment_limit ? static_cast<char>(peek_byte(env, at)) : '\0';
-        if (program_path[i] == '\0') return;
-    }
-    program_path[program_path_room] = '\0';
+    const uint16_t at = program_path_offset(env);
+    const uint16_t end = at < environment_limit - program_path_room ? static_cast<uint16_t>(at + program_path_room)
+                                                                    : environment_limit;
+    const uint16_t length = static_cast<uint16_t>(find_byte_far(env, at, end, 0) - at);
+    peek_bytes(env, at, program_path, length);
+    program_path[length] = '\0';
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -56,13 +56,9 @@ int split_tail() {
     const uint16_t psp = dos_psp_segment;
     uint8_t length = peek_byte(psp, 0x80);
     if (length > tail_room) length = tail_room;
-    for (uint8_t i = 0; i < length; ++i) {
-        tail[i] = static_cast<char>(peek_byte(psp, static_cast<uint16_t>(tail_offset + i)));
-        if (tail[i] == '\r') {
-            length = i;
-            break;
-        }
-    }
+    peek_bytes(psp, tail_offset, tail, length);
+    if (const void* cr = __builtin_memchr(tail, '\r', length))
+        length = static_cast<uint8_t>(static_cast<const char*>(cr) - tail);
     tail[length] = '\0';
 
     int count = 1;
@@ -100,10 +96,13 @@ extern "C" char stack_top[];
 extern "C" char stack_paint[];
 
 bool stack_guard_intact() {
-    const char paint = static_cast<char>(reinterpret_cast<uintptr_t>(stack_paint));
-    for (uint8_t i = 0; i < guard_bytes; ++i)
-        if (stack_bottom[i] != paint) return false;
-    return true;
+    const uint32_t paint = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stack_paint)) * 0x01010101u;
+    const char* at = stack_bottom;
+    uint32_t left = guard_bytes / 4;
+    bool intact;
+    // REPE SCASD: the guard a double word at a time (mz.ld aligns it).
+    asm volatile("repe scasl" : "+D"(at), "+c"(left), "=@ccz"(intact) : "a"(paint) : "memory");
+    return intact;
 }
 
 void say_stack_overflow() {

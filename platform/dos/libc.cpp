@@ -1,6 +1,5 @@
 // The few C library routines that GCC calls on its own even in freestanding
-// code (struct copies, clearing, comparisons) or that the core's headers
-// name. Each is one string instruction, or a few: inside DOSBox a REP
+// code (struct copies, clearing, comparisons) or that the core names. Each is one string instruction, or a few: inside DOSBox a REP
 // string instruction costs about a cycle a repetition, where a loop of
 // 32-bit-prefixed instructions costs several cycles a byte. DF is always
 // clear, so the string instructions run upwards; ES = DS.
@@ -72,6 +71,27 @@ size_t strlen(const char* s) {
     size_t left = ~static_cast<size_t>(0);
     asm volatile("repne scasb" : "+D"(p), "+c"(left) : "a"(0) : "memory", "cc");
     return static_cast<size_t>(p - s) - 1;
+}
+
+// The copy of the bytes up to and including the first `c`, or of all `n`:
+// one REPNE SCASB finds how many, then a copy as memcpy's. Gives back the
+// byte after the `c` copied, or null when there was none.
+void* memccpy(void* dst, const void* src, int c, size_t n) {
+    if (n == 0) return nullptr;
+    const unsigned char* p = static_cast<const unsigned char*>(src);
+    size_t left = n;
+    bool found;
+    asm volatile("repne scasb" : "+D"(p), "+c"(left), "=@ccz"(found) : "a"(c) : "memory", "cc");
+    const size_t count = found ? n - left : n;
+    void* d = dst;
+    size_t words = count >> 2;
+    asm volatile("rep movsl\n\t"
+                 "movl %[rest], %%ecx\n\t"
+                 "rep movsb"
+                 : "+D"(d), "+S"(src), "+c"(words)
+                 : [rest] "rm"(count & 3)
+                 : "memory");
+    return found ? d : nullptr;
 }
 
 void* memchr(const void* s, int c, size_t n) {

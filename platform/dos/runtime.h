@@ -18,8 +18,19 @@ uint8_t peek_byte(uint16_t segment, uint16_t offset);
 // memory (at offset FFFFh, the first byte of the next 64 KB).
 uint16_t peek_word(uint16_t segment, uint16_t offset);
 
-// Copies `count` bytes from the data segment to segment:offset, through
-// ES, which is DS again afterwards.
+// The same for `count` bytes from segment:offset on, copied to `to` in the
+// data segment, each one string instruction.
+void peek_bytes(uint16_t segment, uint16_t offset, void* to, uint16_t count);
+
+// The offset of the first byte `value` at segment:from up to, not
+// including, `limit`; `limit` when there is none.
+uint16_t find_byte_far(uint16_t segment, uint16_t from, uint16_t limit, uint8_t value);
+
+// Whether the `count` bytes at segment:offset are those at `bytes`.
+bool equal_far(uint16_t segment, uint16_t offset, const void* bytes, uint16_t count);
+
+// Copies `count` bytes from the data segment to segment:offset. The string
+// instructions of these go through ES, which is DS again afterwards.
 void poke_bytes(uint16_t segment, uint16_t offset, const void* bytes, uint16_t count);
 
 // The environment segment (PSP:2Ch).
