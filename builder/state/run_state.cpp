@@ -3,8 +3,11 @@
 
 #include "common/format.h"
 #include "common/text.h"
+#include "platform/storage.h"
 
-alignas(4) unsigned char work_area_detail::bytes[work_area_size];
+// Whatever a phase finds in the area is what the phase before left there,
+// so the first finds it as DOS gave it, uncleared.
+UNZEROED_STORAGE alignas(4) unsigned char work_area_detail::bytes[work_area_size];
 
 namespace {
 RunState state;
