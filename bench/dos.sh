@@ -147,10 +147,12 @@ tsr_cases=('TSRGATE.EXE' 'NOSUCH.OVL' 'NOSUCH.OVL ECHO RAN')
 {
   echo '@ECHO OFF'
   echo 'SET PATH=Z:\;C:\BIN'
-  # Cycles: the program, its replay, then IOBASE and IOBASE's plan alone.
+  # Cycles: the program, its replay five times (a short replay's figure
+  # moves with where its reads fall in DOSBox's milliseconds: the median is
+  # taken), then IOBASE and IOBASE's plan alone.
   for c in "${timed[@]}"; do
     echo "D:\\CYCLES.COM D:\\CYCLES.TXT C:\\TOOLS\\MENUGEN.EXE ${args[$c]} > NUL"
-    echo "D:\\CYCLES.COM D:\\CYCLES.TXT D:\\${replay[$c]} > NUL"
+    for k in 1 2 3 4 5; do echo "D:\\CYCLES.COM D:\\CYCLES.TXT D:\\${replay[$c]} > NUL"; done
     echo "D:\\CYCLES.COM D:\\CYCLES.TXT D:\\IOBASE.EXE D:\\${plan[$c]}.PLN > NUL"
     echo "D:\\CYCLES.COM D:\\CYCLES.TXT D:\\IOBASE.EXE D:\\${plan[$c]}.PLN N > NUL"
   done
@@ -190,16 +192,16 @@ mega() { awk -v n="$1" 'BEGIN { if (n >= 1e6) printf "%.2f M", n / 1e6; else pri
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }'; }
 echo
 echo "Emulated cycles inside DOSBox (core=normal, pentium_slow, cycles=fixed 3000), beside the replay of the run's"
-echo "INT 21h calls (REPLAY.COM), and beside IOBASE, the C++ backend making its reads, listings and writes (its"
-echo "plan's own reading subtracted):"
+echo "INT 21h calls (REPLAY.COM, the median of five), and beside IOBASE, the C++ backend making its reads, listings"
+echo "and writes (its plan's own reading subtracted):"
 printf '  %-32s %10s %10s %7s %8s %10s %7s\n' case MENUGEN replay ratio goal IOBASE ratio
 i=0
 for c in "${timed[@]}"; do
   read -r _ m _ <<<"${cyc[$i]:-cycles 0}"
-  read -r _ r _ <<<"${cyc[$((i + 1))]:-cycles 0}"
-  read -r _ b _ <<<"${cyc[$((i + 2))]:-cycles 0}"
-  read -r _ p _ <<<"${cyc[$((i + 3))]:-cycles 0}"
-  i=$((i + 4))
+  r=$(for k in 1 2 3 4 5; do read -r _ v _ <<<"${cyc[$((i + k))]:-cycles 0}"; echo "$v"; done | sort -n | sed -n 3p)
+  read -r _ b _ <<<"${cyc[$((i + 6))]:-cycles 0}"
+  read -r _ p _ <<<"${cyc[$((i + 7))]:-cycles 0}"
+  i=$((i + 8))
   base=$((b > p ? b - p : 0))
   shown_goal=
   [ -n "${ratio_goal[$c]:-}" ] && shown_goal="<= ${ratio_goal[$c]}x"
