@@ -310,8 +310,10 @@ per_forum=$(awk -v a="${call_line[e16]}" -v b="${call_line[full]}" 'BEGIN {
   n = split(a, x, " "); for (k = 5; k <= n; k++) { split(x[k], p, ":"); lo[p[1]] = p[2] }
   n = split(b, y, " "); for (k = 5; k <= n; k++) { split(y[k], p, ":"); hi[p[1]] = p[2]; t += p[2] - lo[p[1]] }
   out = sprintf("%.1f:", t / 48)
-  for (f in hi) out = out sprintf(" %s:%.1f", f, (hi[f] - lo[f]) / 48)
+  for (f in hi) if (hi[f] != lo[f]) out = out sprintf(" %s:%.1f", f, (hi[f] - lo[f]) / 48)
   print out }')
+# By function, in order.
+per_forum="${per_forum%%:*}:$(tr ' ' '\n' <<<"${per_forum#*:}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//')"
 echo "  per forum in a full build (16 to 64 entries, divided by 48): ${per_forum#*:} (${per_forum%%:*} in all)"
 dta=$(awk -v b="${call_line[full]}" 'BEGIN { n = split(b, y, " "); for (k = 5; k <= n; k++) { split(y[k], p, ":"); v[p[1]] = p[2] }
   print v["1A"] + 0, v["4E"] + 0 }')
