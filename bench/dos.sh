@@ -48,6 +48,7 @@ root=$PWD
 out=$root/bench/out
 export TZ=UTC LC_ALL=C
 source tests/dos/dosbox.sh
+source tests/dos/held.sh
 source bench/plans.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -269,18 +270,15 @@ done
 echo "  (margin: what the 64 KB data segment has left above the highest offset in use)"
 
 # ---------------------------------------------------------------- held while NAV runs
-# MEMTAIL's free paragraphs and environment for the tail TAIL.
-memtail() { awk -v t="$1" '{ sub(/\r$/, ""); n = split($0, f, " ");
-  rest = substr($0, length(f[1] f[2] f[3] f[4]) + 5); if (rest == t) print f[1], f[2], f[3], f[4] }' "$ctl/MEMTAIL.TXT"; }
+# MEMTAIL's lines (tests/dos/held.sh), in the control folder.
+d=$ctl
 free_kb() { sed -n 's/^ *\([0-9]*\) Kb free conventional memory.*/\1/p' "$1"; }
-read -r _ shell_env _ <<<"$(memtail ' SHELL')"
+held_allowance ' SHELL'
+env=$held_env
 read -r base_free _ <<<"$(memtail ' BASE')"
 read -r nav_free _ nav_vectors _ <<<"$(memtail ' NAV')"
 read -r tsr_free _ tsr_vectors _ <<<"$(memtail ' TSR')"
 base_kb=$(free_kb "$ctl/BASEMEM.TXT") nav_kb=$(free_kb "$ctl/NAVMEM.TXT") tsr_kb=$(free_kb "$ctl/TSRMEM.TXT")
-# One copy of the environment: MEMTAIL's own, a paragraph for a longer
-# program path and one for its control block; then 1 KB.
-env=$(( ${shell_env:-0} + 2 ))
 echo
 echo "Held while the program started runs (against a plain COMMAND /C; the environment, with its control block, is"
 echo "$env paragraphs, $(( env * 16 )) bytes; MEM counts whole KB):"
@@ -290,7 +288,7 @@ for k in "nav MENUGEN.EXE /X, while NAV runs" "tsr TSRGATE.EXE, while its comman
   held=$(( ${base_free:-0} - ${!free:-0} ))
   echo "  $label: $held paragraphs ($(( held * 16 )) bytes, $(( (held - env) * 16 )) beyond the environment);" \
     "MEM: ${base_kb:-?} KB free under COMMAND /C, ${!kb:-?} KB inside"
-  (( ${!free:-0} > 0 && held <= env + 64 )) && pass "${label%%,*}: $(( (held - env) * 16 )) bytes held beyond the environment, at most 1 KB" ||
+  (( ${!free:-0} > 0 && held <= held_allowed )) && pass "${label%%,*}: $(( (held - env) * 16 )) bytes held beyond the environment, at most 1 KB" ||
     fail "${label%%,*}: $(( (held - env) * 16 )) bytes held beyond the environment, more than 1 KB"
   [ "${!vectors:-x}" = 0 ] || fail "${label%%,*}: ${!vectors:-no} interrupt vectors into memory given back"
 done

@@ -12,6 +12,7 @@
 # A .COM: CS = DS = ES = SS = PSP, the code at 100h; needs a 386.
 
 #include "tests/dos/exec.inc"
+#include "bench/report.inc"
 
         .code16
         exec_start
@@ -50,39 +51,14 @@
 
 1:      mov     $line, %di
         mov     $text_time, %si
-2:      lodsb
-        test    %al, %al
-        jz      3f
-        stosb
-        jmp     2b
-3:      mov     took, %eax
+        call    put_text
+        mov     took, %eax
         mov     took + 4, %edx
         call    put_decimal
         mov     $0x0A0D, %ax
         stosw
-
-        mov     file_name, %dx          # append: open, or create
-        mov     $0x3D01, %ax
-        int     $0x21
-        jnc     4f
-        mov     file_name, %dx
-        xor     %cx, %cx
-        mov     $0x3C, %ah
-        int     $0x21
-        jc      5f
-4:      mov     %ax, %bx
-        mov     $0x4202, %ax
-        xor     %cx, %cx
-        xor     %dx, %dx
-        int     $0x21
-        mov     $line, %dx
-        mov     %di, %cx
-        sub     %dx, %cx
-        mov     $0x40, %ah
-        int     $0x21
-        mov     $0x3E, %ah
-        int     $0x21
-5:      mov     exit_code, %al
+        call    append_line
+        mov     exit_code, %al
         mov     $0x4C, %ah
         int     $0x21
 
@@ -121,30 +97,8 @@ read_time:
         adc     $0, %edx
         ret
 
-put_decimal:                            # EDX:EAX in decimal to DI
-        mov     $10, %ecx
-        xor     %bp, %bp
-7:      mov     %eax, %ebx              # the high half first, its remainder
-        mov     %edx, %eax              # then goes on into the low half
-        xor     %edx, %edx
-        div     %ecx
-        mov     %eax, %esi
-        mov     %ebx, %eax
-        div     %ecx
-        push    %dx
-        inc     %bp
-        mov     %esi, %edx
-        mov     %edx, %ebx
-        or      %eax, %ebx
-        jnz     7b
-8:      pop     %ax
-        add     $'0', %al
-        stosb
-        dec     %bp
-        jnz     8b
-        ret
-
         exec_routines
+        report_routines
 
         exec_data
 

@@ -5,18 +5,27 @@
 // clear, so the string instructions run upwards; ES = DS.
 #include <stddef.h>
 
-extern "C" {
+namespace {
 
-// Double words first, the 0 to 3 bytes left after them.
-void* memcpy(void* dst, const void* src, size_t n) {
-    void* d = dst;
+// Double words first, the 0 to 3 bytes left after them. Gives back the
+// byte after the copy.
+inline void* copy_up(void* dst, const void* src, size_t n) {
     size_t words = n >> 2;
     asm volatile("rep movsl\n\t"
                  "movl %[rest], %%ecx\n\t"
                  "rep movsb"
-                 : "+D"(d), "+S"(src), "+c"(words)
+                 : "+D"(dst), "+S"(src), "+c"(words)
                  : [rest] "rm"(n & 3)
                  : "memory");
+    return dst;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* memcpy(void* dst, const void* src, size_t n) {
+    copy_up(dst, src, n);
     return dst;
 }
 
@@ -82,16 +91,8 @@ void* memccpy(void* dst, const void* src, int c, size_t n) {
     size_t left = n;
     bool found;
     asm volatile("repne scasb" : "+D"(p), "+c"(left), "=@ccz"(found) : "a"(c) : "memory", "cc");
-    const size_t count = found ? n - left : n;
-    void* d = dst;
-    size_t words = count >> 2;
-    asm volatile("rep movsl\n\t"
-                 "movl %[rest], %%ecx\n\t"
-                 "rep movsb"
-                 : "+D"(d), "+S"(src), "+c"(words)
-                 : [rest] "rm"(count & 3)
-                 : "memory");
-    return found ? d : nullptr;
+    void* end = copy_up(dst, src, found ? n - left : n);
+    return found ? end : nullptr;
 }
 
 void* memchr(const void* s, int c, size_t n) {

@@ -23,6 +23,7 @@
 #   launch.sh DOS-BUILD-FOLDER DOS-TOOLS-FOLDER [NATIVE-MENUGEN, not used]
 set -uo pipefail
 source "$(dirname "$0")/dosbox.sh"
+source "$(dirname "$0")/held.sh"
 dos_example_test "$@"
 exe=$dos/MENUGEN.EXE
 mkdir -p "$c/BIN"
@@ -119,49 +120,26 @@ done
 cmp -s "$d/BAD.ERR" "$d/PLAIN.ERR" ||
   say "BAD: a NAV that cannot be loaded changed what the build says: $(cat -A "$d/BAD.ERR" 2>&1)"
 
-# MEMTAIL's figures for the tail TAIL: free memory, environment, vectors
-# into memory given back, return into the parent.
-memtail() { awk -v t="$1" '{ sub(/\r$/, ""); n = split($0, f, " ");
-  rest = substr($0, length(f[1] f[2] f[3] f[4]) + 5); if (rest == t) print f[1], f[2], f[3], f[4] }' \
-  "$d/MEMTAIL.TXT" 2>/dev/null; }
-read -r shell_free shell_env _ <<<"$(memtail ' SHELL')"
-read -r shellc_free _ <<<"$(memtail ' SHELLC')"
-read -r com_free _ com_vec com_ret <<<"$(memtail ' C:\NAV\MENU.CFG')"
-read -r bat_free _ bat_vec bat_ret <<<"$(memtail ' BAT C:\NAV\MENU.CFG')"
-read -r tsr_free _ tsr_vec tsr_ret <<<"$(memtail ' TSR')"
-if [ -z "$shell_free" ] || [ -z "$shellc_free" ] || [ -z "$com_free" ] || [ -z "$bat_free" ] || [ -z "$tsr_free" ]; then
-  say "MEMTAIL gave no figure for a case: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
-else
-  # One copy of the environment: MEMTAIL's own, from the shell, holds the
-  # same strings; a paragraph more for a program path of up to 16 more
-  # bytes, and one for its control block. Then 1 KB.
-  env=$(( shell_env + 2 ))
-  allowed=$(( env + 64 ))
-  held_com=$(( shell_free - com_free )) held_bat=$(( shellc_free - bat_free )) held_tsr=$(( shellc_free - tsr_free ))
-  echo "dos.launch: while NAV.COM runs MENUGEN holds $held_com paragraphs ($(( held_com * 16 )) bytes)," \
-    "while NAV.BAT runs $held_bat ($(( held_bat * 16 )) bytes); while its command runs TSRGATE holds" \
-    "$held_tsr ($(( held_tsr * 16 )) bytes); the environment is $env with its control block"
-  (( held_com <= allowed )) || say "COM: MENUGEN holds $held_com paragraphs while NAV runs, more than $allowed"
-  (( held_bat <= allowed )) || say "BAT: MENUGEN holds $held_bat paragraphs while NAV runs, more than $allowed"
-  (( held_tsr <= allowed )) || say "TSR: TSRGATE holds $held_tsr paragraphs while its command runs, more than $allowed"
-  for v in "COM $com_vec" "BAT $bat_vec" "TSR $tsr_vec"; do
-    [ "${v#* }" = 0 ] || say "${v%% *}: ${v#* } interrupt vectors point into free memory or the program's own"
-  done
-  # A program the stub starts returns into it; DOSBox's own COMMAND /C
-  # (BAT, TSR) returns to DOSBox's code.
-  [ "$com_ret" = 1 ] || say "COM: DOS would not return into MENUGEN's stub when NAV ends"
+held_test=dos.launch
+held_allowance ' SHELL'
+held_check COM ' SHELL' ' C:\NAV\MENU.CFG' MENUGEN 'while NAV.COM runs'
+held_check BAT ' SHELLC' ' BAT C:\NAV\MENU.CFG' MENUGEN 'while NAV.BAT runs'
+held_check TSR ' SHELLC' ' TSR' TSRGATE 'while its command runs'
+# A program the stub starts returns into it; DOSBox's own COMMAND /C
+# (BAT, TSR) returns to DOSBox's code.
+read -r _ _ _ returns <<<"$(memtail ' C:\NAV\MENU.CFG')"
+[ "${returns:-0}" = 1 ] || say "COM: DOS would not return into MENUGEN's stub when NAV ends"
 
-  # MEM's whole KB: the same bound, rounded up, and one more for where the
-  # figures fall between two KB.
-  base=$(kb "$d/BASEMEM.TXT") nav=$(kb "$d/NAVMEM.TXT") tsr=$(kb "$d/TSRMEM.TXT")
-  if [ -z "$base" ] || [ -z "$nav" ] || [ -z "$tsr" ]; then
-    say "MEM gave no figure: $(cat "$d/BASEMEM.TXT" "$d/NAVMEM.TXT" "$d/TSRMEM.TXT" 2>&1)"
-  else
-    allowed_kb=$(( (allowed * 16 + 1023) / 1024 + 1 ))
-    echo "dos.launch: MEM: ${base} KB free under COMMAND /C, ${nav} KB inside NAV.BAT, ${tsr} KB inside TSRGATE's command"
-    (( base - nav <= allowed_kb )) || say "MEM: MENUGEN holds $(( base - nav )) KB while NAV runs, more than $allowed_kb"
-    (( base - tsr <= allowed_kb )) || say "MEM: TSRGATE holds $(( base - tsr )) KB while its command runs, more than $allowed_kb"
-  fi
+# MEM's whole KB: the same bound, rounded up, and one more for where the
+# figures fall between two KB.
+base=$(kb "$d/BASEMEM.TXT") nav=$(kb "$d/NAVMEM.TXT") tsr=$(kb "$d/TSRMEM.TXT")
+if [ -z "$base" ] || [ -z "$nav" ] || [ -z "$tsr" ]; then
+  say "MEM gave no figure: $(cat "$d/BASEMEM.TXT" "$d/NAVMEM.TXT" "$d/TSRMEM.TXT" 2>&1)"
+else
+  allowed_kb=$(( (held_allowed * 16 + 1023) / 1024 + 1 ))
+  echo "dos.launch: MEM: ${base} KB free under COMMAND /C, ${nav} KB inside NAV.BAT, ${tsr} KB inside TSRGATE's command"
+  (( base - nav <= allowed_kb )) || say "MEM: MENUGEN holds $(( base - nav )) KB while NAV runs, more than $allowed_kb"
+  (( base - tsr <= allowed_kb )) || say "MEM: TSRGATE holds $(( base - tsr )) KB while its command runs, more than $allowed_kb"
 fi
 
 [ $fail = 0 ] && echo "dos.launch: ok"

@@ -29,6 +29,7 @@
 set -uo pipefail
 DOS_KERNEL=freedos
 source "$(dirname "$0")/../dos/dosbox.sh"
+source "$(dirname "$0")/../dos/held.sh"
 dos_example_test "$@"
 exe=$dos/MENUGEN.EXE
 mkdir -p "$c/BIN"
@@ -80,11 +81,6 @@ dos_run "$c" "$d" 60 || exit 1
 
 fail=0
 say() { echo "freedos.launch: $*" >&2; fail=1; }
-# The figures of the line MEMTAIL wrote with the tail TAIL: free memory,
-# environment, vectors into memory given back, return into the parent.
-memtail() { awk -v t="$1" '{ sub(/\r$/, ""); n = split($0, f, " ");
-  rest = substr($0, length(f[1] f[2] f[3] f[4]) + 5); if (rest == t) print f[1], f[2], f[3], f[4] }' \
-  "$d/MEMTAIL.TXT" 2>/dev/null; }
 for s in BAT COM BAD NONE TSR; do
   [ "$(dosbox_rc "$d/RC$s.TXT")" = 0 ] || say "$s: exit code $(dosbox_rc "$d/RC$s.TXT"), expected 0"
 done
@@ -92,37 +88,19 @@ done
 [ -s "$c/NAV/MENU.CFG" ] || say "NONE: no menu file from the run without NAV"
 cmp -s "$d/BAD.ERR" "$d/PLAIN.ERR" ||
   say "BAD: a NAV that cannot be loaded changed what the build says: $(cat -A "$d/BAD.ERR" 2>&1)"
-read -r shell_free shell_env _ <<<"$(memtail ' SHELL')"
-read -r shellc_free _ <<<"$(memtail ' SHELLC')"
-read -r bat_free _ bat_vec bat_ret <<<"$(memtail ' BAT C:\NAV\MENU.CFG')"
-read -r com_free _ com_vec com_ret <<<"$(memtail ' C:\NAV\MENU.CFG')"
-read -r tsr_free _ tsr_vec tsr_ret <<<"$(memtail ' TSR')"
-[ -n "$bat_free" ] || say "BAT: NAV.BAT did not get the menu file as its argument: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
-[ -n "$com_free" ] || say "COM: NAV.COM in the current folder did not get the menu file: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
-[ -n "$tsr_free" ] || say "TSR: TSRGATE did not run its command: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
 [ "$(grep -c . "$d/MEMTAIL.TXT" 2>/dev/null)" = 5 ] ||
   say "NAV or the command ran other than once in each run: $(cat -A "$d/MEMTAIL.TXT" 2>&1)"
-
-if [ -n "$shell_free" ] && [ -n "$shellc_free" ] && [ -n "$bat_free" ] && [ -n "$com_free" ] && [ -n "$tsr_free" ]; then
-  # One copy of the environment: MEMTAIL's own, from the shell, holds the
-  # same strings; a paragraph more for a program path of up to 16 more
-  # bytes, and one for its control block. Then 1 KB.
-  env=$(( shell_env + 2 ))
-  allowed=$(( env + 64 ))
-  held_com=$(( shell_free - com_free )) held_bat=$(( shellc_free - bat_free )) held_tsr=$(( shellc_free - tsr_free ))
-  echo "freedos.launch: while NAV.COM runs MENUGEN holds $held_com paragraphs ($(( held_com * 16 )) bytes)," \
-    "while NAV.BAT runs $held_bat ($(( held_bat * 16 )) bytes); while its command runs TSRGATE holds" \
-    "$held_tsr ($(( held_tsr * 16 )) bytes); the environment is $env with its control block"
-  (( held_com <= allowed )) || say "COM: MENUGEN holds $held_com paragraphs while NAV runs, more than $allowed"
-  (( held_bat <= allowed )) || say "BAT: MENUGEN holds $held_bat paragraphs while NAV runs, more than $allowed"
-  (( held_tsr <= allowed )) || say "TSR: TSRGATE holds $held_tsr paragraphs while its command runs, more than $allowed"
-  for v in "COM $com_vec" "BAT $bat_vec" "TSR $tsr_vec"; do
-    [ "${v#* }" = 0 ] || say "${v%% *}: ${v#* } interrupt vectors point into free memory or the program's own"
-  done
-  for r in "COM $com_ret" "BAT $bat_ret" "TSR $tsr_ret"; do
-    [ "${r#* }" = 1 ] || say "${r%% *}: DOS would not return into the block of the program's parent"
-  done
-fi
+# NAV.COM gets the menu file as its tail, NAV.BAT as its argument, or
+# MEMTAIL wrote no line with it.
+held_test=freedos.launch
+held_allowance ' SHELL'
+held_check COM ' SHELL' ' C:\NAV\MENU.CFG' MENUGEN 'while NAV.COM runs'
+held_check BAT ' SHELLC' ' BAT C:\NAV\MENU.CFG' MENUGEN 'while NAV.BAT runs'
+held_check TSR ' SHELLC' ' TSR' TSRGATE 'while its command runs'
+for k in "COM  C:\NAV\MENU.CFG" "BAT  BAT C:\NAV\MENU.CFG" "TSR  TSR"; do
+  read -r _ _ _ returns <<<"$(memtail "${k#* }")"
+  [ "${returns:-0}" = 1 ] || say "${k%% *}: DOS would not return into the block of the program's parent"
+done
 
 [ $fail = 0 ] && echo "freedos.launch: ok"
 exit $fail
