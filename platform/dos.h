@@ -135,10 +135,10 @@ void free_memory(void* block);
 // dos_main has returned, the program is started and waited for, and the
 // process then ends with the code dos_main gave, whether or not the program
 // could be started (not found, too little memory): it is not told. On DOS
-// the process first gives back all its memory but a stub of a few hundred
-// bytes in its own block, from which it makes the EXEC and ends, so the
-// program gets almost all the memory there was before this one started. A
-// later call replaces an earlier one.
+// the process first gives back all its memory but its environment and a
+// stub of a few hundred bytes in its own block, from which it makes the
+// EXEC and ends, so the program gets almost all the memory there was
+// before this one started. A later call replaces an earlier one.
 //
 // By name, as DOS C runtimes search: the current directory, then each
 // directory of PATH, trying NAME.COM, NAME.EXE and NAME.BAT in each place; a

@@ -4,11 +4,12 @@
 //
 // The start is prepared when it is asked for, and made once dos_main has
 // returned (entry.cpp): the program's DOS block is cut to a stub in its
-// first bytes, and the stub makes the EXEC and ends the process. Nothing the
-// program needs comes back after the EXEC, so all the rest (the code,
-// DGROUP, the near heap) goes back to DOS before it, and the program started
-// finds almost all the memory there was before this one. The stub, by its
-// offsets from the PSP segment:
+// first bytes, and the stub makes the EXEC and ends the process. The
+// program needs nothing of its own after the EXEC, so all the rest (the
+// code, DGROUP, the near heap) goes back to DOS before it; only the
+// environment block stays, which DOS copies for the program started. That
+// one finds almost all the memory there was before this one. The stub, by
+// its offsets from the PSP segment:
 //   0000h  the PSP, as DOS keeps it (the handles, the environment segment)
 //   005Ch  FCB 1 and, at 006Ch, FCB 2: the tail's first two names, by 29h
 //   0080h  the command tail: its length, the text and a CR
