@@ -14,6 +14,7 @@
 # A .COM: CS = DS = ES = SS = PSP, the code at 100h; needs a Pentium's RDTSC.
 
 #include "tests/dos/exec.inc"
+#include "bench/report.inc"
 
         .code16
         exec_start
@@ -121,64 +122,10 @@ write_line:
 5:      mov     $0x0A0D, %ax
         stosw
 
-        mov     file_name, %dx          # append: open, or create
-        mov     $0x3D01, %ax
-        int     $0x21
-        jnc     8f
-        mov     file_name, %dx
-        xor     %cx, %cx
-        mov     $0x3C, %ah
-        int     $0x21
-        jc      done
-8:      mov     %ax, %bx
-        mov     $0x4202, %ax
-        xor     %cx, %cx
-        xor     %dx, %dx
-        int     $0x21
-        mov     $line, %dx
-        mov     %di, %cx
-        sub     %dx, %cx
-        mov     $0x40, %ah
-        int     $0x21
-        mov     $0x3E, %ah
-        int     $0x21
-done:
+        call    append_line
         mov     exit_code, %al
         mov     $0x4C, %ah
         int     $0x21
-
-put_text:                               # the NUL-terminated text at SI to DI
-        lodsb
-        test    %al, %al
-        jz      1f
-        stosb
-        jmp     put_text
-1:      ret
-
-put_decimal:                            # EDX:EAX in decimal to DI; keeps EBX
-        push    %ebx
-        mov     $10, %ecx
-        xor     %bp, %bp
-1:      mov     %eax, %ebx              # the high half first, its remainder
-        mov     %edx, %eax              # then goes on into the low half
-        xor     %edx, %edx
-        div     %ecx
-        mov     %eax, %esi
-        mov     %ebx, %eax
-        div     %ecx
-        push    %dx
-        inc     %bp
-        mov     %esi, %edx
-        mov     %edx, %ebx
-        or      %eax, %ebx
-        jnz     1b
-2:      pop     %ax
-        add     $'0', %al
-        stosb
-        dec     %bp
-        jnz     2b
-        pop     %ebx
-        ret
 
 put_hex_byte:                           # AL as two hexadecimal digits to DI
         push    %ax
@@ -194,6 +141,7 @@ put_hex_byte:                           # AL as two hexadecimal digits to DI
         ret
 
         exec_routines
+        report_routines
 
         exec_data
 

@@ -158,7 +158,7 @@ function(dos_com name source folder)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos16/tools ${folder}
     COMMAND ${CMAKE_CXX_COMPILER} -m16 -I${CMAKE_SOURCE_DIR} -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} -o ${obj}
     COMMAND ${CMAKE_LINKER} -m elf_i386 -Ttext=0x100 --oformat=binary -e _start -o ${com} ${obj}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/tests/dos/exec.inc
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/tests/dos/exec.inc ${CMAKE_SOURCE_DIR}/bench/report.inc
     COMMENT "Assembling ${name}.COM"
     VERBATIM)
   add_custom_target(dos_tool_${name} ALL DEPENDS ${com})

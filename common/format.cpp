@@ -10,21 +10,27 @@ struct Conversion {
     unsigned width = 0;
 };
 
+// Runs of the two padding bytes, handed over a run at a time.
+constexpr char blanks[] = "                ";
+constexpr char zeros[] = "0000000000000000";
+constexpr unsigned padding_run = sizeof blanks - 1;
+
 void put_padding(Sink& sink, char c, unsigned count) {
-    char run[16];
-    for (unsigned i = 0; i < sizeof run; ++i) run[i] = c;
+    const char* run = c == '0' ? zeros : blanks;
     while (count > 0) {
-        unsigned n = count < sizeof run ? count : sizeof run;
+        unsigned n = count < padding_run ? count : padding_run;
         sink.put(&sink, run, n);
         count -= n;
     }
 }
 
+// Most conversions have no width, so the padding is called for only when
+// there is some.
 void put_text(Sink& sink, const Conversion& conv, const char* s, size_t n) {
     unsigned pad = conv.width > n ? static_cast<unsigned>(conv.width - n) : 0;
-    if (!conv.left) put_padding(sink, ' ', pad);
+    if (pad && !conv.left) put_padding(sink, ' ', pad);
     if (n) sink.put(&sink, s, n);
-    if (conv.left) put_padding(sink, ' ', pad);
+    if (pad && conv.left) put_padding(sink, ' ', pad);
 }
 
 void put_number(Sink& sink, const Conversion& conv, unsigned long magnitude, bool negative, unsigned base, bool upper) {
@@ -37,13 +43,13 @@ void put_number(Sink& sink, const Conversion& conv, unsigned long magnitude, boo
     } while (magnitude);
     size_t total = n + (negative ? 1 : 0);
     unsigned pad = conv.width > total ? static_cast<unsigned>(conv.width - total) : 0;
-    if (!conv.left && !conv.zero) put_padding(sink, ' ', pad);
+    if (pad && !conv.left && !conv.zero) put_padding(sink, ' ', pad);
     if (negative) sink.put(&sink, "-", 1);
-    if (!conv.left && conv.zero) put_padding(sink, '0', pad);
+    if (pad && !conv.left && conv.zero) put_padding(sink, '0', pad);
     char ordered[24];
     for (size_t i = 0; i < n; ++i) ordered[i] = digits[n - 1 - i];
     sink.put(&sink, ordered, n);
-    if (conv.left) put_padding(sink, ' ', pad);
+    if (pad && conv.left) put_padding(sink, ' ', pad);
 }
 
 }  // namespace

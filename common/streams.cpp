@@ -1,9 +1,12 @@
 #include "common/streams.h"
 
-// The C library's copy, called by name rather than through the builtin: a
+// The C library's copies, called by name rather than through the builtin: a
 // size-optimising compiler expands the builtin in line a byte at a time,
 // where the library moves the long runs of a menu a machine word at a time.
+// memccpy copies up to and including a given byte, here a line feed, and
+// tells where it stopped: one call for each run of a text.
 extern "C" void* memcpy(void* dst, const void* src, size_t count);
+extern "C" void* memccpy(void* dst, const void* src, int c, size_t count);
 
 void TextOutput::open(dos::Handle handle, char* buffer, uint16_t capacity) {
     sink_.put = &TextOutput::put;
@@ -38,39 +41,59 @@ void TextOutput::put_run(const char* bytes, size_t count) {
     }
 }
 
+// A few bytes go into the buffer one at a time, while it holds a CR LF
+// more; that costs less than the calls a run costs. Longer texts go in a
+// run at a time, each up to and including a line feed or as far as the
+// buffer's room, the line feed made CR LF. The buffer is written out only
+// when it is full, so a CR LF may lie across two writes, whichever way the
+// bytes went in.
+constexpr size_t few_bytes = 16;
+
 void TextOutput::write_bytes(const char* bytes, size_t count) {
-    // A few bytes are copied one at a time, straight into the buffer when it
-    // has room for them even if every one were a line feed; longer texts go
-    // into the buffer a run between line feeds at a time.
-    if (count < 16) {
-        if (2 * count <= static_cast<size_t>(capacity_ - used_)) {
-            char* at = buffer_ + used_;
-            for (const char* end = bytes + count; bytes < end; ++bytes) {
-                if (*bytes == '\n') *at++ = '\r';
-                *at++ = *bytes;
-            }
-            used_ = static_cast<uint16_t>(at - buffer_);
-            return;
+    if (count < few_bytes) {
+        char* at = buffer_ + used_;
+        char* const last = buffer_ + capacity_ - 1;
+        const char* const end = bytes + count;
+        for (; bytes < end && at < last; ++bytes) {
+            if (*bytes == '\n') *at++ = '\r';
+            *at++ = *bytes;
         }
-        for (size_t i = 0; i < count; ++i) {
-            if (bytes[i] == '\n') put_byte('\r');
-            put_byte(bytes[i]);
-        }
-        return;
+        used_ = static_cast<uint16_t>(at - buffer_);
+        count = static_cast<size_t>(end - bytes);
     }
     while (count > 0) {
-        const char* lf = static_cast<const char*>(__builtin_memchr(bytes, '\n', count));
-        const size_t run = lf ? static_cast<size_t>(lf - bytes) : count;
-        put_run(bytes, run);
-        if (!lf) return;
-        put_byte('\r');
+        if (used_ == capacity_) flush();
+        char* at = buffer_ + used_;
+        const size_t room = static_cast<size_t>(capacity_ - used_);
+        const size_t n = count < room ? count : room;
+        char* end = static_cast<char*>(memccpy(at, bytes, '\n', n));
+        if (!end) {
+            used_ = static_cast<uint16_t>(used_ + n);
+            bytes += n;
+            count -= n;
+            continue;
+        }
+        const size_t run = static_cast<size_t>(end - at);
+        end[-1] = '\r';
+        used_ = static_cast<uint16_t>(used_ + run);
+        bytes += run;
+        count -= run;
         put_byte('\n');
-        bytes += run + 1;
-        count -= run + 1;
     }
 }
 
-void TextOutput::write(const char* s) { write_bytes(s, __builtin_strlen(s)); }
+void TextOutput::write(const char* s) {
+    // Most texts written whole are names and short settings: their bytes go
+    // in as they are read, with no measuring first.
+    char* at = buffer_ + used_;
+    char* const last = buffer_ + capacity_ - 1;
+    for (; *s && at < last; ++s) {
+        if (*s == '\n') *at++ = '\r';
+        *at++ = *s;
+    }
+    used_ = static_cast<uint16_t>(at - buffer_);
+    if (*s) write_bytes(s, __builtin_strlen(s));
+}
 
 size_t disk_form(char* text, size_t length, size_t room) {
     size_t feeds = 0;

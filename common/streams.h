@@ -22,7 +22,8 @@ public:
     void write_bytes(const char* bytes, size_t count);
     // "%c": the character, or nothing for the NUL character.
     void write_char(char c) {
-        if (c) write_bytes(&c, 1);
+        if (c != '\n' && c && used_ < capacity_) buffer_[used_++] = c;
+        else if (c) write_bytes(&c, 1);
     }
 
     // `count` bytes already in their disk form (see disk_form): copied as

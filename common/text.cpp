@@ -5,29 +5,19 @@
 
 namespace text {
 
-// length and find use the string primitives that the DOS runtime and the
-// host's C library both provide (strlen, memchr, memcmp), which the host
-// runs a machine word or more at a time.
+// length, copy and find use the string primitives that the DOS runtime and
+// the host's C library both provide (strlen, memccpy, memchr, memcmp), which
+// the DOS runtime runs as string instructions and the host a machine word or
+// more at a time. memccpy is called by name: GCC has no builtin of it.
+extern "C" void* memccpy(void* dst, const void* src, int c, size_t count);
 
 size_t length(const char* s) { return __builtin_strlen(s); }
 
 char* copy(char* dst, size_t room, const char* src) {
-    // The first bytes one at a time; the rest of a longer text measured and
-    // copied as a block.
-    char* end = dst + room;
-    for (int i = 0; i < 8; ++i) {
-        if (dst == end || !*src) {
-            *dst = '\0';
-            return dst;
-        }
-        *dst++ = *src++;
-    }
-    size_t n = __builtin_strlen(src);
-    if (n > static_cast<size_t>(end - dst)) n = static_cast<size_t>(end - dst);
-    __builtin_memcpy(dst, src, n);
-    dst += n;
-    *dst = '\0';
-    return dst;
+    // One call that copies up to and including the NUL, or `room` bytes.
+    if (char* end = static_cast<char*>(memccpy(dst, src, '\0', room))) return end - 1;
+    dst[room] = '\0';
+    return dst + room;
 }
 
 char* copy_at_most(char* dst, size_t room, const char* src, size_t n) {
@@ -99,9 +89,11 @@ const char* find_byte(const char* s, char c) {
 static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equal_ignoring_case(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (ascii_upper(*a) != ascii_upper(*b)) return false;
-    return *a == *b;
+    // Equal bytes need no upper-casing; bytes that differ in more than the
+    // bit of an ASCII letter's case are never equal.
+    for (; *a == *b || ((*a ^ *b) == 0x20 && ascii_upper(*a) == ascii_upper(*b)); ++a, ++b)
+        if (!*a) return true;
+    return false;
 }
 
 bool starts_with(const char* s, const char* prefix) {
@@ -111,14 +103,17 @@ bool starts_with(const char* s, const char* prefix) {
 }
 
 long to_long(const char* s) {
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') ++s;
+    // Blank, and tab to carriage return.
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
     bool negative = false;
     if (*s == '+' || *s == '-') negative = (*s++ == '-');
-    const long limit = 0x7FFFFFFFL;
+    constexpr long limit = 0x7FFFFFFFL;
     long value = 0;
     for (; *s >= '0' && *s <= '9'; ++s) {
-        int digit = *s - '0';
-        value = (value > (limit - digit) / 10) ? limit : value * 10 + digit;
+        const int digit = *s - '0';
+        // value * 10 + digit above the limit, without a division a digit.
+        const bool over = value > limit / 10 || (value == limit / 10 && digit > limit % 10);
+        value = over ? limit : value * 10 + digit;
     }
     return negative ? -value : value;
 }

@@ -62,10 +62,10 @@ int run(int argc, char** argv) {
         say(write_text(dos::stderr_handle, too_long_message));
         return exit_command_too_long;
     }
-    // The interpreter's own exit code is not TSRGATE's business, nor is a
-    // failure to start one: the answer was given above.
-    dos::Result<uint8_t> ran = dos::run_command_line(line.text);
-    static_cast<void>(ran);
+    // The command runs once TSRGATE has ended, in almost all of the memory
+    // it held. The interpreter's own exit code is not TSRGATE's business,
+    // nor is a failure to start one: the answer was given above.
+    dos::run_command_line_at_exit(line.text);
     return exit_not_found;
 }
 

@@ -138,19 +138,26 @@ Result<uint16_t> get_environment(const char* name, char* buffer, uint16_t room);
 void* allocate_memory(uint16_t bytes);
 void free_memory(void* block);
 
-// The C-runtime style start of a program by name, waiting for it to end:
-// the current directory, then each directory of PATH, trying NAME.COM,
-// NAME.EXE and NAME.BAT in each place; a batch file runs under the command
-// interpreter that COMSPEC names. `arguments` is a null-terminated list
-// whose first entry is argument 0. Gives back the program's exit code; an
-// error when it could not be started.
-Result<uint8_t> spawn_program(const char* name, const char* const* arguments);
+// The start of a program as the run's last act. Once the program's
+// dos_main has returned, the program is started and waited for, and the
+// process then ends with the code dos_main gave, whether or not the program
+// could be started (not found, too little memory): it is not told. On DOS
+// the process first gives back all its memory but its environment and a
+// stub of a few hundred bytes in its own block, from which it makes the
+// EXEC and ends, so the program gets almost all the memory there was
+// before this one started. A later call replaces an earlier one.
+//
+// By name, as DOS C runtimes search: the current directory, then each
+// directory of PATH, trying NAME.COM, NAME.EXE and NAME.BAT in each place; a
+// batch file runs under the command interpreter as run_command_line_at_exit
+// starts it. `arguments` is a null-terminated list whose first entry is
+// argument 0; the texts are copied, so they need not outlive the call.
+void start_program_at_exit(const char* name, const char* const* arguments);
 
-// Hands a command line to the command interpreter with "/c" and waits for
-// it: the interpreter COMSPEC names, or when that is unset or cannot be run,
-// COMMAND.COM in the current directory and then along PATH. Gives back the
-// interpreter's exit code; an error when no interpreter could be run.
-Result<uint8_t> run_command_line(const char* command_line);
+// A command line handed to the command interpreter with "/c": the one
+// COMSPEC names, or when that is unset or cannot be run, COMMAND.COM in the
+// current directory and then along PATH.
+void run_command_line_at_exit(const char* command_line);
 
 }  // namespace dos
 

@@ -162,14 +162,13 @@ int scan_logs(Run& run) {
     return exit_done;
 }
 
-// NAV, started on the menu file and waited for.
+// NAV, started on the menu file once the run has ended, in the memory the
+// run held.
 void launch_nav(const Run& run) {
-    // Nothing reads the keyword file's records once the menu is written, so
-    // NAV gets their memory too; on DOS they are the top of the heap, which
-    // is cut back before NAV is loaded.
+    // Nothing reads the keyword file's records once the menu is written.
     release_settings_records();
     const char* arguments[] = {"NAV", run.menu_path, nullptr};
-    (void)dos::spawn_program("NAV", arguments);
+    dos::start_program_at_exit("NAV", arguments);
 }
 
 // Notes which keywords of global log set `n` that its menu needs are

@@ -1,14 +1,17 @@
 #include "builder/state/run.h"
 
+#include <stddef.h>
+
 #include "common/text.h"
+#include "platform/storage.h"
 
 Run& begin_run(const char* program_path) {
-    static Run run;
-    // Static storage starts zeroed: only a later run in the same process
-    // finds the record of an earlier one to clear.
-    static bool used;
-    if (used) __builtin_memset(&run, 0, sizeof run);
-    used = true;
+    // The record lies apart from the storage the start-up clears: each run
+    // clears it here up to the work area, whose phases each find there
+    // what the one before left, the first as DOS gave it.
+    UNZEROED_STORAGE static Run run;
+    static_assert(offsetof(Run, work) + sizeof(WorkArea) == sizeof(Run), "the work area ends the record");
+    __builtin_memset(&run, 0, offsetof(Run, work));
     run.program_path = program_path;
     return run;
 }

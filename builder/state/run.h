@@ -87,6 +87,8 @@ struct Run {
     // The forum whose logs are being scanned.
     ScannedForum forum;
 
+    // Last: a fresh record is cleared up to it, and the area keeps what the
+    // phase before left (work_area.h).
     WorkArea work;
 };
 

@@ -1,6 +1,7 @@
 // The program's start after the start-up code: the arguments from the PSP
 // command tail, argument 0 from the environment, the program's dos_main,
-// and the check that the stack stayed within its room.
+// the check that the stack stayed within its room, and last the program
+// that the run asked to be started at its end.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -8,6 +9,7 @@
 #include "platform/dos/environment_block.h"
 #include "platform/dos/int21.h"
 #include "platform/dos/runtime.h"
+#include "platform/storage.h"
 
 uint16_t dos::real::dos_psp_segment = 0;
 
@@ -25,21 +27,21 @@ constexpr uint8_t argument_capacity = 1 + tail_room / 2 + 1;
 // shorter than this.
 constexpr uint8_t program_path_room = 127;
 
-char tail[tail_room + 1];
-char program_path[program_path_room + 1];
-char* arguments[argument_capacity];
+UNZEROED_STORAGE char tail[tail_room + 1];
+UNZEROED_STORAGE char program_path[program_path_room + 1];
+UNZEROED_STORAGE char* arguments[argument_capacity];
 
 // Copies the path after the environment strings and their count word into
 // program_path; an environment without one leaves it empty. The path is cut
 // at its room and never read past the environment's 32 KB.
 void read_program_path() {
     const uint16_t env = environment_segment();
-    uint16_t at = program_path_offset(env);
-    for (uint8_t i = 0; i < program_path_room; ++i, ++at) {
-        program_path[i] = at < environment_limit ? static_cast<char>(peek_byte(env, at)) : '\0';
-        if (program_path[i] == '\0') return;
-    }
-    program_path[program_path_room] = '\0';
+    const uint16_t at = program_path_offset(env);
+    const uint16_t end = at < environment_limit - program_path_room ? static_cast<uint16_t>(at + program_path_room)
+                                                                    : environment_limit;
+    const uint16_t length = static_cast<uint16_t>(find_byte_far(env, at, end, 0) - at);
+    peek_bytes(env, at, program_path, length);
+    program_path[length] = '\0';
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -54,13 +56,9 @@ int split_tail() {
     const uint16_t psp = dos_psp_segment;
     uint8_t length = peek_byte(psp, 0x80);
     if (length > tail_room) length = tail_room;
-    for (uint8_t i = 0; i < length; ++i) {
-        tail[i] = static_cast<char>(peek_byte(psp, static_cast<uint16_t>(tail_offset + i)));
-        if (tail[i] == '\r') {
-            length = i;
-            break;
-        }
-    }
+    peek_bytes(psp, tail_offset, tail, length);
+    if (const void* cr = __builtin_memchr(tail, '\r', length))
+        length = static_cast<uint8_t>(static_cast<const char*>(cr) - tail);
     tail[length] = '\0';
 
     int count = 1;
@@ -98,10 +96,13 @@ extern "C" char stack_top[];
 extern "C" char stack_paint[];
 
 bool stack_guard_intact() {
-    const char paint = static_cast<char>(reinterpret_cast<uintptr_t>(stack_paint));
-    for (uint8_t i = 0; i < guard_bytes; ++i)
-        if (stack_bottom[i] != paint) return false;
-    return true;
+    const uint32_t paint = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(stack_paint)) * 0x01010101u;
+    const char* at = stack_bottom;
+    uint32_t left = guard_bytes / 4;
+    bool intact;
+    // REPE SCASD: the guard a double word at a time (mz.ld aligns it).
+    asm volatile("repe scasl" : "+D"(at), "+c"(left), "=@ccz"(intact) : "a"(paint) : "memory");
+    return intact;
 }
 
 void say_stack_overflow() {
@@ -140,9 +141,12 @@ extern "C" int dos_runtime_main() {
     const int argc = split_tail();
     const int code = dos_main(argc, arguments) & 0xFF;
     report_usage();
+    // A run whose stack ran over may have damaged what it prepared: it
+    // starts nothing.
     if (!stack_guard_intact()) {
         say_stack_overflow();
         return 0xFF;
     }
+    start_prepared_program(static_cast<uint8_t>(code));
     return code;
 }

@@ -10,8 +10,8 @@ bool environment_string_at(uint16_t env, uint16_t at) {
 }
 
 uint16_t next_environment_string(uint16_t env, uint16_t at) {
-    while (environment_string_at(env, at)) ++at;
-    return at < environment_limit ? static_cast<uint16_t>(at + 1) : environment_limit;
+    const uint16_t end = find_byte_far(env, at, environment_limit, 0);
+    return end < environment_limit ? static_cast<uint16_t>(end + 1) : environment_limit;
 }
 
 uint16_t program_path_offset(uint16_t env) {

@@ -6,10 +6,11 @@
 // (00 01 00 path) or, as DOSBox and FreeDOS hand it to a child, two NULs
 // (00 00 01 00 path).
 //
-// Everything is read through peek_byte, so the walk runs on real-mode
-// memory in the programs and on a plain array in the tests. It never reads
-// at or past environment_limit: DOS gives an environment at most 32 KB, and
-// a block with no end inside that is damaged.
+// Everything is read through peek_byte and the other reads of runtime.h, so
+// the walk runs on real-mode memory in the programs and on a plain array in
+// the tests. It never reads at or past environment_limit: DOS gives an
+// environment at most 32 KB, and a block with no end inside that is
+// damaged.
 #pragma once
 
 #include <stdint.h>

@@ -1,8 +1,8 @@
 // The near heap behind allocate_memory/free_memory. It lies in DGROUP above
 // the stack, from heap_base up to at most FFF0h, and the program's DOS
 // block grows with it (function 4Ah) as DOS C runtimes grow theirs, so the
-// program holds only the memory it uses. Before EXEC the block is cut back
-// to the heap's top, so the blocks given back by then go to the child.
+// program holds only the memory it uses. A program started at the end of
+// the run gets all of it back but a stub (process.cpp).
 //
 // Blocks lie one after the other from heap_base to the break. Each starts
 // with a header word: its length in bytes, header included (always even),
@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint16_t heap_limit = 0xFFF0;
 constexpr uint16_t in_use = 1;
-// The block grows in steps of 1 KB, to spare DOS calls; EXEC cuts it exact.
+// The block grows in steps of 1 KB, to spare DOS calls.
 constexpr uint16_t growth_step = 1024;
 
 uint16_t base;
@@ -91,8 +91,6 @@ void start_heap() {
 }
 
 uint16_t heap_peak() { return peak; }
-
-bool cut_program_block() { return resize_block(brk); }
 
 }  // namespace dos::real
 

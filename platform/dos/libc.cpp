@@ -1,23 +1,31 @@
 // The few C library routines that GCC calls on its own even in freestanding
-// code (struct copies, clearing, comparisons) or that the core's headers
-// name. Each is one string instruction, or a few: inside DOSBox a REP
+// code (struct copies, clearing, comparisons) or that the core names. Each is one string instruction, or a few: inside DOSBox a REP
 // string instruction costs about a cycle a repetition, where a loop of
 // 32-bit-prefixed instructions costs several cycles a byte. DF is always
 // clear, so the string instructions run upwards; ES = DS.
 #include <stddef.h>
 
-extern "C" {
+namespace {
 
-// Double words first, the 0 to 3 bytes left after them.
-void* memcpy(void* dst, const void* src, size_t n) {
-    void* d = dst;
+// Double words first, the 0 to 3 bytes left after them. Gives back the
+// byte after the copy.
+inline void* copy_up(void* dst, const void* src, size_t n) {
     size_t words = n >> 2;
     asm volatile("rep movsl\n\t"
                  "movl %[rest], %%ecx\n\t"
                  "rep movsb"
-                 : "+D"(d), "+S"(src), "+c"(words)
+                 : "+D"(dst), "+S"(src), "+c"(words)
                  : [rest] "rm"(n & 3)
                  : "memory");
+    return dst;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* memcpy(void* dst, const void* src, size_t n) {
+    copy_up(dst, src, n);
     return dst;
 }
 
@@ -72,6 +80,19 @@ size_t strlen(const char* s) {
     size_t left = ~static_cast<size_t>(0);
     asm volatile("repne scasb" : "+D"(p), "+c"(left) : "a"(0) : "memory", "cc");
     return static_cast<size_t>(p - s) - 1;
+}
+
+// The copy of the bytes up to and including the first `c`, or of all `n`:
+// one REPNE SCASB finds how many, then a copy as memcpy's. Gives back the
+// byte after the `c` copied, or null when there was none.
+void* memccpy(void* dst, const void* src, int c, size_t n) {
+    if (n == 0) return nullptr;
+    const unsigned char* p = static_cast<const unsigned char*>(src);
+    size_t left = n;
+    bool found;
+    asm volatile("repne scasb" : "+D"(p), "+c"(left), "=@ccz"(found) : "a"(c) : "memory", "cc");
+    void* end = copy_up(dst, src, found ? n - left : n);
+    return found ? end : nullptr;
 }
 
 void* memchr(const void* s, int c, size_t n) {

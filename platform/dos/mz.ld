@@ -4,10 +4,14 @@
  * the load image: the code, padded to a paragraph, then DGROUP's constants
  * and initialised data. DOS loads the image at START = PSP + 10h.
  *
- * Code: CS = START, offsets from 0 (.text, the start-up code first).
+ * Code: CS = START, offsets from 0 (.text): first the stub that starts a
+ * program at the end of a run (start.S), which runs in place at PSP:0100h,
+ * then the start-up code.
  * DGROUP: segment START + data_paragraph, offsets from 0 again:
  *   .rodata and .data   in the file
- *   .bss                cleared by the start-up code
+ *   .bss                first the storage the program writes before it
+ *                       reads it (platform/storage.h), then the rest,
+ *                       which the start-up code clears
  *   stack               stack_size bytes, growing down from stack_top
  *   near heap           from heap_base up, grown with function 4Ah
  * DS is derived from CS at start, so the image needs no relocation.
@@ -44,6 +48,7 @@ SECTIONS
 
     .text 0 : AT(0x20)
     {
+        *(.text.hand_over)
         KEEP(*(.text.start))
         *(.text .text.*)
     }
@@ -60,14 +65,22 @@ SECTIONS
     .bss data_size (NOLOAD) :
     {
         bss_start = .;
+        *(.bss.unzeroed)
+        . = ALIGN(4);
+        bss_clear_start = .;
         *(.bss .bss.*)
         *(COMMON)
+        . = ALIGN(4);
         bss_end = .;
     }
 
     stack_bottom = ALIGN(bss_end, 16);
     stack_top = stack_bottom + stack_size;
     heap_base = stack_top;
+    /* The start-up code paints the stack's lowest bytes, the guard that
+       entry.cpp checks at exit; the measuring build (usage_file.cpp) paints
+       all of it, to find how deep it went. */
+    stack_paint_top = DEFINED(dos_paint_whole_stack) ? stack_top : stack_bottom + 64;
 
     image_size = data_paragraph * 16 + data_size;
     file_size = 0x20 + image_size;
@@ -80,8 +93,10 @@ SECTIONS
     .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
     ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run on DOS")
 
+    ASSERT(!DEFINED(hand_over_stub) || hand_over_stub == 0, "the hand-over stub is not the code's first byte")
     ASSERT(text_size <= 0x10000, "the code is over 64 KB")
     ASSERT(stack_top <= 0xFF00, "DGROUP leaves no room for the heap under 64 KB")
+    ASSERT(stack_size >= 64, "the stack is smaller than its guard")
 
     /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
 }

@@ -67,22 +67,25 @@ _start:
         mov     %ax, %es
         cld
 
-        mov     $bss_start, %di         # clear .bss, a word at a time
-        mov     $bss_end + 1, %cx
+        # Clear the .bss but the storage written before it is read, and
+        # paint the stack's guard (all of the stack in the measuring
+        # build); both start and end on a double word (mz.ld).
+        movzwl  %sp, %esp               # 32-bit addressing: high words zero
+        mov     $bss_clear_start, %di
+        mov     $bss_end, %cx
         sub     %di, %cx
-        shr     $1, %cx
-        xor     %ax, %ax
-        rep stosw
-        mov     $stack_bottom, %di      # paint the stack, to find how deep it went
-        mov     $stack_top, %cx
+        shr     $2, %cx
+        xor     %eax, %eax
+        rep stosl
+        mov     $stack_bottom, %di
+        mov     $stack_paint_top, %cx
         sub     %di, %cx
-        shr     $1, %cx
-        mov     $stack_paint, %al
-        mov     %al, %ah
-        rep stosw
+        shr     $2, %cx
+        mov     $stack_paint, %eax
+        imul    $0x01010101, %eax, %eax
+        rep stosl
 
         mov     %dx, dos_psp_segment
-        movzwl  %sp, %esp               # 32-bit addressing: high words zero
         xor     %ebp, %ebp
         calll   dos_runtime_main        # gives the exit code in AL
         mov     $0x4C, %ah
@@ -134,43 +137,91 @@ msg_dos_end:    .ascii  "$"
 msg_room:       .ascii  "Not enough memory to run this program.\r\n"
 msg_room_end:   .ascii  "$"
 
-# uint32_t dos_exec_call(const char* path, void* parameter_block)
-# INT 21h function 4B00h. DOS may lose every register but CS:IP across it,
-# so SS:SP is kept in the code segment and the data segment registers are
-# set again from SS. Gives AX in the low word, the carry flag in bit 16.
-        .section .text.dos_exec_call, "ax", @progbits
-        .globl  dos_exec_call
-dos_exec_call:
-        push    %ebp
-        push    %ebx
-        push    %esi
-        push    %edi
-        mov     20(%esp), %edx          # path (four pushes and the return address)
-        mov     24(%esp), %ebx          # parameter block, ES:BX with ES = DS
-        mov     %ss, %cs:saved_ss
-        mov     %sp, %cs:saved_sp
+# The stub that makes the start prepared by process.cpp and ends the
+# process: the first bytes of the code, so that at PSP:0100h, where DOS
+# loaded them, they run in place with CS = PSP. dos_hand_over jumps to it
+# with ES = PSP and DS:SI, CX the stub's data in DGROUP; it copies the data
+# after itself, moves its stack after that, cuts the program's block to
+# the end of that stack, and tries the paths of its data in turn until an
+# EXEC succeeds; then, or when none does, it ends with its data's exit code.
+# Offsets are the PSP segment's (the code's own plus 100h); DOS may lose
+# every register but CS:IP across EXEC, so SP and the path are kept in the
+# data.
+
+# The data's layout (process.cpp, StubData), at its place in the stub. The
+# fields are named by macros: a symbol set from another one that still
+# depends on the code's length takes its value before the lengths of the
+# jumps are settled.
+stub_data = hand_over_stub_end - hand_over_stub + 0x100
+#define stub_exit_code (stub_data + 0x00)
+#define stub_saved_sp (stub_data + 0x02)
+#define stub_trying (stub_data + 0x04)
+#define stub_block (stub_data + 0x06)
+#define stub_paths (stub_data + 0x14)
+
+        .section .text.hand_over, "ax", @progbits
+        .globl  hand_over_stub
+hand_over_stub:
+        cld
+        mov     $stub_data, %di
+        rep movsb
+        mov     %es, %ax
+        mov     %ax, %ds
+        cli
+        mov     %ax, %ss
+        lea     stub_stack_bytes(%di), %sp
+        sti
+        mov     %di, %dx                # a DTA of our own, at the stack's bottom
+        mov     $0x1A, %ah
+        int     $0x21
+        mov     %sp, %bx                # keep the block up to the stack's top
+        add     $15, %bx
+        shr     $4, %bx
+        mov     $0x4A, %ah
+        int     $0x21
+        mov     $stub_paths, %si
+1:      cmpb    $0, (%si)
+        je      3f
+        mov     %si, stub_trying
+        mov     %sp, stub_saved_sp
+        mov     %si, %dx
+        mov     $stub_block, %bx
         mov     $0x4B00, %ax
         int     $0x21
-        cli                             # CF survives everything up to the jnc
-        mov     %cs:saved_ss, %ss
-        mov     %cs:saved_sp, %sp
+        mov     %cs, %bx                # moves keep the carry flag
+        cli
+        mov     %bx, %ss
+        mov     %cs:stub_saved_sp, %sp
         sti
-        push    %ss
-        pop     %ds
-        push    %ss
-        pop     %es
-        movzwl  %ax, %eax
-        jnc     1f
-        or      $0x10000, %eax
-1:      movzwl  %sp, %esp
+        mov     %bx, %ds
+        mov     %bx, %es
         cld
-        pop     %edi
-        pop     %esi
-        pop     %ebx
-        pop     %ebp
-        retl
-saved_ss:       .word   0
-saved_sp:       .word   0
+        jnc     3f
+        mov     stub_trying, %si        # the next path
+2:      lodsb
+        test    %al, %al
+        jnz     2b
+        jmp     1b
+3:      mov     stub_exit_code, %al
+        mov     $0x4C, %ah
+        int     $0x21
+hand_over_stub_end:
+
+# Room for what DOS pushes on an INT 21h, and for interrupt handlers while
+# the stub runs; the DTA's 128 bytes lie in its lower half.
+stub_stack_bytes = 256
+
+# void dos_hand_over(const void* data, uint16_t bytes), in EAX and EDX.
+# The stub's code must be where DOS loaded it: mz.ld puts it first.
+        .section .text.dos_hand_over, "ax", @progbits
+        .globl  dos_hand_over
+dos_hand_over:
+        mov     %ax, %si
+        mov     %dx, %cx
+        mov     dos_psp_segment, %es
+        push    %es
+        push    $hand_over_stub + 0x100
+        lret
 
 # void dos_int21(Registers& r), the record's offset in EAX (int21.h).
 # Loads AX, BX, CX, DX, SI, DI and ES from the record, calls INT 21h and

@@ -14,6 +14,11 @@ extern "C" char bss_end[];
 extern "C" char stack_top[];
 extern "C" char heap_base[];
 
+// The start-up code paints the whole stack when this is linked in (mz.ld),
+// so that stack_low_water finds how deep it went.
+asm(".globl dos_paint_whole_stack\n"
+    ".set dos_paint_whole_stack, 1");
+
 namespace {
 
 char* put_number(char* at, const char* label, uint32_t value) {

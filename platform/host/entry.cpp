@@ -1,8 +1,9 @@
 // The host's main(): --help and --version for a Linux user, standard
 // streams that stay standard, the locale for the console, argument 0 as DOS
 // gives it (the program's full path, in DOS form inside a drive), then the
-// program's own dos_main, and last the hints gathered during the run (on a
-// terminal only), in the program's own wording where it brings one.
+// program's own dos_main, the program it asked to be started at its end,
+// and last the hints gathered during the run (on a terminal only), in the
+// program's own wording where it brings one.
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
@@ -15,6 +16,7 @@
 #include "platform/host/host_about.h"
 #include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
+#include "platform/host/host_process.h"
 
 namespace {
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     arguments.push_back(nullptr);
     const int count = static_cast<int>(arguments.size()) - 1;
     const int code = dos_main(count, arguments.data()) & 0xFF;
+    dos::host::start_requested_program();
     dos::host::show_hints(dos::host::program_about.name);
     return code;
 }

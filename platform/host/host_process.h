@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos.h"
+
 namespace dos::host {
 
 // PATH as the host holds it: split at ';' when the value has one (a DOS
@@ -24,5 +26,15 @@ struct FoundProgram {
 // NAME, all without regard to case. A name with a directory is looked for
 // there only, a name with an extension only as it is.
 std::optional<FoundProgram> find_program(std::string_view name);
+
+// The starts behind start_program_at_exit and run_command_line_at_exit,
+// made at once and waited for. Each gives back the program's exit code, or
+// an error when it could not be started.
+Result<uint8_t> spawn_program(const char* name, const char* const* arguments);
+Result<uint8_t> run_command_line(const char* command_line);
+
+// Makes the start the run asked for at its end, if it asked for one, and
+// waits for it; called by the host's main once dos_main has returned.
+void start_requested_program();
 
 }  // namespace dos::host

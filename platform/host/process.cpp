@@ -1,5 +1,6 @@
 // Starting programs (the C runtime's spawn along PATH) and handing command
-// lines to the command interpreter.
+// lines to the command interpreter, with fork and wait; the start a run
+// asks for at its end is kept until its dos_main has returned.
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -197,8 +198,6 @@ std::optional<FoundProgram> find_program(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace host
-
 Result<uint8_t> spawn_program(const char* name, const char* const* arguments) {
     if (name == nullptr) return {0, Error::file_not_found};
     std::optional<host::FoundProgram> found = host::find_program(name);
@@ -254,6 +253,44 @@ Result<uint8_t> run_command_line(const char* command_line) {
     Outcome outcome = run_and_wait("/bin/sh", {"sh", "-c", line});
     if (!outcome.started) return {0, Error::file_not_found};
     return {outcome.code, Error::none};
+}
+
+namespace {
+
+// The start asked for at the end of the run: a program with its arguments,
+// or a command line; the texts are copies.
+struct Request {
+    enum class Kind : uint8_t { none, program, command_line } kind = Kind::none;
+    std::string name;
+    std::vector<std::string> arguments;
+} request;
+
+}  // namespace
+
+void start_requested_program() {
+    Request made = std::move(request);
+    request = Request{};
+    if (made.kind == Request::Kind::command_line) {
+        (void)run_command_line(made.name.c_str());
+    } else if (made.kind == Request::Kind::program) {
+        std::vector<const char*> arguments;
+        for (const std::string& argument : made.arguments) arguments.push_back(argument.c_str());
+        arguments.push_back(nullptr);
+        (void)spawn_program(made.name.c_str(), arguments.data());
+    }
+}
+
+}  // namespace host
+
+void start_program_at_exit(const char* name, const char* const* arguments) {
+    host::request = host::Request{host::Request::Kind::program, name ? name : "", {}};
+    for (const char* const* argument = arguments; argument && *argument; ++argument)
+        host::request.arguments.emplace_back(*argument);
+    if (!name) host::request.kind = host::Request::Kind::none;
+}
+
+void run_command_line_at_exit(const char* command_line) {
+    host::request = host::Request{host::Request::Kind::command_line, command_line ? command_line : "", {}};
 }
 
 }  // namespace dos

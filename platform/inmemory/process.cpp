@@ -6,16 +6,16 @@ namespace dos {
 
 using namespace inmemory;
 
-Result<uint8_t> spawn_program(const char* name, const char* const* arguments) {
+// The start is written down when it is asked for: nothing comes after it
+// in a run.
+void start_program_at_exit(const char* name, const char* const* arguments) {
     std::string line = name;
     for (const char* const* a = arguments + 1; *a; ++a) line += std::string(" ") + *a;
     world().started.push_back(line);
-    return {0, Error::none};
 }
 
-Result<uint8_t> run_command_line(const char* command_line) {
+void run_command_line_at_exit(const char* command_line) {
     world().started.push_back(std::string("/c ") + command_line);
-    return {0, Error::none};
 }
 
 }  // namespace dos

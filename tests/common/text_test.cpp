@@ -7,6 +7,7 @@
 
 #include "common/fixed_text.h"
 #include "common/format.h"
+#include "common/streams.h"
 #include "common/text.h"
 
 namespace {
@@ -149,6 +150,51 @@ TEST(TextFind, PlainByteSearch) {
     EXPECT_STREQ(text::find("abc", ""), "abc");
     EXPECT_TRUE(text::equal_ignoring_case("Split", "SPLIT"));
     EXPECT_FALSE(text::equal_ignoring_case("SPLITX", "SPLIT"));
+    EXPECT_FALSE(text::equal_ignoring_case("SPLIT", "SPLITX"));
+    EXPECT_TRUE(text::equal_ignoring_case("", ""));
+    // Bytes one case bit apart that are no letters: '[' and '{', '@' and
+    // '`', a blank and the end.
+    EXPECT_FALSE(text::equal_ignoring_case("a[", "A{"));
+    EXPECT_FALSE(text::equal_ignoring_case("@", "`"));
+    EXPECT_FALSE(text::equal_ignoring_case("A", "A "));
+}
+
+// A text-mode stream's bytes as they reach the handle, through a buffer of
+// every small capacity, whatever the pieces: each line feed once as CR LF,
+// the disk form as it is, nothing lost where a piece or a CR LF runs over
+// the buffer's end.
+TEST(TextOutputStream, LineFeedsBecomeCrLfAcrossEveryBufferEnd) {
+    struct Piece {
+        enum Kind { bytes, text, character, disk } kind;
+        const char* s;
+    };
+    const Piece pieces[] = {
+        {Piece::bytes, "ab\n"},         {Piece::text, "\n"},          {Piece::character, "\n"},
+        {Piece::bytes, "0123456789\nxy"}, {Piece::character, "z"},      {Piece::disk, "\r\n#k\r\n"},
+        {Piece::text, "a long line of text\nand its end\n"},          {Piece::bytes, ""},
+        {Piece::bytes, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"}, {Piece::text, "x"},
+        {Piece::bytes, "no line feed at all in a longer piece"},        {Piece::character, "\0"},
+    };
+    std::string expected;
+    for (const Piece& p : pieces)
+        for (const char* c = p.s; *c; ++c) expected += (*c == '\n' && p.kind != Piece::disk) ? "\r\n" : std::string(1, *c);
+    for (uint16_t capacity = 1; capacity <= 20; ++capacity) {
+        char buffer[20];
+        testing::internal::CaptureStdout();
+        TextOutput out;
+        out.open(dos::stdout_handle, buffer, capacity);
+        for (const Piece& p : pieces) {
+            switch (p.kind) {
+            case Piece::bytes: out.write_bytes(p.s, std::strlen(p.s)); break;
+            case Piece::text: out.write(p.s); break;
+            case Piece::character: out.write_char(p.s[0]); break;
+            case Piece::disk: out.write_disk_form(p.s, std::strlen(p.s)); break;
+            }
+        }
+        out.flush();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << "capacity " << capacity;
+        EXPECT_FALSE(out.failed());
+    }
 }
 
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -871,7 +871,7 @@ struct Runner {
 
     // figure NAME kb PATH: the KB of "NNN Kb free conventional memory" in
     // MEM's report PATH; figure NAME paragraphs PATH TAIL: the first number
-    // of a line of numbers and then " TAIL" (MEMTAIL.COM's notes), figure
+    // of a line of numbers and then blanks and TAIL (MEMTAIL.COM's notes), figure
     // NAME field K PATH TAIL its Kth number.
     static long figure(const fs::path& path, const std::string& unit, size_t field, const std::string& tail) {
         std::ifstream in(path);
@@ -887,7 +887,10 @@ struct Runner {
                 at = end;
             }
             std::string rest = l.substr(at);
-            bool match = unit == "kb" ? rest.rfind(" Kb free conventional memory", 0) == 0 : rest == " " + tail;
+            // MEMTAIL puts a blank after its numbers, then its tail, which
+            // DOS begins with a blank of its own.
+            bool match = unit == "kb" ? rest.rfind(" Kb free conventional memory", 0) == 0
+                                      : !rest.empty() && rest[0] == ' ' && trim(rest) == tail;
             if (match && field >= 1 && field <= numbers.size()) return numbers[field - 1];
         }
         return -1;
@@ -1003,13 +1006,26 @@ struct Runner {
                 Strings aspects = split_words(v == "same" ? l.rest : rest);
                 if (aspects.empty()) aspects = {"rc", "out", "err", "files"};
                 compare_native(u, k, ref, aspects, o);
+            } else if (v == "figure" && first_word(rest, nullptr) == "=") {
+                // figure NAME = OTHER + N: another figure of this case and N
+                // more, in its unit.
+                Strings w = split_words(rest);
+                auto it = figures.find(w.at(1));
+                if (it == figures.end()) {
+                    fail(a + ": no figure " + w[1] + " before it");
+                    continue;
+                }
+                long value = it->second.first;
+                if (value >= 0 && w.size() > 3 && w[2] == "+") value += atol(w[3].c_str());
+                figures[a] = {value, it->second.second};
             } else if (v == "figure") {
                 std::string after_unit, tail;
                 std::string unit = first_word(rest, &after_unit);
                 size_t field = 1;
                 if (unit == "field") {
-                    std::string number = first_word(after_unit, &after_unit);
+                    std::string after_number, number = first_word(after_unit, &after_number);
                     field = size_t(atol(number.c_str()));
+                    after_unit = after_number;
                 }
                 std::string path = first_word(after_unit, &tail);
                 long value = figure(host(u, path), unit, field, tail);
@@ -1032,18 +1048,23 @@ struct Runner {
                 const std::string& unit = base.second;
                 long held = base.first - now.first, limit = 0;
                 size_t plus = 5;
+                std::string held_text = "held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] + ")";
                 if (w.at(4) == "block") {
                     long bytes = program_bytes(host(u, w.at(5)));
                     limit = unit == "kb" ? (bytes + 1023) / 1024 : (bytes + 15) / 16 + 1;
-                    o.notes.push_back("held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] +
-                                      "); the program's block without heap is " + std::to_string(limit));
+                    held_text += "; the program's block without heap is " + std::to_string(limit);
                     plus = 6;
                 } else if (figures.count(w.at(4))) {
-                    limit = figures[w[4]].first;
+                    // A figure of the other unit is taken in this one,
+                    // rounded up.
+                    auto [value, its_unit] = figures[w[4]];
+                    if (value < 0) continue;
+                    limit = its_unit == unit ? value : unit == "kb" ? (value * 16 + 1023) / 1024 : value * 64;
                 } else {
                     limit = atol(w.at(4).c_str());
                 }
                 if (w.size() > plus + 1 && w[plus] == "+") limit += atol(w[plus + 1].c_str());
+                o.notes.push_back(held_text + ", at most " + std::to_string(limit));
                 if (held > limit)
                     fail("held " + std::to_string(held) + " " + unit + " (" + w[0] + " - " + w[2] + "), more than " +
                          std::to_string(limit) + ": its blocks were not given back");

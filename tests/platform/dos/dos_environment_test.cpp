@@ -40,6 +40,20 @@ uint8_t peek_byte(uint16_t, uint16_t offset) {
 uint16_t peek_word(uint16_t segment, uint16_t offset) {
     return static_cast<uint16_t>(peek_byte(segment, offset) | peek_byte(segment, static_cast<uint16_t>(offset + 1)) << 8);
 }
+void peek_bytes(uint16_t segment, uint16_t offset, void* to, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        static_cast<uint8_t*>(to)[i] = peek_byte(segment, static_cast<uint16_t>(offset + i));
+}
+uint16_t find_byte_far(uint16_t segment, uint16_t from, uint16_t limit, uint8_t value) {
+    for (uint16_t at = from; at < limit; ++at)
+        if (peek_byte(segment, at) == value) return at;
+    return limit;
+}
+bool equal_far(uint16_t segment, uint16_t offset, const void* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        if (peek_byte(segment, static_cast<uint16_t>(offset + i)) != static_cast<const uint8_t*>(bytes)[i]) return false;
+    return true;
+}
 }  // namespace dos::real
 
 namespace {

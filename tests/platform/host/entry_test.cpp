@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/host/host_paths.h"
+#include "platform/host/host_process.h"
 #include "tests/platform/host/platform_support.h"
 
 namespace {
@@ -25,7 +26,7 @@ protected:
     std::string seen_by_probe(const char* name, const char* zero) {
         std::remove(at("c/ARGV0.TXT").c_str());
         const char* const arguments[] = {zero, "C:\\ARGV0.TXT", nullptr};
-        dos::Result<uint8_t> r = dos::spawn_program(name, arguments);
+        dos::Result<uint8_t> r = dos::host::spawn_program(name, arguments);
         EXPECT_TRUE(r.ok()) << name;
         EXPECT_EQ(r.value, 7) << name;  // the low eight bits of dos_main's 263
         return file_content("c/ARGV0.TXT");
