@@ -162,22 +162,27 @@ Error new_name_error(Text path) {
 }
 
 Device device_named(Text component) {
-    // Each name followed by its device's number; no name holds a byte
-    // below 20h.
+    // The names of each length, each followed by its device's number, a NUL
+    // after each length's names; no name holds a byte below 20h. A search
+    // tests each name it lists and a path each of its components, so only
+    // the names of the component's own length are compared, and most
+    // components are turned away by their length alone.
     static const char devices[] =
-        "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
+        "NUL\1CON\2AUX\3PRN\4\0"
+        "COM1\3COM2\3COM3\3COM4\3LPT1\4LPT2\4LPT3\4\0"
+        "CLOCK$\5";
     const size_t base = first_dot(component);
-    // Every name of the table is 3, 4 or 6 letters long. A search tests each
-    // name it lists, so the usual name is turned away here, before the table.
-    if (base != 3 && base != 4 && base != 6) return Device::none;
-    const char* d = devices;
-    while (*d) {
+    const char* d;
+    switch (base) {
+        case 3: d = devices; break;
+        case 4: d = devices + 4 * 4 + 1; break;
+        case 6: d = devices + 4 * 4 + 1 + 7 * 5 + 1; break;
+        default: return Device::none;
+    }
+    for (; *d; d += base + 1) {
         size_t i = 0;
-        while (d[i] >= ' ' && i < base && upper_letter(component.data[i]) == d[i]) ++i;
-        const bool same = i == base && d[i] < ' ';
-        while (*d >= ' ') ++d;
-        if (same) return static_cast<Device>(*d);
-        ++d;
+        while (i < base && upper_letter(component.data[i]) == d[i]) ++i;
+        if (i == base) return static_cast<Device>(d[base]);
     }
     return Device::none;
 }

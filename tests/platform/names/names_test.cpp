@@ -245,6 +245,10 @@ TEST(DeviceNamed, EveryDeviceAndTheNamesBesideThem) {
         {"FABC_1", Device::none},     {"A", Device::none},            {"ABCDEFGH", Device::none},
         {".", Device::none},          {"..", Device::none},           {"", Device::none},
         {"\x83" "ON", Device::none},  {"CO\x83", Device::none},
+        // Every name of each length, the last of each too.
+        {"prn.cfg", Device::printer}, {"Com2", Device::serial},       {"COM3.", Device::serial},
+        {"COM4", Device::serial},     {"lpt2.txt", Device::printer},  {"LPT3", Device::printer},
+        {"AUX.", Device::serial},     {"PRN1", Device::none},         {"LPT3$", Device::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos::names::device_named(c.component), c.device) << c.component;
