@@ -194,9 +194,9 @@ struct HostName {
 
 // Reads the NUL-terminated host name `host_name` into `out`: its size, or
 // 0 when it is no valid DOS name (as dos_name_into). The bytes read stop at
-// the NUL or at the first that the name cannot hold, so a long host name
-// costs no more than its first bad byte. A device's name is read like any
-// other here; device_named(out) tells it apart.
+// the NUL, at the first that no name can hold or at the 13th, so a long
+// host name costs no more than a short one. A device's name is read like
+// any other here; device_named(out) tells it apart.
 size_t read_host_name(const char* host_name, HostName& out);
 
 // The device a host name read by read_host_name names: device_named of

@@ -206,6 +206,14 @@ TEST(ReadHostName, GivesTheFcbPositionsTheShownNameAndTheDot) {
         {"ABC.", nullptr, 0},               {".hidden", nullptr, 0},           {"", nullptr, 0},
         {"A B", nullptr, 0},                {"ABCDEFG\x95\x5C", nullptr, 0},  {"AB\x95", nullptr, 0},
         {"AB\x95.X", nullptr, 0},           {"A.\x95\x3F", nullptr, 0},        {"A.\x95\x7F", nullptr, 0},
+        // Each part at its limit and one byte past it, double-byte
+        // characters among them; and a long name, read no further than
+        // the 13th byte.
+        {"A.B\x95\x5C", "A       B\x95\x5C", 1}, {"A.BC\x95\x5C", nullptr, 0}, {"ABCDEFGH.TXTX", nullptr, 0},
+        {"\x95\x5C\x95\x5C\x95\x5C\x95\x5C", "\x95\x5C\x95\x5C\x95\x5C\x95\x5C   ", 8},
+        {"\x95\x5C\x95\x5C\x95\x5C\x95\x5C.A", "\x95\x5C\x95\x5C\x95\x5C\x95\x5C" "A  ", 8},
+        {"ABCDEFG\x95\x5C.A", nullptr, 0},  {"ABCDEFGHI.A", nullptr, 0},     {"ABCDEFGH.A.B", nullptr, 0},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", nullptr, 0},
     };
     for (const Case& c : cases) {
         dos::names::HostName read;
