@@ -11,6 +11,8 @@
 // contract in docs/host.md gives the whole mapping.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,10 @@ struct MappedPath {
     // that exists: `host` is that folder and `exists` is set, whatever the
     // folder holds. A device's name on the way gives path_not_found.
     names::Device device = names::Device::none;
+    // What lstat gave for the entry itself (a link not followed), when the
+    // mapping looked at it so; otherwise `entry` says nothing.
+    bool looked_at = false;
+    struct stat entry {};
 };
 
 MappedPath map_dos_path(std::string_view dos_path);

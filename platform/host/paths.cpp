@@ -1,6 +1,7 @@
 // DOS path to host path and back.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -235,46 +236,124 @@ std::string drive_root(char letter) {
 
 char current_drive() { return find_current_drive(current_folder()).letter; }
 
+namespace {
+
+// `candidate` upper-cased as names::upper_case does it is `wanted`, which is
+// upper-cased already.
+bool upper_equals(std::string_view candidate, std::string_view wanted, bool dbcs) {
+    if (candidate.size() != wanted.size()) return false;
+    for (size_t i = 0; i < candidate.size(); ++i) {
+        if (dbcs && names::is_lead_byte(static_cast<unsigned char>(candidate[i]))) {
+            // The character's trail byte is no letter, whatever it looks like.
+            if (candidate[i] != wanted[i]) return false;
+            if (++i < candidate.size() && candidate[i] != wanted[i]) return false;
+            continue;
+        }
+        if (upper_letter(candidate[i]) != wanted[i]) return false;
+    }
+    return true;
+}
+
+// What one listing of a host folder found for a name: whether the folder
+// could be listed, and the entry that stands for the name.
+struct FolderMatch {
+    bool listed = false;
+    std::optional<std::string> found;
+};
+
+// The entry of host folder `dir` that `name` stands for, else the one
+// `cut` stands for, from one listing: for each the entry of that spelling,
+// else the first in byte order equal to it without regard to ASCII case.
+FolderMatch match_in_listing(const std::string& dir, std::string_view name, std::string_view cut, bool dbcs) {
+    FolderMatch out;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return out;
+    out.listed = true;
+    const std::string wanted = upper_copy(name, dbcs);
+    const std::string wanted_cut = upper_copy(cut, dbcs);
+    const bool two = cut != name;
+    std::optional<std::string> alike, cut_exact, cut_alike;
+    bool exact = false;
+    alignas(struct dirent64) static char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        // An error ends the listing as the end of the folder does.
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const std::string_view candidate = item->d_name;
+            if (candidate == "." || candidate == "..") continue;
+            if (candidate == name) exact = true;
+            else if (upper_equals(candidate, wanted, dbcs) && (!alike || candidate < *alike)) alike = std::string(candidate);
+            if (!two) continue;
+            if (candidate == cut) cut_exact = std::string(candidate);
+            else if (upper_equals(candidate, wanted_cut, dbcs) && (!cut_alike || candidate < *cut_alike))
+                cut_alike = std::string(candidate);
+        }
+    }
+    close(fd);
+    if (exact) out.found = std::string(name);
+    else if (alike) out.found = std::move(alike);
+    else if (cut_exact) out.found = std::move(cut_exact);
+    else out.found = std::move(cut_alike);
+    return out;
+}
+
+// A DOS path's components taken as they are spelled, made without looking
+// at the disk (see spelled_host_path), and what DOS reads in its last one.
+struct Spelled {
+    std::string host;  // empty when only the mapping can follow the path
+    // Where the last name begins in `host`, 0 when the path ends in no name
+    // (no component, or "." after the last name).
+    size_t last_at = 0;
+    Component last{};
+    bool names_directory = false;  // the path ends in a separator
+};
+
+Spelled spelled_from(std::string base, std::string_view rest) {
+    Spelled out;
+    std::string& host = out.host;
+    host = std::move(base);
+    host.reserve(host.size() + rest.size() + 1);
+    for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
+        const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
+        if (read.form == Form::current) {
+            out.last_at = 0;
+            continue;
+        }
+        // ".." is worked out on the folders the mapping finds, which may be
+        // spelled otherwise than here; an invalid name is the mapping's to
+        // refuse.
+        if (read.form != Form::name) return Spelled{};
+        const std::string_view part = rest.substr(span.begin, read.size);
+        if (names::device_named(part) != names::Device::none) return Spelled{};
+        if (host.back() != '/') host += '/';
+        out.last_at = host.size();
+        out.last = read;
+        host.append(part);
+    }
+    out.names_directory = names::ends_with_separator(rest);
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::string> find_entry(const std::string& dir, std::string_view name, bool dbcs) {
     if (name.empty()) return std::nullopt;
     struct stat st;
     if (lstat(join_path(dir, name).c_str(), &st) == 0) return std::string(name);
-    DIR* listing = opendir(dir.c_str());
-    if (listing == nullptr) return std::nullopt;
-    const std::string wanted = upper_copy(name, dbcs);
-    std::optional<std::string> best;
-    while (const dirent* entry = readdir(listing)) {
-        std::string_view candidate = entry->d_name;
-        if (candidate == "." || candidate == "..") continue;
-        if (candidate.size() != wanted.size()) continue;
-        if (upper_copy(candidate, dbcs) != wanted) continue;
-        if (!best || candidate < *best) best = std::string(candidate);
-    }
-    closedir(listing);
-    return best;
+    return match_in_listing(dir, name, name, dbcs).found;
 }
 
 std::string spelled_host_path(std::string_view dos_path) {
     if (dos_path.empty()) return std::string();
     PathStart start = start_of(dos_path);
     if (start.error != Error::none) return std::string();
-    const std::string_view rest = start.rest;
-    std::string host = std::move(start.base);
-    host.reserve(host.size() + rest.size() + 1);
-    for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
-        const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
-        if (read.form == Form::current) continue;
-        // ".." is worked out on the folders the mapping finds, which may be
-        // spelled otherwise than here; an invalid name is the mapping's to
-        // refuse.
-        if (read.form != Form::name) return std::string();
-        const std::string_view part = rest.substr(span.begin, read.size);
-        if (names::device_named(part) != names::Device::none) return std::string();
-        if (host.back() != '/') host += '/';
-        host.append(part);
-    }
-    if (names::ends_with_separator(rest) && host.back() != '/') host += '/';
-    return host;
+    Spelled spelled = spelled_from(std::move(start.base), start.rest);
+    if (spelled.names_directory && !spelled.host.empty() && spelled.host.back() != '/') spelled.host += '/';
+    return std::move(spelled.host);
 }
 
 MappedPath map_dos_path(std::string_view dos_path) {
@@ -288,11 +367,39 @@ MappedPath map_dos_path(std::string_view dos_path) {
         out.error = start.error;
         return out;
     }
+
+    // The path as spelled, when the host has an entry there, is what the
+    // components would find one by one, the exact spelling winning at each
+    // step: one look. When only its last component is missing, one listing
+    // of its folder finds that name in another case, or none.
+    Spelled spelled = spelled_from(start.base, start.rest);
+    if (!spelled.host.empty() && spelled.last_at > 0) {
+        std::string& host = spelled.host;
+        if (spelled.names_directory) host += '/';
+        if (lstat(host.c_str(), &out.entry) == 0) {
+            if (spelled.names_directory) host.pop_back();
+            out.host = std::move(host);
+            out.exists = true;
+            out.looked_at = true;
+            return out;
+        }
+        if (errno == ENOENT && !spelled.names_directory) {
+            const std::string folder = host.substr(0, spelled.last_at == 1 ? 1 : spelled.last_at - 1);
+            const std::string_view part(host.data() + spelled.last_at, host.size() - spelled.last_at);
+            const std::string_view cut(spelled.last.cut, spelled.last.cut_size);
+            FolderMatch match = match_in_listing(folder, part, cut, true);
+            if (match.listed) {
+                out.host = join_path(folder, match.found ? *match.found : cut);
+                out.exists = match.found.has_value();
+                return out;
+            }
+        }
+    }
+
     if (!is_directory(start.base)) {
         out.error = Error::path_not_found;
         return out;
     }
-
     const std::string_view rest = start.rest;
     const bool names_directory = names::ends_with_separator(rest);
     std::string folder = std::move(start.base);
@@ -330,14 +437,20 @@ MappedPath map_dos_path(std::string_view dos_path) {
         // see it, else the one DOS finds by the name cut to 8.3; a new
         // file gets the cut name, as DOS makes it.
         const std::string_view cut(read.cut, read.cut_size);
-        std::optional<std::string> found = find_entry(folder, part);
-        if (!found && cut != part) found = find_entry(folder, cut);
+        std::optional<std::string> found;
+        if (lstat(join_path(folder, part).c_str(), &out.entry) == 0) {
+            found = std::string(part);
+            out.looked_at = true;
+        } else {
+            found = match_in_listing(folder, part, cut, true).found;
+        }
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
                 return out;
             }
             folder = join_path(folder, *found);
+            out.looked_at = false;
             continue;
         }
         out.host = join_path(folder, found ? *found : cut);
