@@ -51,7 +51,14 @@ struct MappedPath {
     struct stat entry {};
 };
 
+// A path whose host entry is there as spelled (spelled_host_path) is
+// mapped with one look at it, and one whose last name alone is missing so
+// with one listing of its folder; any other component by component.
 MappedPath map_dos_path(std::string_view dos_path);
+
+// The mapping component by component, each looked up in its folder, which
+// is what map_dos_path gives by every way it takes.
+MappedPath map_by_components(std::string_view dos_path);
 
 // The host path of `dos_path` with every component taken as it is spelled,
 // made without looking at the disk (getcwd aside). Whenever the host finds

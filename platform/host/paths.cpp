@@ -347,6 +347,10 @@ std::optional<std::string> find_entry(const std::string& dir, std::string_view n
     return match_in_listing(dir, name, name, dbcs).found;
 }
 
+namespace {
+MappedPath map_components(PathStart start);
+}  // namespace
+
 std::string spelled_host_path(std::string_view dos_path) {
     if (dos_path.empty()) return std::string();
     PathStart start = start_of(dos_path);
@@ -396,6 +400,20 @@ MappedPath map_dos_path(std::string_view dos_path) {
         }
     }
 
+    return map_components(std::move(start));
+}
+
+MappedPath map_by_components(std::string_view dos_path) {
+    if (dos_path.empty()) return MappedPath{{}, false, Error::file_not_found};
+    PathStart start = start_of(dos_path);
+    if (start.error != Error::none) return MappedPath{{}, false, start.error};
+    return map_components(std::move(start));
+}
+
+namespace {
+
+MappedPath map_components(PathStart start) {
+    MappedPath out;
     if (!is_directory(start.base)) {
         out.error = Error::path_not_found;
         return out;
@@ -461,6 +479,8 @@ MappedPath map_dos_path(std::string_view dos_path) {
     out.exists = true;
     return out;
 }
+
+}  // namespace
 
 std::string host_to_dos_path(std::string_view host_path) {
     const std::string tidy = tidy_host_path(host_path);
