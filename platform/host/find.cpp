@@ -42,6 +42,7 @@ struct Key {
 bool operator<(const Key& a, const Key& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
 
 constexpr int lowered_at = 20;
+constexpr uint64_t lowered_bits = uint64_t(0xFFF) << lowered_at;
 constexpr uint64_t folder_bit = 1;
 
 // Eight or four bytes of a name as a number in their byte order, and back.
@@ -326,6 +327,7 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
     std::vector<Key>& keys = out.keys;
     keys.clear();
     size_t folders = 0;
+    uint64_t lowered = 0;
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, listing_bytes);
         if (got < 0 && errno == EINTR) continue;
@@ -360,6 +362,7 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
             if (folder && !directories) continue;
             folders += folder;
             keys.push_back(key_of(item->d_name, read, folder));
+            lowered |= keys.back().low;
         }
     }
     // Folders first, then files, each sorted by itself.
@@ -367,10 +370,14 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
         std::partition(keys.begin(), keys.end(), [](const Key& key) { return is_folder(key); });
     sort_keys(keys.data(), folders, sort_room);
     sort_keys(keys.data() + folders, keys.size() - folders, sort_room);
-    // The first of each name shown is the one a path opens.
-    size_t kept = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (kept == 0 || !shown_alike(keys[kept - 1], keys[i])) keys[kept++] = keys[i];
+    // The first of each name shown is the one a path opens. Only host
+    // names with a lower-case byte can be shown alike.
+    size_t kept = keys.size();
+    if ((lowered & lowered_bits) != 0) {
+        kept = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (kept == 0 || !shown_alike(keys[kept - 1], keys[i])) keys[kept++] = keys[i];
+    }
     // The position in the DTA is a word.
     keys.resize(kept < 0xFFFF ? kept : 0xFFFF);
     return true;

@@ -187,17 +187,6 @@ Device device_named(Text component) {
     return Device::none;
 }
 
-Device device_named(const HostName& name) {
-    // Every device's name is 3, 4 or 6 letters long and begins with A, C,
-    // L, N or P; the name is upper-cased already. A search tests each name
-    // it lists, so nearly every name is turned away here by its length and
-    // its first letter, before the table.
-    if (name.base != 3 && name.base != 4 && name.base != 6) return Device::none;
-    const char first = name.shown[0];
-    if (first != 'A' && first != 'C' && first != 'L' && first != 'N' && first != 'P') return Device::none;
-    return device_named(Text(name.shown, name.base));
-}
-
 NameTemplate pattern_template(Text pattern) {
     NameTemplate out = blank_template();
     const size_t dot = first_dot(pattern);
