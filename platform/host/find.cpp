@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <array>
 #include <cstring>
 #include <string>
@@ -45,47 +46,58 @@ constexpr int lowered_at = 20;
 constexpr uint64_t lowered_bits = uint64_t(0xFFF) << lowered_at;
 constexpr uint64_t folder_bit = 1;
 
-// Eight or four bytes of a name as a number in their byte order, and back.
+// Eight or four bytes of a name as they lie in memory turned into a number
+// in their byte order, and back.
 constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-uint64_t load_in_order(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return little_endian ? __builtin_bswap64(word) : word;
-}
-
-uint32_t load_in_order32(const char* bytes) {
-    uint32_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return little_endian ? __builtin_bswap32(word) : word;
-}
+constexpr uint64_t in_order(uint64_t word) { return little_endian ? __builtin_bswap64(word) : word; }
+constexpr uint32_t in_order(uint32_t word) { return little_endian ? __builtin_bswap32(word) : word; }
 
 void store_in_order(uint64_t number, char* bytes) {
-    const uint64_t word = little_endian ? __builtin_bswap64(number) : number;
+    const uint64_t word = in_order(number);
     std::memcpy(bytes, &word, sizeof word);
 }
 
 void store_in_order32(uint32_t number, char* bytes) {
-    const uint32_t word = little_endian ? __builtin_bswap32(number) : number;
+    const uint32_t word = in_order(number);
     std::memcpy(bytes, &word, sizeof word);
 }
+
+// Masks of the bytes of a name of each size (0 to 12) in its first 8 and in
+// its other 4 bytes, as they lie in memory.
+struct NameMasks {
+    uint64_t first[13];
+    uint32_t rest[13];
+};
+
+constexpr NameMasks make_name_masks() {
+    NameMasks m{};
+    for (size_t size = 0; size <= 12; ++size) {
+        for (size_t i = 0; i < size && i < 8; ++i) m.first[size] |= uint64_t(0xFF) << (8 * (little_endian ? i : 7 - i));
+        for (size_t i = 8; i < size; ++i) m.rest[size] |= uint32_t(0xFF) << (8 * (little_endian ? i - 8 : 11 - i));
+    }
+    return m;
+}
+
+constexpr NameMasks name_masks = make_name_masks();
 
 // The key of the host name `host` (12 bytes readable from it) read as
 // `name`.
 Key key_of(const char* host, const names::HostName& name, bool folder) {
-    const uint64_t first = load_in_order(name.shown);
-    const uint32_t rest = load_in_order32(name.shown + sizeof first);
     // The host name differs from the shown one only where a lower-case
     // letter was upper-cased; past its end the bytes are not the name's.
-    const uint64_t host_first = load_in_order(host);
-    const uint32_t host_rest = load_in_order32(host + sizeof first);
-    const uint64_t in_name = name.size >= 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * name.size));
-    const uint32_t rest_in_name = name.size <= 8 ? 0 : uint32_t(~(~uint64_t(0) >> (8 * (name.size - 8))) >> 32);
+    uint64_t shown_first, host_first;
+    uint32_t shown_rest, host_rest;
+    std::memcpy(&shown_first, name.shown, sizeof shown_first);
+    std::memcpy(&shown_rest, name.shown + sizeof shown_first, sizeof shown_rest);
+    std::memcpy(&host_first, host, sizeof host_first);
+    std::memcpy(&host_rest, host + sizeof host_first, sizeof host_rest);
     uint64_t lowered = 0;
-    if (((first ^ host_first) & in_name) != 0 || ((rest ^ host_rest) & rest_in_name) != 0)
+    if (((shown_first ^ host_first) & name_masks.first[name.size]) != 0 ||
+        ((shown_rest ^ host_rest) & name_masks.rest[name.size]) != 0)
         for (size_t i = 0; i < name.size; ++i)
             if (host[i] != name.shown[i]) lowered |= uint64_t(1) << (lowered_at + 11 - i);
-    return Key{uint64_t(rest) << 32 | lowered | (folder ? folder_bit : 0), first};
+    return Key{uint64_t(in_order(shown_rest)) << 32 | lowered | (folder ? folder_bit : 0), in_order(shown_first)};
 }
 
 bool is_folder(const Key& key) { return (key.low & folder_bit) != 0; }
@@ -283,10 +295,15 @@ struct Matcher {
         return ((first | lead_case) & lead_mask) == lead_value;
     }
 
-    bool matches(const names::NameTemplate& name) const {
-        uint64_t first, rest = 0;
-        std::memcpy(&first, name.at, sizeof first);
-        std::memcpy(&rest, name.at + sizeof first, sizeof name.at - sizeof first);
+    // The name's FCB positions match. The last three are read as four
+    // bytes of the record, the byte after them masked off.
+    bool matches(const names::HostName& name) const {
+        static_assert(offsetof(names::HostName, fcb) + 12 <= sizeof(names::HostName), "a byte after the positions");
+        const char* fcb = reinterpret_cast<const char*>(&name) + offsetof(names::HostName, fcb);
+        uint64_t first;
+        uint32_t rest;
+        std::memcpy(&first, fcb, sizeof first);
+        std::memcpy(&rest, fcb + sizeof first, sizeof rest);
         return ((first ^ value[0]) & mask[0]) == 0 && ((rest ^ value[1]) & mask[1]) == 0;
     }
 };
@@ -343,7 +360,7 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
             } else if (names::read_host_name(item->d_name, read) == 0) {
                 continue;
             }
-            if (!matcher.matches(read.fcb)) continue;
+            if (!matcher.matches(read)) continue;
             // DOS opens a device in place of a host file of its name.
             if (names::device_named(read) != names::Device::none) continue;
             // The listing's word for the entry's kind; a link, or a file
