@@ -111,10 +111,11 @@ const std::string& real_root(DriveFolder& folder) {
 }
 
 // The drive the current folder lies in, with the physical root it was
-// matched against (getcwd gives a physical path).
+// matched against (getcwd gives a physical path), which stays the drive
+// folder's own until its variable changes.
 struct CurrentDrive {
     char letter = 0;
-    std::string real_root;
+    const std::string* real_root = nullptr;
 };
 
 CurrentDrive find_current_drive(const std::string& cwd) {
@@ -124,9 +125,9 @@ CurrentDrive find_current_drive(const std::string& cwd) {
         if (folder == nullptr) continue;
         const std::string& real = real_root(*folder);
         if (real.empty() || !lies_in(cwd, real)) continue;
-        if (best.letter == 0 || real.size() > best.real_root.size()) {
+        if (best.letter == 0 || real.size() > best.real_root->size()) {
             best.letter = letter;
-            best.real_root = real;
+            best.real_root = &real;
         }
     }
     return best;
@@ -137,48 +138,53 @@ CurrentDrive find_current_drive(const std::string& cwd) {
 // '/' separates like '\', a path without a drive starts on the current
 // drive, and ".." stops at a drive's root, so nothing a keyword file, a
 // command line or the environment names can lead outside every drive.
+// The folders are the current folder held here or a drive folder's own
+// strings, so a start is made in place and read there, during one call.
 struct PathStart {
-    std::string base;   // the host folder the components start from
-    std::string floor;  // the drive's root, which ".." cannot leave
-    std::string_view rest;  // the path after its drive
+    std::string cwd;         // the current folder, when the path needs it
+    std::string_view base;   // the host folder the components start from
+    std::string_view floor;  // the drive's root, which ".." cannot leave
+    std::string_view rest;   // the path after its drive
     Error error = Error::none;
+
+    PathStart() = default;
+    PathStart(const PathStart&) = delete;
+    PathStart& operator=(const PathStart&) = delete;
 };
 
-PathStart start_of(std::string_view dos_path) {
-    PathStart out;
+void start_of(std::string_view dos_path, PathStart& out) {
     out.rest = dos_path;
     if (dos_path.size() >= 2 && dos_path[1] == ':') {
         DriveFolder* folder = drive_folder(dos_path[0]);
         if (folder == nullptr) {
             out.error = Error::invalid_drive;
-            return out;
+            return;
         }
         out.rest = dos_path.substr(2);
         out.base = out.floor = folder->root;
         if (out.rest.empty() || !is_separator(out.rest[0])) {
             // "X:NAME": DOS keeps a current directory per drive; here that is
             // the current folder when it lies in the drive, else its root.
-            std::string cwd = current_folder();
+            out.cwd = current_folder();
             const std::string& real = real_root(*folder);
-            if (!real.empty() && lies_in(cwd, real)) {
-                out.base = std::move(cwd);
+            if (!real.empty() && lies_in(out.cwd, real)) {
+                out.base = out.cwd;
                 out.floor = real;
             }
         }
-        return out;
+        return;
     }
     // The current drive is the one the current folder lies in. Outside
     // every drive there is none, and a path without a drive fails as one
     // on a drive that does not exist.
-    std::string cwd = current_folder();
-    CurrentDrive drive = find_current_drive(cwd);
+    out.cwd = current_folder();
+    const CurrentDrive drive = find_current_drive(out.cwd);
     if (drive.letter == 0) {
         out.error = Error::invalid_drive;
-        return out;
+        return;
     }
-    out.base = is_separator(dos_path[0]) ? drive.real_root : std::move(cwd);
-    out.floor = std::move(drive.real_root);
-    return out;
+    out.base = is_separator(dos_path[0]) ? std::string_view(*drive.real_root) : std::string_view(out.cwd);
+    out.floor = *drive.real_root;
 }
 
 }  // namespace
@@ -312,12 +318,14 @@ struct Spelled {
     bool names_directory = false;  // the path ends in a separator
 };
 
-Spelled spelled_from(std::string base, std::string_view rest) {
+Spelled spelled_from(std::string_view base, std::string_view rest) {
     Spelled out;
     std::string& host = out.host;
-    host = std::move(base);
-    host.reserve(host.size() + rest.size() + 1);
+    host.reserve(base.size() + rest.size() + 2);
+    host = base;
+    size_t end = 0;  // where the last component ends in `rest`
     for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
+        end = span.end;
         const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
         if (read.form == Form::current) {
             out.last_at = 0;
@@ -334,7 +342,8 @@ Spelled spelled_from(std::string base, std::string_view rest) {
         out.last = read;
         host.append(part);
     }
-    out.names_directory = names::ends_with_separator(rest);
+    // Separators after the last component, or a path of separators alone.
+    out.names_directory = end < rest.size();
     return out;
 }
 
@@ -348,14 +357,15 @@ std::optional<std::string> find_entry(const std::string& dir, std::string_view n
 }
 
 namespace {
-MappedPath map_components(PathStart start);
+MappedPath map_components(const PathStart& start);
 }  // namespace
 
 std::string spelled_host_path(std::string_view dos_path) {
     if (dos_path.empty()) return std::string();
-    PathStart start = start_of(dos_path);
+    PathStart start;
+    start_of(dos_path, start);
     if (start.error != Error::none) return std::string();
-    Spelled spelled = spelled_from(std::move(start.base), start.rest);
+    Spelled spelled = spelled_from(start.base, start.rest);
     if (spelled.names_directory && !spelled.host.empty() && spelled.host.back() != '/') spelled.host += '/';
     return std::move(spelled.host);
 }
@@ -366,7 +376,8 @@ MappedPath map_dos_path(std::string_view dos_path) {
         out.error = Error::file_not_found;
         return out;
     }
-    PathStart start = start_of(dos_path);
+    PathStart start;
+    start_of(dos_path, start);
     if (start.error != Error::none) {
         out.error = start.error;
         return out;
@@ -400,27 +411,28 @@ MappedPath map_dos_path(std::string_view dos_path) {
         }
     }
 
-    return map_components(std::move(start));
+    return map_components(start);
 }
 
 MappedPath map_by_components(std::string_view dos_path) {
     if (dos_path.empty()) return MappedPath{{}, false, Error::file_not_found};
-    PathStart start = start_of(dos_path);
+    PathStart start;
+    start_of(dos_path, start);
     if (start.error != Error::none) return MappedPath{{}, false, start.error};
-    return map_components(std::move(start));
+    return map_components(start);
 }
 
 namespace {
 
-MappedPath map_components(PathStart start) {
+MappedPath map_components(const PathStart& start) {
     MappedPath out;
-    if (!is_directory(start.base)) {
+    std::string folder(start.base);
+    if (!is_directory(folder)) {
         out.error = Error::path_not_found;
         return out;
     }
     const std::string_view rest = start.rest;
     const bool names_directory = names::ends_with_separator(rest);
-    std::string folder = std::move(start.base);
     for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
         const bool last = names::next_component(rest, span.end).empty();
         const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
