@@ -48,7 +48,10 @@
 #    single-forum rebuild 1.15x, global log menu 1.3x, and the pick at most 1.1x
 #    /bin/true; each with the user-space instructions of one run of either side under
 #    callgrind (when valgrind is there), and the full build's directory search in
-#    instructions per name listed. A goal missed prints MISSED; it fails nothing. Two
+#    instructions per name listed. The goals' rows are timed once more in pairs
+#    (build-bench/pairs, bench/pairs.cpp): the run and its baseline in turns, the
+#    median of the pairs' ratios deciding, as a load that comes and goes moves it least.
+#    A goal missed prints MISSED; it fails nothing. Two
 #    rows without goals follow: the split build against the raw I/O of its own plan,
 #    and the global log menu against rawio -s, which also looks up the stamp and size
 #    of each entry the menu shows.
@@ -78,13 +81,14 @@ export TZ=UTC LC_ALL=C
 
 # ---------------------------------------------------------------- build
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate iobase rawio >/dev/null
+cmake --build "$root/build-bench" -j"$jobs" --target menugen tsrgate iobase rawio pairs >/dev/null
 # BENCH_MENUGEN times another build of MENUGEN on the same drive (an earlier
 # version, say) with everything else alike.
 bin=${BENCH_MENUGEN:-$root/build-bench/menugen}
 tsrgate=$root/build-bench/tsrgate
 iobase=$root/build-bench/iobase
 rawio=$root/build-bench/rawio
+pairs=$root/build-bench/pairs
 
 # ---------------------------------------------------------------- generate
 forums=() members=()
@@ -396,7 +400,7 @@ fi
 now_ns() { if [ -n "${EPOCHREALTIME:-}" ]; then echo $(( ${EPOCHREALTIME/./} * 1000 )); else date +%s%N; fi; }
 median_ms() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f", m / 1e6 }'; }
 
-declare -A t_run t_base
+declare -A t_run t_base p_run p_base
 use_hyperfine=
 command -v hyperfine >/dev/null && [ -z "${BENCH_NO_HYPERFINE:-}" ] && use_hyperfine=1
 # time_pair NAME: the medians of the case and its baseline, measured side by side.
@@ -446,6 +450,16 @@ fi
 for c in "${cases[@]}" "${raw_cases[@]}" "${raw_info[@]}" "${extra_cases[@]}" "${series[@]}"; do
   [ "$c" = full ] && [ -n "${t_run[full]:-}" ] && continue
   time_pair "$c"
+done
+# The goals' rows once more, each run and its baseline in turns (bench/pairs.cpp):
+# the median of the pairs' ratios, which a load that comes and goes moves least.
+declare -A r_pair
+goal_rows=("${raw_cases[@]}" "${raw_info[@]}" pick)
+for c in "${goal_rows[@]}"; do
+  n=$runs; [ -n "${many[$c]:-}" ] && n=$((runs * 20))
+  eval "set -- ${cmd[$c]} -- ${base[$c]}"
+  read -r pr pb pq < <("$pairs" "$n" "$@" || echo '- - -')
+  p_run[$c]=$pr; p_base[$c]=$pb; r_pair[$c]=$pq
 done
 
 # ---------------------------------------------------------------- instructions
@@ -506,21 +520,24 @@ raw_label() {
     *) echo raw ;;
   esac
 }
-printf '%-38s %9s %12s %9s %7s %6s  %s\n' case 'run ms' baseline 'base ms' ratio goal 'instructions: run, baseline'
-for c in "${raw_cases[@]}" pick; do
+echo "Milliseconds as hyperfine took them (one side's runs, then the other's), then in pairs: the"
+echo "median of $runs runs of each ($((runs * 20)) for the pick) taken in turns, and the median of the"
+echo "pairs' ratios, by which a goal is met or missed:"
+printf '%-38s %9s %12s %9s %7s  %9s %9s %7s %6s  %s\n' case 'run ms' baseline 'base ms' ratio 'pair run' 'pair base' ratio goal \
+  'instructions: run, baseline'
+goal_row() {  # CASE GOAL
+  local c=$1 g=$2 r verdict=
   r=$(ratio "${t_run[$c]}" "${t_base[$c]}")
-  verdict=$(awk -v r="$r" -v g="${goal[$c]}" 'BEGIN { print (r != "-" && r <= g) ? "met" : "MISSED" }')
-  printf '%-38s %9s %12s %9s %7s %6s  %s, %s  %s\n' "${c%-raw}: ${what[$c]}" "${t_run[$c]}" \
-    "$(raw_label "$c")" "${t_base[$c]}" "$r" "${goal[$c]}" \
+  [ "$g" != - ] && verdict=$(awk -v r="${r_pair[$c]}" -v g="$g" 'BEGIN { print (r != "-" && r <= g) ? "met" : "MISSED" }')
+  printf '%-38s %9s %12s %9s %7s  %9s %9s %7s %6s  %s, %s  %s\n' "${c%-*}: ${what[$c]}" "${t_run[$c]}" \
+    "$(raw_label "$c")" "${t_base[$c]}" "$r" "${p_run[$c]}" "${p_base[$c]}" "${r_pair[$c]}" "$g" \
     "$(mega "${ir_run[$c]:-}")" "$(mega "${ir_base[$c]:-}")" "$verdict"
-done
+}
+for c in "${raw_cases[@]}" pick; do goal_row "$c" "${goal[$c]}"; done
 echo "For comparison, no goals: the split build against the raw I/O of its own plan (the logs"
 echo "it reads, no folder listed), and the global log menu against the raw I/O with an fstatat"
 echo "of each of the 255 entries whose stamp and size it shows (rawio -s):"
-for c in "${raw_info[@]}"; do
-  printf '%-38s %9s %12s %9s %7s %6s  %s, %s\n' "${c%-*}: ${what[$c]}" "${t_run[$c]}" "$(raw_label "$c")" \
-    "${t_base[$c]}" "$(ratio "${t_run[$c]}" "${t_base[$c]}")" - "$(mega "${ir_run[$c]:-}")" "$(mega "${ir_base[$c]:-}")"
-done
+for c in "${raw_info[@]}"; do goal_row "$c" -; done
 if [ -n "$have_valgrind" ] && [ "$listed" -gt 0 ]; then
   awk -v i="$search_ir" -v n="$listed" \
     'BEGIN { printf "full: directory search %.2f M instructions for %d names listed: %.0f a name\n", i / 1e6, n, i / n }'
