@@ -2,7 +2,7 @@
 // platform/text_search.h), run
 // against every backend: the host and in-memory backends in GoogleTest
 // (conformance_test.cpp), the DOS backend by CONFORM.EXE inside DOSBox or
-// on FreeDOS (conform_main.cpp, tests/dos/conformance.sh). Each case names
+// on FreeDOS (conform_main.cpp, tests/kernel/conformance.cases). Each case names
 // a service call and the outcome it must have, written as text
 // (runner.h); where a DOS kernel answers otherwise for a reason the
 // project knows and documents, the case carries that kernel's answer and
