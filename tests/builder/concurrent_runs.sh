@@ -48,14 +48,16 @@ done
 # The reader: opens NAV/MENU.CFG as NAV would, from the first round on,
 # and notes every time it finds no file or a file that is no whole menu.
 ./TOOLS/MENUGEN.EXE >/dev/null 2>&1
+# It stops when the file "stop" appears: a signal can reach a shell in the
+# middle of a command substitution and be lost there.
 (
   reads=0 bad=0
-  trap 'echo "$reads $bad" >"$work/reader"; exit 0' TERM
-  while :; do
+  while [ ! -e "$work/stop" ]; do
     got=$({ md5sum <NAV/MENU.CFG; } 2>/dev/null) || got=missing
     reads=$((reads + 1))
     [ "$got" = "${want[full]}" ] || [ "$got" = "${want[other]}" ] || bad=$((bad + 1))
   done
+  echo "$reads $bad" >"$work/reader"
 ) &
 reader=$!
 
@@ -117,7 +119,7 @@ rounds_of glog0 glog0 glog0 glog0
 rounds_of full forum glog0 glog1
 rounds_of out full glog1 other
 
-kill -TERM "$reader"
+: >"$work/stop"
 wait "$reader"
 read -r reads bad_reads <"$work/reader"
 [ "$bad_reads" = 0 ] || say "the reader found no whole menu in $bad_reads of $reads reads"
