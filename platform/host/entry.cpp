@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
@@ -27,9 +28,14 @@ namespace {
 // always finds its standard handles open; and so a program started from
 // here finds them open too. Where there is no null device, the root folder
 // holds the place: reads and writes on it fail, and nothing crosses.
+// One poll tells which of the three is closed (POLLNVAL), so a run with
+// all of them open asks no more.
 void keep_standard_streams() {
+    pollfd streams[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    const bool polled = poll(streams, 3, 0) >= 0;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (polled && (streams[fd].revents & POLLNVAL) == 0) continue;
+        if (!polled && (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)) continue;
         int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (held < 0) held = open("/", O_RDONLY | O_DIRECTORY);
         // The lower descriptors are open, so the lowest free one is `fd`.
