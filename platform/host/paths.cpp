@@ -32,7 +32,10 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string current_folder() {
-    std::vector<char> buffer(PATH_MAX);
+    char room[PATH_MAX];
+    if (getcwd(room, sizeof room) != nullptr) return room;
+    if (errno != ERANGE) return "/";
+    std::vector<char> buffer(2 * PATH_MAX);
     for (;;) {
         if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
         if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
