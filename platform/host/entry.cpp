@@ -6,7 +6,6 @@
 // program's own wording where it brings one.
 #include <errno.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/host_about.h"
+#include "platform/host/host_console.h"
 #include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/host_process.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     int answered = 0;
     if (dos::host::answer_host_option(argc, argv, answered)) return answered;
     keep_standard_streams();
-    setlocale(LC_CTYPE, "");
+    dos::host::use_environment_locale();
     dos::host::use_hint_wording(dos::host::program_about.hints);
     std::string program = dos::host::program_path(argc > 0 ? argv[0] : nullptr);
     std::vector<char*> arguments;
