@@ -116,7 +116,7 @@ void write_file(const char* path, uint32_t bytes) {
     if (fd >= 0) write_to(fd, bytes);
 }
 
-void replace_file(const char* path, uint32_t bytes) {
+[[gnu::noinline]] void replace_file(const char* path, uint32_t bytes) {
     char beside[512];
     size_t n = 0;
     while (path[n] != '\0' && n + 2 < sizeof beside) {
@@ -132,18 +132,33 @@ void replace_file(const char* path, uint32_t bytes) {
     rename(beside, path);
 }
 
+struct Options {
+    bool stamps = false;
+    bool replace = false;
+    const char* plan = nullptr;  // null when the arguments are not as above
+};
+
+// Read apart from main, so that the plan's loop is compiled as it is
+// without options: the floor's own instructions stay where they were.
+[[gnu::noinline]] Options options_of(int argc, char** argv) {
+    Options out;
+    int first = 1;
+    for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] != '\0' && argv[first][2] == '\0'; ++first) {
+        if (argv[first][1] == 's') out.stamps = true;
+        else if (argv[first][1] == 'r') out.replace = true;
+        else return out;
+    }
+    if (first + 1 == argc) out.plan = argv[first];
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool stamps = false, replace = false;
-    int first = 1;
-    for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] != '\0' && argv[first][2] == '\0'; ++first) {
-        if (argv[first][1] == 's') stamps = true;
-        else if (argv[first][1] == 'r') replace = true;
-        else return 1;
-    }
-    if (first + 1 != argc) return 1;
-    const int fd = open(argv[first], O_RDONLY | O_CLOEXEC);
+    const Options options = options_of(argc, argv);
+    if (options.plan == nullptr) return 1;
+    const bool stamps = options.stamps, replace = options.replace;
+    const int fd = open(options.plan, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 1;
     const ssize_t got = read(fd, plan, sizeof plan - 1);
     close(fd);
