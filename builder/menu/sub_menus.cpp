@@ -307,24 +307,39 @@ struct PadSearchWork {
     dos::FindData found;
 };
 
+// The bytes every name the pad file search finds begins with: the pad
+// base's file-name part, as DOS matches it letter for letter when it holds
+// no wildcard; none when it holds one.
+size_t known_name_start(const char* pad_base) {
+    const char* end = pad_base + text::length(pad_base);
+    const char* name = end;
+    while (name > pad_base && name[-1] != '\\') --name;
+    for (const char* p = name; p < end; ++p)
+        if (*p == '?' || *p == '*') return 0;
+    return static_cast<size_t>(end - name);
+}
+
 }  // namespace
 
 const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work) {
-    for (auto& row : found.present)
-        for (bool& flag : row) flag = false;
+    __builtin_memset(found.present, 0, sizeof found.present);
     PadSearchWork& search = work.as<PadSearchWork>();
     FixedText<pattern_room>& pattern = search.pattern;
     pattern.assign(pad_base);
     if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
+    // A name of the known start and two more bytes, as every pad file's is,
+    // has its last two at a known offset; any other is walked to its end.
+    const size_t start = known_name_start(pad_base);
     dos::FindData& entry = search.found;
     // Only the names count, so the search need not give stamps or sizes.
     dos::Status st = dos::find_first(pattern.c_str(), 0, entry, dos::FindFields::names);
     for (; st.ok(); st = dos::find_next(entry)) {
-        // The name's last two bytes, found on the way: names are short, and
-        // a call to measure each would cost more.
-        const char* p = entry.name;
-        if (!p[0] || !p[1]) continue;
-        while (p[2]) ++p;
+        const char* p = entry.name + start;
+        if (!p[0] || !p[1] || p[2]) {
+            p = entry.name;
+            if (!p[0] || !p[1]) continue;
+            while (p[2]) ++p;
+        }
         mark_present(p, found);
     }
     if (dos::search_ended(st.error)) return nullptr;

@@ -245,6 +245,43 @@ TEST(ForumSubMenus, ManyMatchingFilesLoseNoPadFile) {
     EXPECT_TRUE(has_line(d.read("MENU/MAIN.CFG"), "K|20 (^^)   last\t@m @s~A"));
 }
 
+// Every name the search finds gives its last two bytes, however long it is:
+// with the forum F_, the file F_1 (one byte more than the forum name) ends
+// in room 1's suffix as F_~2 ends in room 12's. A forum name with a
+// wildcard finds names of any length, each judged the same way (its logs
+// cannot be opened, so the stand-in's twenty rooms are listed).
+TEST(ForumSubMenus, EveryNameFoundGivesItsLastTwoBytes) {
+    struct Case {
+        const char* forum;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"F_", {"F_1", "F_~2", "F_"}},
+        {"F?", {"F_1", "FX~2", "F"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forum);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@LOGSTYLE = FLAT\n@FORUM = A," + c.forum + "\n");
+        std::string log = std::string("GO ") + c.forum + "\n＜ＡＢＣ＞    " + c.forum + "\n" + table_head +
+                          "   1 one\n   2 two\n  12 twelve\n＞\n";
+        d.write(std::string("LOG/") + c.forum + "_", sjis(log, true));
+        for (const std::string& f : c.files) d.write("LOG/" + f, "");
+        d.write("MENU/.keep", "");
+        ASSERT_EQ(menugen(d, {}).code, 0);
+        // The room lines by their start (key, number, mark) and end (command).
+        auto room = [&](const std::string& start, const std::string& end) {
+            for (const auto& l : support::lines_of(d.read("MENU/MAIN.CFG")))
+                if (l.rfind(start, 0) == 0 && l.size() >= end.size() && l.compare(l.size() - end.size(), end.size(), end) == 0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(room("1| 1 (^^) ", "\t@m @s_1"));
+        EXPECT_TRUE(room("2| 2 ***** ", "\t-"));
+        EXPECT_TRUE(room("C|12 (^^) ", "\t@m @s~2"));
+    }
+}
+
 TEST(ForumSubMenus, OverlongExistenceTestIsCutNotOverrun) {
     Drive d;
     std::string refs;
