@@ -14,6 +14,8 @@ mkdir -p "$work/TOOLS" "$work/NAV"
 ln -sf "$PWD/build/menugen" "$work/TOOLS/MENUGEN.EXE"
 (cd "$work" && DOSDRIVE_C="$PWD" ./TOOLS/MENUGEN.EXE)
 echo
+echo "C:\\LOG\\FXYZ# is missing on purpose: forum FXYZ shows the stand-in listing of libraries"
+echo "that a forum has before its libraries are visited (see examples/drive/TOOLS/MENUGEN.DAT)."
 echo "The menu file is $work/NAV/MENU.CFG, which MENUGEN wrote as C:\\NAV\\MENU.CFG."
 echo "To see its menus here: DOSDRIVE_C=$PWD/$work build/menugen-view $work/NAV/MENU.CFG"
 echo "The DOS programs are build/dos/MENUGEN.EXE and build/dos/TSRGATE.EXE."

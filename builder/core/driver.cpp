@@ -172,19 +172,27 @@ void launch_nav(const Run& run) {
 }
 
 // Notes which keywords of global log set `n` that its menu needs are
-// empty: @GLOGDIRn (the folder), @GLOGPTNn (the pattern), @GLOGCFGn (the
-// file to write) and @GLOGVIEWn (the viewer). Nothing is noted when all
-// four are set. Kept out of line, so that its buffer does not lie in the
-// frame that every run kind shares.
+// empty: @GLOGPTNn (the pattern), @GLOGCFGn (the file to write) and
+// @GLOGVIEWn (the viewer). An empty @GLOGDIRn is none of them: it lists
+// the root folder of the current drive. Nothing is noted when all three
+// are set. Kept out of line, so that its buffer does not lie in the frame
+// that every run kind shares.
 [[gnu::noinline]] void note_unset_global_log_keywords(int n, const GlobalLogSet& set) {
-    // Four keywords of at most 10 bytes, each with a blank before it.
-    char names[4 * 11 + 1];
+    // Three keywords of at most 10 bytes, each with a blank before it.
+    char names[3 * 11 + 1];
     fmt::BufferWriter w(names, sizeof names - 1);
-    if (set.dir.empty()) w.add(" @GLOGDIR%d", n);
     if (set.pattern.empty()) w.add(" @GLOGPTN%d", n);
     if (set.cfg.empty()) w.add(" @GLOGCFG%d", n);
     if (set.view.empty()) w.add(" @GLOGVIEW%d", n);
     if (w.length() > 0) dos::note(static_cast<uint8_t>(MenugenNote::unset_keywords), names + 1);
+}
+
+// Notes the folder settings that a full build or a rebuild hands NAV:
+// @TMPDIR, and in split mode @SPLITCFG, the folder of the per-forum menu
+// files.
+void note_folder_settings(const Settings& s, bool split) {
+    dos::note(static_cast<uint8_t>(MenugenNote::tmpdir), s.tmpdir.c_str());
+    if (split) dos::note(static_cast<uint8_t>(MenugenNote::splitcfg), s.splitcfg.c_str());
 }
 
 // The three run kinds, each from its start to its exit code.
@@ -197,6 +205,7 @@ int run_full_build(const Options& options) {
     if (int code = read_settings_and_take_blocks(run, options)) return finish(run, code);
     const Settings& s = *run.settings;
     run.split_mode = text::equal_ignoring_case(s.cfgstyl.c_str(), "SPLIT");
+    note_folder_settings(s, run.split_mode);
     run.menu_path = s.outfile.c_str();
     list_every_entry(run);
     console::print(dos::stderr_handle, MENUGEN_NAME " Ver %s\n", MENUGEN_VERSION);
@@ -225,6 +234,7 @@ int run_forum_rebuild(const Options& options) {
         if (test.outcome == UpToDateOutcome::up_to_date) return exit_done;
     }
     if (int code = read_settings_and_take_blocks(run, options)) return finish(run, code);
+    note_folder_settings(*run.settings, true);
     set_up_rebuild(run, options.forum);
     if (int code = open_menu(run)) return finish(run, code);
     if (int code = scan_logs(run)) return finish(run, code);

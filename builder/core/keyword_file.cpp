@@ -1,6 +1,8 @@
 #include "builder/core/keyword_file.h"
+#include "builder/core/notes.h"
 
 #include "platform/dos.h"
+#include "platform/hints.h"
 #include "common/streams.h"
 #include "common/text.h"
 #include "builder/state/work_area.h"
@@ -248,17 +250,29 @@ void end_with_backslash(FixedText<N>& setting) {
     text::add_trailing_backslash(setting.data, N);
 }
 
+// An empty `setting` takes the value of TMP, or of TEMP when TMP is not
+// defined; the note names the variable that gave it (`from_tmp`,
+// `from_temp`: the keyword and the variable's name).
+template <size_t N>
+void fill_from_tmp(FixedText<N>& setting, const char* from_tmp, const char* from_temp) {
+    if (!setting.empty()) return;
+    const char* from = from_tmp;
+    if (!text::fill_from_environment(setting.data, setting.room, "TMP")) {
+        if (!text::fill_from_environment(setting.data, setting.room, "TEMP")) return;
+        from = from_temp;
+    }
+    dos::note(static_cast<uint8_t>(MenugenNote::from_environment), from);
+}
+
 void fill_from_environment() {
     Settings& s = settings();
-    if (!text::fill_from_environment(s.tmpdir.data, s.tmpdir.room, "TMP"))
-        (void)text::fill_from_environment(s.tmpdir.data, s.tmpdir.room, "TEMP");
+    fill_from_tmp(s.tmpdir, "@TMPDIR TMP", "@TMPDIR TEMP");
     text::remove_trailing_backslash(s.tmpdir.data);
     (void)text::fill_from_environment(s.paddir.data, s.paddir.room, "PADDIR");
     (void)text::fill_from_environment(s.downdir.data, s.downdir.room, "DLDIR");
     (void)text::fill_from_environment(s.logdir.data, s.logdir.room, "LOGDIR");
     (void)text::fill_from_environment(s.logstyle.data, s.logstyle.room, "LOGSTY");
-    if (!text::fill_from_environment(s.splitcfg.data, s.splitcfg.room, "TMP"))
-        (void)text::fill_from_environment(s.splitcfg.data, s.splitcfg.room, "TEMP");
+    fill_from_tmp(s.splitcfg, "@SPLITCFG TMP", "@SPLITCFG TEMP");
     end_with_backslash(s.splitcfg);
 }
 

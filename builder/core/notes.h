@@ -11,4 +11,13 @@ enum class MenugenNote : uint8_t {
     // A forum log: the text is its path, the file the log when it could be
     // opened.
     forum_log,
+    // A setting the keyword file left empty took the value of an
+    // environment variable: the keyword, a blank and the variable
+    // ("@TMPDIR TMP").
+    from_environment,
+    // The values of @TMPDIR and @SPLITCFG as a run that uses them has them:
+    // every full build and rebuild writes @TMPDIR into its tool block, and
+    // split mode names the per-forum menu files by @SPLITCFG.
+    tmpdir,
+    splitcfg,
 };

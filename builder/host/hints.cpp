@@ -2,23 +2,28 @@
 // files it read come to (platform/host/host_hints.h). Host-only.
 #include "builder/host/hints.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "builder/core/notes.h"
+#include "builder/host/file_hints.h"
 #include "platform/host/host_hints.h"
+#include "platform/host/host_paths.h"
 
 namespace {
 
 using dos::host::NamedFile;
 
-// How many names of a folder's files a hint spells out before it counts
-// the rest.
-constexpr size_t names_shown = 6;
-
 struct Gathered {
     std::vector<NamedFile> lf_logs;
     std::vector<std::string> missing_logs;  // DOS paths, in the order tried
+    // The settings the keyword file left empty and an environment variable
+    // filled: "@TMPDIR TMP" and the like.
+    std::vector<std::string> from_environment;
 };
 
 Gathered& gathered() {
@@ -32,87 +37,47 @@ bool seen(const std::vector<NamedFile>& files, const std::string& host_path) {
     return false;
 }
 
-// The files of `files` by host folder, each folder in the order its first
-// file came.
-std::vector<std::vector<NamedFile>> by_folder(const std::vector<NamedFile>& files) {
-    std::vector<std::vector<NamedFile>> groups;
-    for (const NamedFile& f : files) {
-        const std::string folder = dos::host::host_folder_of(f.host);
-        bool placed = false;
-        for (std::vector<NamedFile>& g : groups) {
-            if (dos::host::host_folder_of(g.front().host) == folder) {
-                g.push_back(f);
-                placed = true;
-                break;
-            }
-        }
-        if (!placed) groups.push_back({f});
-    }
-    return groups;
+bool exists(const std::string& host_path) {
+    struct stat st;
+    return stat(host_path.c_str(), &st) == 0;
 }
 
-// "F1_, F1#, F2_" for a few names; "... and 4 more" past names_shown.
-std::string names_listed(const std::vector<NamedFile>& files) {
-    std::string out;
-    for (size_t i = 0; i < files.size() && i < names_shown; ++i) {
-        if (i > 0) out += ", ";
-        out += dos::host::dos_name_of_path(files[i].dos);
+// Where a user finds the keywords described: the manual page beside an
+// installed program, the reference of the sources beside a program built
+// in a folder of the checkout, else both by name.
+std::string keyword_reference() {
+    char exe[PATH_MAX];
+    if (realpath("/proc/self/exe", exe)) {
+        const std::string folder = dos::host::host_folder_of(exe);
+        const std::string above = dos::host::host_folder_of(folder);
+        for (const char* page : {"/share/man/man1/menugen.1.gz", "/share/man/man1/menugen.1"})
+            if (exists(above + page)) return "menugen(1) (man menugen)";
+        if (exists(above + "/docs/keywords.md")) return above + "/docs/keywords.md";
     }
-    if (files.size() > names_shown) out += " and " + std::to_string(files.size() - names_shown) + " more";
-    return out;
+    return "menugen(1), or docs/keywords.md in the sources";
 }
 
-// The folder as the program spelt it, or the host folder for a path that
-// named none.
-std::string folder_shown(const NamedFile& f) {
-    const std::string folder = dos::host::dos_folder_of(f.dos);
-    return folder.empty() ? dos::host::host_folder_of(f.host) : folder;
+// A value for each keyword that a global log menu needs, to show the form.
+std::string example_line(const std::string& keyword) {
+    const char digit = keyword.empty() ? '0' : keyword.back();
+    if (keyword.rfind("@GLOGPTN", 0) == 0) return keyword + " = *.LOG";
+    if (keyword.rfind("@GLOGCFG", 0) == 0) return keyword + " = C:\\NAV\\GLOG" + digit + ".CFG";
+    if (keyword.rfind("@GLOGVIEW", 0) == 0) return keyword + " = PEEK";
+    return keyword + " = ...";
 }
 
-std::string utf8_paragraph(const std::vector<NamedFile>& group) {
-    using dos::host::shell_quoted;
-    if (group.size() == 1) {
-        const std::string quoted = shell_quoted(group.front().host);
-        return group.front().dos + " is UTF-8 text, but every input is read as Shift-JIS.\n" +
-               "Convert it to Shift-JIS with CR LF line ends: menugen-sjis to-sjis " + quoted + " " + quoted;
+// `names` is a blank-separated list of keywords.
+std::string unset_keywords_paragraph(const std::string& names) {
+    std::string out = "this run needs keywords that the keyword file leaves empty: " + names +
+                      "\nSet them in the keyword file, for example:";
+    size_t at = 0;
+    while (at < names.size()) {
+        size_t end = names.find(' ', at);
+        if (end == std::string::npos) end = names.size();
+        if (end > at) out += "\n  " + example_line(names.substr(at, end - at));
+        at = end + 1;
     }
-    const std::string folder = shell_quoted(dos::host::host_folder_of(group.front().host));
-    return std::to_string(group.size()) + " files in " + folder_shown(group.front()) +
-           " are UTF-8 text, but every input is read as Shift-JIS (" + names_listed(group) + ").\n" +
-           "Convert every file below that folder to Shift-JIS with CR LF line ends (one that is not UTF-8\n" +
-           "is named and left as it is): menugen-sjis to-sjis " + folder + " " + folder;
-}
-
-// GNU sed in the C locale reads Shift-JIS as bytes; 0Dh and 0Ah are never
-// the second byte of a double-byte character.
-constexpr const char* crlf_command = "LC_ALL=C sed -i 's/\\r*$/\\r/'";
-
-std::string lf_paragraph(const std::vector<NamedFile>& group) {
-    using dos::host::shell_quoted;
-    const char* why = "each line that ends in a bare line feed loses its last byte,\n"
-                      "which is read as the carriage return of CR LF.\n";
-    if (group.size() == 1) {
-        return group.front().dos + " has Linux line ends: " + why + "Give it CR LF line ends: " + crlf_command +
-               " " + shell_quoted(group.front().host);
-    }
-    std::string command = std::string("cd ") + shell_quoted(dos::host::host_folder_of(group.front().host)) +
-                          " && " + crlf_command;
-    // Appended piece by piece: GCC 12 takes a literal inserted at the front
-    // of a temporary string for an overlapping copy (-Wrestrict).
-    for (const NamedFile& f : group) {
-        command += ' ';
-        command += shell_quoted(dos::host::host_name_of(f.host));
-    }
-    std::string out = std::to_string(group.size());
-    out += " logs in ";
-    out += folder_shown(group.front());
-    out += " have Linux line ends (";
-    out += names_listed(group);
-    out += "):\n";
-    out += why;
-    out += "Give them CR LF line ends: ";
-    out += command;
-    return out;
+    return out + "\nThe keywords are described in " + keyword_reference() + ".";
 }
 
 std::string missing_logs_paragraph(const std::vector<std::string>& logs) {
@@ -120,14 +85,10 @@ std::string missing_logs_paragraph(const std::vector<std::string>& logs) {
                                        : std::to_string(logs.size()) + " logs could not be opened, so their forums got";
     out += " the stand-in listing of 20 rooms or libraries:";
     for (const std::string& log : logs) out += "\n  " + log;
+    out += "\nKITE writes a forum's logs when it visits the forum's rooms and libraries; until then the";
+    out += "\nstand-in is what a menu shows. When the logs are elsewhere, set @LOGDIR to their folder;";
+    out += "\nwhen a forum name is mistyped, mend its @FORUM or @MEMBER line.";
     return out;
-}
-
-// A line feed that no carriage return stands before.
-bool has_bare_line_feed(const std::string& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
-    return false;
 }
 
 // A forum log the run opened as `*log`, or could not open (`log` null), at
@@ -146,7 +107,63 @@ void note_forum_log(const char* path, const dos::Handle* log) {
     if (host_path.empty()) return;
     // A UTF-8 log gets CR LF line ends from the conversion its own hint gives.
     if (seen(dos::host::utf8_files(), host_path) || seen(g.lf_logs, host_path)) return;
-    if (has_bare_line_feed(dos::host::first_bytes_of(*log))) g.lf_logs.push_back({path, host_path});
+    if (menugen_hints::has_bare_line_feed(dos::host::first_bytes_of(*log))) g.lf_logs.push_back({path, host_path});
+}
+
+// The environment variable that filled `keyword`, or empty when the
+// keyword file set it.
+std::string filled_by(const std::string& keyword) {
+    for (const std::string& filled : gathered().from_environment)
+        if (filled.compare(0, keyword.size() + 1, keyword + " ") == 0) return filled.substr(keyword.size() + 1);
+    return std::string();
+}
+
+// Where the DOS folder `value` leads (one backslash at its end taken off,
+// but for a root).
+dos::host::MappedPath folder_of(const std::string& value) {
+    std::string folder = value;
+    const bool root = folder == "\\" || (folder.size() == 3 && folder[1] == ':');
+    if (!root && folder.size() > 1 && folder.back() == '\\') folder.pop_back();
+    return dos::host::map_dos_path(folder);
+}
+
+bool is_folder(const dos::host::MappedPath& mapped) {
+    struct stat st;
+    return mapped.error == dos::Error::none && mapped.exists && mapped.device == dos::names::Device::none &&
+           stat(mapped.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder setting that NAV or the rebuild gets as a DOS path, when it
+// names no folder on a DOS drive. A value that begins with '/' is a Linux
+// folder, as TMP holds in a Linux session: DOS reads it from the root of
+// the current drive, which seldom holds it. An @SPLITCFG that names no
+// folder leaves every per-forum menu file on standard output.
+void note_folder_setting(const char* keyword, const char* value) {
+    const std::string v = value;
+    if (v.empty()) return;
+    const dos::host::MappedPath mapped = folder_of(v);
+    if (is_folder(mapped)) return;
+    const std::string from = filled_by(keyword);
+    const std::string origin = from.empty() ? std::string("the keyword file sets it")
+                                            : "the keyword file leaves it empty, so it is " + from + "'s value";
+    const bool per_forum = std::string(keyword) == "@SPLITCFG";
+    const std::string example = per_forum ? "@SPLITCFG = C:\\NAV\\" : "@TMPDIR = C:\\TMP";
+    if (v[0] == '/') {
+        const std::string use = per_forum ? "the per-forum menu files are named " + v + "FORUM.CFG, which"
+                                          : "NAV's commands get it as @t, a folder that";
+        dos::host::add_hint(std::string(keyword) + " is " + v + ", a Linux path, not a DOS one (" + origin + "):\n" +
+                            use + " no DOS drive holds.\nSet " + keyword +
+                            " in the keyword file to a folder on a DOS drive, for example: " + example);
+        return;
+    }
+    // A drive that no DOSDRIVE_X maps has a hint of its own once a file is
+    // looked for on it.
+    if (!per_forum || mapped.error == dos::Error::invalid_drive) return;
+    dos::host::add_hint(std::string(keyword) + " is " + v + ", which names no folder" +
+                        (mapped.host.empty() ? std::string() : " (" + mapped.host + ")") + " (" + origin +
+                        "):\nthe per-forum menu files cannot be written there, and each rebuild prints its menu "
+                        "instead.\nMake that folder, or set " + keyword +
+                        " in the keyword file to one that exists, for example: " + example);
 }
 
 void note(uint8_t topic, const char* text, const dos::Handle* file) {
@@ -154,18 +171,21 @@ void note(uint8_t topic, const char* text, const dos::Handle* file) {
     switch (static_cast<MenugenNote>(topic)) {
     case MenugenNote::unset_keywords:
         if (*text == '\0') return;
-        dos::host::add_hint(std::string("this run needs keywords that the keyword file leaves empty: ") + text +
-                            "\nSee the keyword reference in menugen(1).");
+        dos::host::add_hint(unset_keywords_paragraph(text));
         return;
     case MenugenNote::forum_log: note_forum_log(text, file); return;
+    case MenugenNote::from_environment: gathered().from_environment.push_back(text); return;
+    case MenugenNote::tmpdir: note_folder_setting("@TMPDIR", text); return;
+    case MenugenNote::splitcfg: note_folder_setting("@SPLITCFG", text); return;
     }
 }
 
 void closing(std::vector<std::string>& paragraphs) {
     const Gathered& g = gathered();
-    for (const std::vector<NamedFile>& group : by_folder(dos::host::utf8_files()))
-        paragraphs.push_back(utf8_paragraph(group));
-    for (const std::vector<NamedFile>& group : by_folder(g.lf_logs)) paragraphs.push_back(lf_paragraph(group));
+    for (const std::vector<NamedFile>& group : menugen_hints::by_folder(dos::host::utf8_files()))
+        paragraphs.push_back(menugen_hints::utf8_paragraph(group));
+    for (const std::vector<NamedFile>& group : menugen_hints::by_folder(g.lf_logs))
+        paragraphs.push_back(menugen_hints::lf_paragraph(group));
     if (!g.missing_logs.empty()) paragraphs.push_back(missing_logs_paragraph(g.missing_logs));
 }
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Checks of the user documentation.
 #
-#   check_docs.sh man       the manual pages format without a warning, and
-#                           man-db reads their NAME line
+#   check_docs.sh man       the manual pages format without a warning,
+#                           man-db reads their NAME line, and MENUGEN's and
+#                           TSRGATE's say where the DOS command line holds
 #   check_docs.sh keywords  the keyword reference and menugen(1) describe
 #                           every keyword of the keyword table in the code
 #   check_docs.sh links     every relative link of the Markdown files leads
 #                           to a file that exists
 #   check_docs.sh readme    the DOS distribution's README.TXT covers every
-#                           keyword and exit code and fits the screen
+#                           keyword and exit code and fits the screen, and
+#                           its sample keyword file suits the floppy
 #   check_docs.sh start     README.md begins with its two commands, then On
-#                           Linux, On DOS and the links into docs/
+#                           Linux, On DOS and the links into docs/, and
+#                           removes what it installs
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
@@ -45,6 +48,10 @@ case "${1:-}" in
       for section in SYNOPSIS OPTIONS ENVIRONMENT FILES; do
         grep -q "^\.SH $section" "$root/docs/man/$page.1" || fail "$page.1: no $section section"
       done
+      # Where the DOS command line goes against a Linux user's habits, the
+      # page says so.
+      grep -q "keeps the DOS program's command line on Linux too" "$root/docs/man/$page.1" ||
+        fail "$page.1 does not say that the DOS program's command line holds on Linux too"
     done
     ;;
   keywords)
@@ -93,13 +100,19 @@ case "${1:-}" in
       [ "$listed" = "$documented" ] ||
         fail "README.TXT.txt gives the exit codes '$listed' of $program, docs/exit-codes.md '$documented'"
     done
+    # The example's keyword file goes onto the floppy as it is: it names no
+    # folder of the checkout, and says why FXYZ lacks its library log, which
+    # every run on the example reports.
+    sample=$root/tests/golden/example-src/TOOLS/MENUGEN.DAT.txt
+    grep -q 'examples/' "$sample" && fail "the example's MENUGEN.DAT names a folder of the checkout"
+    grep -q 'FXYZ#) on purpose' "$sample" || fail "the example's MENUGEN.DAT does not say that FXYZ# is missing on purpose"
     ;;
   start)
     # The first lines a newcomer reads: the title, the two commands, and the
     # sections in this order.
     readme=$root/README.md
     [ "$(sed -n '3,6p' "$readme")" = "$(printf '%s\n' '```sh' \
-      'examples/run.sh     # builds MENUGEN (and the DOS .EXE files) and runs a full build on the example setup' \
+      'examples/run.sh     # builds the programs (and the DOS .EXE files) and runs a full build on the example setup' \
       './run-tests.sh      # builds both programs and runs every test, DOSBox, FreeDOS and fuzz smoke runs included (--sanitize: ASan, UBSan)' \
       '```')" ] || fail "README.md does not begin with its two commands"
     order=$(grep -n -x -e '## On Linux' -e '## On DOS' -e '## Documentation' "$readme" | cut -d: -f2 | tr '\n' '|')
@@ -107,6 +120,9 @@ case "${1:-}" in
       fail "README.md's sections are '$order', not On Linux, On DOS, Documentation"
     [ "$(grep -c '^## ' <(sed -n '1,/^## On Linux$/p' "$readme"))" = 1 ] || fail "a section stands before On Linux"
     grep -q '](docs/host.md)' "$readme" || fail "README.md does not link the host layer's page"
+    # What the README installs, it shows how to remove.
+    grep -q '^xargs .*rm .*<build-release/install_manifest.txt$' "$readme" ||
+      fail "README.md shows no step that removes what cmake --install installed"
     ;;
   *)
     echo "usage: check_docs.sh man|keywords|links|readme|start" >&2

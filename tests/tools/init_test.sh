@@ -96,7 +96,8 @@ done
 "$init" --drive d -o "$work/flat/KEYS.DAT" --outfile 'D:\FLAT.CFG' "$work/flat/LOGS" >"$work/flat.out" 2>&1 ||
   fail "flat: exit status $?: $(cat "$work/flat.out")"
 iconv -f CP932 -t UTF-8 "$work/flat/KEYS.DAT" | tr -d '\r' >"$work/flat.dat"
-for line in '@LOGDIR = D:\LOGS' '@LOGSTYLE = FLAT' '@OUTFILE = D:\FLAT.CFG' '@FORUM = A,FABC,FABC' '@FORUM = B,FPCUG,FPCUG'; do
+# FPCUG has a library log alone, which gives no title.
+for line in '@LOGDIR = D:\LOGS' '@LOGSTYLE = FLAT' '@OUTFILE = D:\FLAT.CFG' '@FORUM = A,FABC,FABC' '@FORUM = B,FPCUG'; do
   grep -qxF -- "$line" "$work/flat.dat" || fail "flat: no line '$line'"
 done
 grep -qF "menugen '-dD:\\KEYS.DAT'" "$work/flat.out" || fail "flat: the build command is not named: $(cat "$work/flat.out")"
@@ -186,6 +187,61 @@ for depth in 40 42; do
   [ -e "$work/deep.written" ] && fail "a folder $depth deep got a keyword file"
   rm -rf "$work/deep$depth" "$work/deep.rc" "$work/deep.written"
 done
+
+# Logs MENUGEN does not read right, as a new user's folder may hold them:
+# a message log alone, a library log alone, Linux line ends, UTF-8, names
+# MENUGEN cannot open. Each is named with what mends it, and no title is
+# taken from a log that is not read right, so the menu mends itself with
+# the log.
+e=$root/examples/drive/LOG
+m=$work/mixed
+mkdir -p "$m/LOG/FUNIX"
+cp "$e/FABC_" "$m/LOG/FMSG_"
+cp "$e/FABC#" "$m/LOG/FLIB#"
+tr -d '\r' <"$e/FXYZ_" | sed 's/FXYZ/FUNIX/' >"$m/LOG/FUNIX_"
+cp "$e/FXYZ/FXYZ_1" "$m/LOG/FUNIX/FUNIX_1"
+iconv -f CP932 -t UTF-8 "$e/FPCUG_" | sed 's/FPCUG/FUTF/' >"$m/LOG/FUTF_"
+cp "$e/FABC_" "$m/LOG/FTOOLONG_"
+cp "$e/FABC_" "$m/LOG/FSEVENN_"
+cp "$e/FABC_" "$m/LOG/fmsg_"
+cp "$e/FABC_" "$m/LOG/_"
+"$init" "$m/LOG" >"$m/out" 2>"$m/err" || fail "mixed logs: exit status $?: $(cat "$m/err")"
+iconv -f CP932 -t UTF-8 "$m/MENUGEN.DAT" >"$m/dat" 2>/dev/null || fail "mixed logs: the keyword file is no valid Shift-JIS"
+tr -d '\r' <"$m/dat" >"$m/dat.lf"
+for line in '@FORUM = A,FLIB' '@FORUM = B,FMSG,FABC' '@FORUM = C,FUNIX' '@FORUM = D,FUTF' \
+            '; (title field empty: no message log to take it from; every build takes the title from' \
+            '; (title field empty: the log has Linux line ends, which cost each line its last byte;' \
+            '; (title field empty: the log is UTF-8 text, which MENUGEN reads as Shift-JIS; every'; do
+  grep -qxF -- "$line" "$m/dat.lf" || fail "mixed logs: no line '$line' in: $(cat "$m/dat.lf")"
+done
+while IFS= read -r said; do
+  grep -qF -- "$said" "$m/err" || fail "mixed logs: no '$said' in: $(cat "$m/err")"
+done <<SAID
+menugen-init: FTOOLONG_: no DOS file name (at most 8 characters, a dot and 3 more), so MENUGEN cannot open it; left out
+menugen-init: FSEVENN_: a forum name holds at most 6 characters
+menugen-init: fmsg_: DOS sees only one of the files whose names differ only in case, FMSG_; left out
+menugen-init: _: no forum name before the '_'; left out
+menugen-init: C:\LOG\FUTF_ is UTF-8 text, but every input is read as Shift-JIS.
+  Convert it to Shift-JIS with CR LF line ends: menugen-sjis to-sjis '$m/LOG/FUTF_' '$m/LOG/FUTF_'
+menugen-init: C:\LOG\FUNIX_ has Linux line ends: each line that ends in a bare line feed loses its last byte,
+  Give it CR LF line ends: LC_ALL=C sed -i 's/\r*\$/\r/' '$m/LOG/FUNIX_'
+SAID
+grep -qF 'Wrote '"$m"'/MENUGEN.DAT: 4 forums, log style SPLIT.' "$m/out" || fail "mixed logs: $(cat "$m/out")"
+grep -qxF '  FUNIX   (the log has Linux line ends, which cost each line its last byte; see above)' "$m/out" ||
+  fail "mixed logs: the summary names no fault of FUNIX_: $(cat "$m/out")"
+# The line the warning gives mends the log, and the next build shows the
+# whole title without the keyword file being made again.
+(cd "$m/LOG" && eval "$(sed -n "s/^  Give it CR LF line ends: //p" "$m/err")") || fail "mixed logs: the sed line failed"
+build "$m"
+iconv -f CP932 -t UTF-8 "$m/MENU.CFG" | grep -q '^C| FUNIX  ' || fail "mixed logs: the mended log's title is not in the menu"
+# Counts of one: a pad file beside the logs of the split log style.
+mkdir -p "$work/one/LOG/FABC"
+cp "$e/FABC_" "$e/FABC#" "$e/FABC/FABC_3" "$work/one/LOG/"
+cp "$e/FABC/FABC_1" "$work/one/LOG/FABC/"
+"$init" "$work/one/LOG" >"$work/one.out" 2>"$work/one.err" || fail "one pad file: exit status $?"
+grep -qxF 'menugen-init: FABC: 1 pad file lies beside the logs, where the split log style does not look' "$work/one.err" ||
+  fail "one pad file: $(cat "$work/one.err")"
+grep -qF ': 1 forum, log style SPLIT.' "$work/one.out" || fail "one forum: $(cat "$work/one.out")"
 
 # Nothing to find, nothing written; wrong command lines.
 mkdir -p "$work/empty/LOG"

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 mode=$1 view=$(realpath "$2") menugen=$(realpath "$3")
 work=$(mktemp -d)
-trap 'for s in example split foreign; do tmux -L "menugen-view-$$-$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for s in example split foreign cat shell; do tmux -L "menugen-view-$$-$s" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -98,6 +98,32 @@ case "$mode" in
     for c in example split; do
       out=$(DOSDRIVE_C=$work/$c "$view" --check "$work/$c/NAV/MENU.CFG" 2>&1) || fail "--check fails on the $c drive: $out"
     done
+    # The split-mode chain is followed into the per-forum files that picks
+    # have written, and their findings come under their names. The
+    # example's back key loads the main menu file, which serves there; a
+    # key to :main alone finds no block in a per-forum file.
+    (cd "$work/split" && DOSDRIVE_C=$work/split ./TOOLS/MENUGEN.EXE /FFABC >/dev/null 2>&1)
+    out=$(DOSDRIVE_C=$work/split "$view" --check "$work/split/NAV/MENU.CFG" 2>&1) ||
+      fail "--check fails on the split drive with a per-forum file: $out"
+    grep -qxF "$work/split/NAV/MENU.CFG: 0 problems (0 in the 1 menu file it loads)" <<<"$out" ||
+      fail "--check did not follow the chain into C:\\TMP\\FABC.CFG: $out"
+    drive deadkey '@CFGSTYL = SPLIT
+@SPLITCFG = C:\TMP
+@SUBF = 戻る,:main'
+    (cd "$work/deadkey" && DOSDRIVE_C=$work/deadkey ./TOOLS/MENUGEN.EXE /FFABC >/dev/null 2>&1)
+    out=$(DOSDRIVE_C=$work/deadkey "$view" --check "$work/deadkey/NAV/MENU.CFG" 2>&1)
+    status=$?
+    [ $status = 1 ] || fail "a dead key in a per-forum file: exit status $status, not 1: $out"
+    [ "$(grep -c '^C:\\TMP\\FABC.CFG:[0-9]*: jump to main: no block has that label$' <<<"$out")" = 3 ] ||
+      fail "the dead key of FABC_M, FABC_R and FABC_L is not reported under C:\\TMP\\FABC.CFG: $out"
+    grep -qxF "$work/deadkey/NAV/MENU.CFG: 3 problems (3 in the 1 menu file it loads)" <<<"$out" ||
+      fail "no summary of the loaded file's problems: $out"
+    # A file that holds no line: no block to show, as the viewer says.
+    : >"$work/empty.CFG"
+    out=$("$view" --check "$work/empty.CFG" 2>&1)
+    status=$?
+    [ $status = 1 ] || fail "an empty file: --check exit status $status, not 1: $out"
+    grep -qxF "$work/empty.CFG: the file holds no line" <<<"$out" || fail "an empty file: $out"
     # The file that jump_in_loaded loads exists and has no block "away".
     printf ':main\r\n' >"$work/OTHER.CFG"
     # The file that load_folder loads is a folder; the one too_large loads,
@@ -190,8 +216,12 @@ CASES
     iconv -f CP932 -t UTF-8 "$root/examples/drive/LOG/FABC/FABC_1" | tr -d '\r' >"$work/want"
     echo '== FABC_1' >>"$work/want"
     cmp -s "$work/want" "$work/paged" || fail "room 1 did not reach the pager as UTF-8 text: $(head -3 "$work/paged" 2>&1)"
+    # This pager leaves the screen at once, as cat does: a key goes back.
+    expect 'after a pager that does not hold the screen' '-- a key goes back to the menu --'
+    keys Space
+    expect 'a key after the pager' '[FABC_M]'
     keys 2
-    expect 'a missing pad file does nothing' 'this entry does nothing'
+    expect 'a missing pad file is named' 'no pad file C:\LOG\FABC\FABC_2: this entry does nothing'
     keys Escape
     expect 'back to main' '[main]'
     keys E
@@ -221,9 +251,25 @@ CASES
     (cd "$work/split" && DOSDRIVE_C=$work/split ./TOOLS/MENUGEN.EXE /FFABC >/dev/null 2>&1)
     cmp -s "$work/picked.CFG" "$work/split/TMP/FABC.CFG" ||
       fail "the pick's C:\\TMP\\FABC.CFG differs from MENUGEN /FFABC's"
+    keys F1
+    expect "the per-forum file's back key loads the main menu file" '[main]  C:\NAV\MENU.CFG'
+    keys Escape
+    expect 'Esc goes back to the per-forum file' '[FABC_M]  C:\TMP\FABC.CFG'
     keys Escape
     expect 'back from the per-forum file' '[main]  NAV/MENU.CFG'
+    # FXYZ has no library log: what the pick's menugen prints is shown in
+    # the viewer, and nothing of it lands on the terminal behind it.
+    keys X
+    expect 'the pick of FXYZ' '[FXYZ_M]  C:\TMP\FXYZ.CFG'
+    expect "the run's title" 'C:\TOOLS\MENUGEN /FFXYZ /GC:\TMP\ /LC:\LOG'
+    expect "the run's missing-log line" 'C:\LOG\FXYZ# がありません!!'
+    expect "the run's hint" 'menugen: 1 log could not be opened, so its forum got the stand-in listing'
+    keys Down
+    for i in $(seq 150); do screen | grep -q 'がありません' || break; sleep 0.1; done
+    screen | grep -q 'がありません' && fail "the run's report stays after a key"
     keys C-x
+    for i in $(seq 150); do screen | grep -q '\[FXYZ_M\]' || break; sleep 0.1; done
+    screen | grep -qe 'がありません' -e 'menugen: ' && { fail "menugen's messages are on the terminal after the viewer:"; screen >&2; }
 
     # Only the menugen the user has runs (here the one beside the viewer):
     # a MENUGEN.EXE the drive holds is not started, though the run takes
@@ -248,6 +294,40 @@ CASES
     sleep 0.5
     [ -e "$work/foreign/ran-sh" ] && fail "the viewer ran the sh that a menu file names"
     keys C-x
+
+    # A pager that only prints (cat): its output stays until a key.
+    [ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null
+    sock=menugen-view-$$-cat
+    tmux -L "$sock" new-session -d -x 110 -y 40 \
+      "cd '$work/example' && env DOSDRIVE_C='$work/example' PAGER=cat '$view' NAV/MENU.CFG; sleep 30"
+    expect 'cat: main' '[main]  NAV/MENU.CFG'
+    keys A 1
+    expect 'cat: the pad file stays on the screen' '雑談の部屋の発言（11/02 まで）'
+    expect 'cat: a key goes back' '-- a key goes back to the menu --'
+    sleep 0.5
+    screen | grep -qF '[FABC_M]' && fail "cat: the menu came back before a key"
+    keys Right
+    expect 'cat: back to the menu after a key' '[FABC_M]'
+    sleep 0.3
+    screen | grep -qF '[FABC_R]' && fail "cat: the rest of the arrow key picked an entry"
+    keys C-x
+
+    # Ctrl-Z stops the viewer as a job of the shell, fg brings it back.
+    tmux -L "$sock" kill-server 2>/dev/null
+    sock=menugen-view-$$-shell
+    tmux -L "$sock" new-session -d -x 110 -y 40 "env -u HISTFILE PS1='shell$ ' bash --norc --noprofile -i"
+    expect 'shell' 'shell$'
+    keys "cd '$work/example' && DOSDRIVE_C='$work/example' '$view' NAV/MENU.CFG" Enter
+    expect 'shell: main' '[main]  NAV/MENU.CFG'
+    keys C-z
+    expect 'Ctrl-Z stops the viewer' 'Stopped'
+    screen | grep -qF '[main]' && fail "Ctrl-Z: the viewer's screen is still there"
+    keys fg Enter
+    expect 'fg brings it back' '[main]  NAV/MENU.CFG'
+    keys A
+    expect 'it takes keys again' '[FABC_M]'
+    keys C-x
+    expect 'Ctrl-X quits to the shell' 'shell$'
     ;;
   *)
     echo "usage: view_test.sh dump|check|tmux VIEW MENUGEN" >&2

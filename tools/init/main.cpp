@@ -22,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "builder/host/file_hints.h"
 #include "builder/menu/forum_scan.h"
 #include "builder/menu/scan_text.h"
 #include "builder/state/run.h"
 #include "platform/dos.h"
 #include "platform/host/host_about.h"
+#include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
 #include "tools/shared/terminal_text.h"
 #include "tools/shared/whole_file.h"
@@ -62,7 +64,21 @@ const char usage[] =
     exit(code);
 }
 
-void warn(const std::string& text) { fprintf(stderr, "menugen-init: %s\n", text.c_str()); }
+// A warning of one line or more: the program's name before the first, an
+// indent before the rest, as MENUGEN's hints.
+void warn(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        shown += c;
+        if (c == '\n') shown += "  ";
+    }
+    fprintf(stderr, "menugen-init: %s\n", shown.c_str());
+}
+
+// "1 pad file", "2 pad files".
+std::string count(size_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
 
 // A keyword file line holds at most 88 bytes and its line feed: MENUGEN
 // reads longer lines in pieces, and a piece can read as a keyword.
@@ -79,11 +95,41 @@ struct Forum {
     std::string label;          // the entry label the scanner makes
     std::string title;          // the title to write, or empty
     std::string title_note;     // why the title field stays empty
+    // Why MENUGEN does not read the message log right as it is (UTF-8 text,
+    // Linux line ends), or empty.
+    std::string log_fault;
 };
 
-// The DOS names of the regular files (or folders) in a host folder.
-std::map<std::string, std::string> dos_entries(const std::string& folder, bool folders) {
+// How a log reads to MENUGEN, from its first bytes as MENUGEN's hints look
+// at them: UTF-8 text (which MENUGEN reads as Shift-JIS), or lines that end
+// in a bare line feed (which cost each line its last byte).
+enum class LogReading { right, utf8, linux_line_ends, unreadable };
+
+LogReading reading_of(const std::string& host_path) {
+    // As much as MENUGEN's hints look at: logs are read 4000 bytes at a time.
+    constexpr size_t sample_size = 4096;
+    int fd = open(host_path.c_str(), O_RDONLY);
+    if (fd < 0) return LogReading::unreadable;
+    std::string sample(sample_size + 1, '\0');
+    ssize_t n = read(fd, sample.data(), sample.size());
+    close(fd);
+    if (n < 0) return LogReading::unreadable;
+    const bool cut = static_cast<size_t>(n) > sample_size;
+    sample.resize(std::min(static_cast<size_t>(n), sample_size));
+    if (dos::host::looks_like_utf8_text(reinterpret_cast<const unsigned char*>(sample.data()), sample.size(), cut))
+        return LogReading::utf8;
+    if (menugen_hints::has_bare_line_feed(sample)) return LogReading::linux_line_ends;
+    return LogReading::right;
+}
+
+// The DOS names of the regular files (or folders) in a host folder. The
+// host names that DOS does not see go to `unseen` when it is given: those
+// that are no DOS name, with an empty DOS name, and those that another name
+// of the same DOS name hides, with it.
+std::map<std::string, std::string> dos_entries(const std::string& folder, bool folders,
+                                               std::vector<std::pair<std::string, std::string>>* unseen = nullptr) {
     std::map<std::string, std::string> out;  // DOS name -> host name
+    std::vector<std::pair<std::string, std::string>> all;  // host name, DOS name
     DIR* dir = opendir(folder.c_str());
     if (!dir) return out;
     while (dirent* e = readdir(dir)) {
@@ -93,12 +139,23 @@ std::map<std::string, std::string> dos_entries(const std::string& folder, bool f
         if (stat((folder + "/" + host).c_str(), &st) != 0) continue;
         if (folders ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
         std::optional<std::string> name = dos::host::dos_name_of(host);
+        all.emplace_back(host, name ? *name : std::string());
         // Of names that differ only in case DOS shows one; the first in
         // byte order, as the host backend does.
         if (name && (!out.count(*name) || host < out[*name])) out[*name] = host;
     }
     closedir(dir);
+    if (unseen) {
+        std::sort(all.begin(), all.end());
+        for (const auto& [host, name] : all)
+            if (name.empty() || out[name] != host) unseen->emplace_back(host, name);
+    }
     return out;
+}
+
+// A host name that reads as a forum log: '_' or '#' at its end, no dot.
+bool log_like(const std::string& host) {
+    return !host.empty() && host.find('.') == std::string::npos && (host.back() == '_' || host.back() == '#');
 }
 
 // Pad file endings: every NAME and two more characters, without extension,
@@ -195,6 +252,16 @@ void find_title(Forum& f, const std::string& logdir, bool split_style) {
         return;
     }
     f.label = label_of(found, "");
+    // Left empty, the title field takes the log's title at every build, so
+    // the menu mends itself once the log does.
+    if (!f.message_log) {
+        f.title_note = "no message log to take it from";
+        return;
+    }
+    if (!f.log_fault.empty()) {
+        f.title_note = f.log_fault;
+        return;
+    }
     std::vector<size_t> cuts;
     for (size_t at = f.label.find(" \x81\x83"); at != std::string::npos; at = f.label.find(" \x81\x83", at + 1))
         cuts.push_back(at);
@@ -401,16 +468,33 @@ int main(int argc, char** argv) {
     if (logdir.size() == 3 && logdir[2] == '\\') logdir.resize(2);
 
     // The forums.
-    std::map<std::string, std::string> files = dos_entries(folder, false);
+    // The forums, and every name that reads as a log but is none that
+    // MENUGEN opens, with why.
+    std::vector<std::pair<std::string, std::string>> unseen;
+    std::map<std::string, std::string> files = dos_entries(folder, false, &unseen);
     std::map<std::string, std::string> folders = dos_entries(folder, true);
+    for (const auto& [host, name] : unseen) {
+        if (!log_like(host)) continue;
+        if (name.empty()) {
+            warn(tools::printable(host) + ": no DOS file name (at most 8 characters, a dot and 3 more), so MENUGEN "
+                 "cannot open it; left out");
+        } else {
+            warn(tools::printable(host) + ": DOS sees only one of the files whose names differ only in case, " +
+                 tools::printable(files[name]) + "; left out");
+        }
+    }
     std::map<std::string, Forum> forums;
     for (const auto& [file, host] : files) {
-        if (file.find('.') != std::string::npos || file.size() < 2) continue;
+        if (!log_like(file)) continue;
         char last = file.back();
-        if (last != '_' && last != '#') continue;
         std::string name = file.substr(0, file.size() - 1);
+        if (name.empty()) {
+            warn(tools::printable(host) + ": no forum name before the '" + std::string(1, last) + "'; left out");
+            continue;
+        }
         if (name.size() > 6) {
-            warn(host + ": a forum name holds at most 6 characters; left out");
+            warn(tools::printable(host) + ": a forum name holds at most 6 characters (a pad file's name is the " +
+                 "forum's and 2 more, 8 in all); left out");
             continue;
         }
         Forum& f = forums[name];
@@ -418,6 +502,26 @@ int main(int argc, char** argv) {
         (last == '_' ? f.message_log : f.library_log) = true;
     }
     if (forums.empty()) die(1, folder + ": no forum log (NAME_ or NAME#) in this folder; nothing written");
+
+    // Each log as MENUGEN reads it, with MENUGEN's own hints on those it
+    // would not read right, one paragraph a kind.
+    std::vector<dos::host::NamedFile> utf8_logs, lf_logs;
+    for (auto& [name, f] : forums) {
+        for (char end : {'_', '#'}) {
+            if (!(end == '_' ? f.message_log : f.library_log)) continue;
+            const std::string dos_name = name + end;
+            const dos::host::NamedFile log{logdir + "\\" + dos_name, folder + "/" + files[dos_name]};
+            const LogReading reading = reading_of(log.host);
+            if (reading == LogReading::utf8) utf8_logs.push_back(log);
+            if (reading == LogReading::linux_line_ends) lf_logs.push_back(log);
+            if (end != '_') continue;
+            if (reading == LogReading::utf8) f.log_fault = "the log is UTF-8 text, which MENUGEN reads as Shift-JIS";
+            if (reading == LogReading::linux_line_ends)
+                f.log_fault = "the log has Linux line ends, which cost each line its last byte";
+        }
+    }
+    for (const auto& group : menugen_hints::by_folder(utf8_logs)) warn(menugen_hints::utf8_paragraph(group));
+    for (const auto& group : menugen_hints::by_folder(lf_logs)) warn(menugen_hints::lf_paragraph(group));
 
     int split_votes = 0, flat_votes = 0;
     for (auto& [name, f] : forums) {
@@ -438,13 +542,14 @@ int main(int argc, char** argv) {
     for (auto& [name, f] : forums) {
         bool companion_here = false;
         if (split) {
-            if (f.pads_beside) warn(name + ": " + std::to_string(f.pads_beside) +
-                                    " pad files lie beside the logs, where the split log style does not look");
+            if (f.pads_beside) warn(name + ": " + count(f.pads_beside, "pad file") + (f.pads_beside == 1 ? " lies" : " lie") +
+                                    " beside the logs, where the split log style does not look");
             auto sub = folders.find(name);
             if (sub != folders.end()) count_pads(dos_entries(folder + "/" + sub->second, false), name, &companion_here);
         } else {
-            if (f.pads_in_folder) warn(name + ": " + std::to_string(f.pads_in_folder) + " pad files lie in folder " +
-                                       name + ", where the flat log style does not look");
+            if (f.pads_in_folder) warn(name + ": " + count(f.pads_in_folder, "pad file") +
+                                       (f.pads_in_folder == 1 ? " lies" : " lie") + " in folder " + name +
+                                       ", where the flat log style does not look");
             count_pads(files, name, &companion_here);
         }
         f.companion = companion_here;
@@ -507,15 +612,17 @@ int main(int argc, char** argv) {
                             (f.library_log ? ", library log" : ", no library log");
         if (f.companion) found += ", companion file";
         int pads = split ? f.pads_in_folder : f.pads_beside;
-        found += ", " + std::to_string(pads) + " pad file" + (pads == 1 ? "" : "s");
+        found += ", " + count(pads, "pad file");
         add("");
         add("; " + name + ": " + found);
-        if (!f.label.empty()) {
+        // A log MENUGEN does not read right gives a label that may hold
+        // bytes a keyword file's Shift-JIS cannot.
+        if (!f.label.empty() && f.log_fault.empty()) {
             std::string shown = "; in the menu: " + f.label;
             // A long label is cut on a character boundary to fit the line.
             add(shown.substr(0, fitting_length(shown)));
         }
-        if (!f.title_note.empty()) add("; (title field empty: " + f.title_note + ")");
+        if (!f.title_note.empty()) add("; (title field empty: " + f.title_note + "; every build takes the title from the log)");
         std::string line = "@FORUM = " + std::string(1, n < 36 ? keys[n] : '?') + "," + name;
         if (!f.title.empty()) line += "," + f.title;
         if (n < forum_capacity) {
@@ -570,8 +677,8 @@ int main(int argc, char** argv) {
         if (errno == EEXIST) die(1, dat + " exists; --force replaces it");
         die(1, "cannot write " + dat + ": " + strerror(errno));
     }
-    if (!left_out.empty()) warn(std::to_string(left_out.size()) + " forums left as comments: a keyword file holds " +
-                                std::to_string(forum_capacity));
+    if (!left_out.empty()) warn(count(left_out.size(), "forum") + (left_out.size() == 1 ? " left as a comment" : " left as comments") +
+                                ": a keyword file holds " + std::to_string(forum_capacity));
     if (!dosbox.empty()) {
         if (copy_program && !write_new(exe_host, *program, true))
             die(1, "wrote " + dat + ", but cannot write " + exe_host + ": " + strerror(errno));
@@ -584,10 +691,10 @@ int main(int argc, char** argv) {
     }
 
     // What to do next.
-    printf("Wrote %s: %zu forum%s, log style %s.\n", dat.c_str(), forums.size(), forums.size() == 1 ? "" : "s",
-           style.c_str());
+    printf("Wrote %s: %s, log style %s.\n", dat.c_str(), count(forums.size(), "forum").c_str(), style.c_str());
     for (auto& [name, f] : forums) {
-        std::string shown = "  " + name + std::string(8 - std::min<size_t>(name.size(), 6), ' ') + f.label;
+        const std::string what = f.log_fault.empty() ? f.label : "(" + f.log_fault + "; see above)";
+        std::string shown = "  " + name + std::string(8 - std::min<size_t>(name.size(), 6), ' ') + what;
         std::string t = tools::to_terminal(shown);
         printf("%s\n", t.c_str());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 
 #include "platform/host/host_paths.h"
@@ -189,6 +190,8 @@ void check_steps(const MenuFile& file, const Block& block, std::string_view comm
 
 std::vector<Finding> check_menu(const MenuFile& file) {
     std::vector<Finding> out;
+    // A menu program has no block to show.
+    if (file.blocks.empty()) out.push_back({0, true, "the file holds no line"});
     for (const auto& [line, offset] : file.bad_lines)
         out.push_back({line, true, "no valid Shift-JIS from byte " + std::to_string(offset + 1) + " of the line"});
     for (const Block& block : file.blocks) {
@@ -210,6 +213,84 @@ std::vector<Finding> check_menu(const MenuFile& file) {
     }
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return out;
+}
+
+namespace {
+
+// The DOS paths of the menu files that the "&s" steps of `file` load, in
+// the order they come.
+std::vector<std::string> loaded_files(const MenuFile& file) {
+    std::vector<std::string> out;
+    auto add = [&](const Block& block, std::string_view command) {
+        for (const Step& step : parse_command(block, command))
+            if (step.kind == StepKind::load && std::find(out.begin(), out.end(), step.target) == out.end())
+                out.push_back(step.target);
+    };
+    for (const Block& block : file.blocks) {
+        for (const Entry& e : block.entries) add(block, e.command);
+        for (const Directive& d : block.directives)
+            if (d.name == "n" || d.name.compare(0, 3, "k:F") == 0) add(block, d.argument);
+    }
+    return out;
+}
+
+// One name for a file however a path spells it.
+std::string same_file_key(const std::string& host_path) {
+    std::error_code ignored;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(host_path, ignored);
+    return canonical.empty() ? host_path : canonical.string();
+}
+
+}  // namespace
+
+std::vector<CheckedFile> check_with_loaded_files(const MenuFile& file, const std::string& host_path) {
+    std::vector<CheckedFile> out{{file.name, check_menu(file)}};
+    std::vector<std::string> seen{same_file_key(host_path)};
+    // The files the files of the round before load, round by round: a
+    // walk that ends, since every file is checked once.
+    std::vector<std::string> next = loaded_files(file);
+    while (!next.empty()) {
+        std::vector<std::string> later;
+        for (const std::string& dos_path : next) {
+            HostFile f = locate(dos_path);
+            if (!f.exists) continue;  // --check of the step itself says so
+            const std::string key = same_file_key(f.host);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            std::optional<MenuFile> menu = load_menu(f.host, dos_path);
+            if (!menu) continue;
+            out.push_back({dos_path, check_menu(*menu)});
+            for (std::string& more : loaded_files(*menu)) later.push_back(std::move(more));
+        }
+        next = std::move(later);
+    }
+    return out;
+}
+
+std::string pad_file_of(const Block& block, const Entry& entry) {
+    const std::string& label = block.label;
+    if (label.size() < 3 || label[label.size() - 2] != '_') return std::string();
+    // The suffix's first character for rooms 1 to 10 and for rooms 11 to
+    // 20, by the block's kind.
+    const char kind = label.back();
+    const char* firsts = kind == 'M' ? "_~" : kind == 'R' ? "%&" : kind == 'L' ? "#$" : nullptr;
+    const auto s = block.variables.find('s');
+    if (!firsts || s == block.variables.end()) return std::string();
+    // "%c%c%2d %s %s": the key, the key separator, the room number in two
+    // columns, a blank.
+    const std::string& shown = entry.shown;
+    if (shown.size() < 5 || shown[4] != ' ') return std::string();
+    int room = 0;
+    for (size_t i = 2; i < 4; ++i) {
+        if (shown[i] == ' ' && room == 0) continue;
+        if (shown[i] < '0' || shown[i] > '9') return std::string();
+        room = room * 10 + (shown[i] - '0');
+    }
+    if (room < 1 || room > 20) return std::string();
+    const int within = room > 10 ? room - 10 : room;
+    const char first = firsts[room > 10 ? 1 : 0];
+    const char second = within == 10 ? 'A' : static_cast<char>('0' + within);
+    return s->second + first + second;
 }
 
 }  // namespace view

@@ -53,10 +53,30 @@ struct Finding {
     std::string text;   // Shift-JIS
 };
 
-// What the menu program would stumble on in `file`: jumps to no block,
-// "&s" files that are missing, variables a block uses without defining
-// them, lines that are no valid Shift-JIS, and an "@z" that runs another
-// program than MENUGEN.
+// What the menu program would stumble on in `file`: a file that holds no
+// line, jumps to no block, "&s" files that are missing, variables a block
+// uses without defining them, lines that are no valid Shift-JIS, and an
+// "@z" that runs another program than MENUGEN. A finding of the whole file
+// has line 0.
 std::vector<Finding> check_menu(const MenuFile& file);
+
+// The findings of one menu file, under the name its loader gave it.
+struct CheckedFile {
+    std::string name;
+    std::vector<Finding> findings;
+};
+
+// `file`, read from `host_path`, checked, and then every menu file that
+// exists and that an "&s" step of a file checked loads, each checked once:
+// the per-forum menu files of the split-mode chain that earlier picks
+// wrote, and any other file NAV would load. `file` comes first.
+std::vector<CheckedFile> check_with_loaded_files(const MenuFile& file, const std::string& host_path);
+
+// The DOS path of the pad file that a room or library entry of a forum
+// sub-menu stands for: the block's "@s" (the pad base path) and the suffix
+// of the entry's room number in the row of the block's kind (its label
+// ends in _M, _R or _L). Empty for any other entry, and for room 0, which
+// has no pad file.
+std::string pad_file_of(const Block& block, const Entry& entry);
 
 }  // namespace view

@@ -18,6 +18,12 @@ namespace {
 
 using support::count_of;
 
+// What every list of logs that could not be opened ends with.
+const std::string missing_logs_mend =
+    "  KITE writes a forum's logs when it visits the forum's rooms and libraries; until then the\n"
+    "  stand-in is what a menu shows. When the logs are elsewhere, set @LOGDIR to their folder;\n"
+    "  when a forum name is mistyped, mend its @FORUM or @MEMBER line.\n";
+
 class Hints : public ::testing::Test {
 protected:
     void SetUp() override { menugen_ = drive_.install_menugen(); }
@@ -86,7 +92,8 @@ TEST_F(Hints, UnmappedDriveNamesItsVariableOnce) {
               "  Set DOSDRIVE_D to the folder that stands for D:, for example: export DOSDRIVE_D=/path/to/folder\n"
               "menugen: 4 logs could not be opened, so their forums got the stand-in listing of 20 rooms or "
               "libraries:\n"
-              "    d:\\LOG\\F1_\n    d:\\LOG\\F1#\n    d:\\LOG\\F2_\n    d:\\LOG\\F2#\n");
+              "    d:\\LOG\\F1_\n    d:\\LOG\\F1#\n    d:\\LOG\\F2_\n    d:\\LOG\\F2#\n" +
+                  missing_logs_mend);
     // Mapped drives give none.
     drive_.write("TOOLS/MENUGEN.DAT", "@OUTFILE = C:\\MENU.CFG\n@FORUM = A,F1\n");
     write_logs("F1");
@@ -221,17 +228,20 @@ TEST_F(Hints, MissingLogsListedAfterTheRun) {
     drive_.write("LOG/F3_", support::sjis("GO F3\n＜題＞    F3\n番号\n＞\n", true));
     const std::string hints = hints_of({}, mapped());
     EXPECT_EQ(hints, "menugen: 3 logs could not be opened, so their forums got the stand-in listing of 20 rooms or "
-                     "libraries:\n    C:\\LOG\\F1_\n    C:\\LOG\\F1#\n    C:\\LOG\\F3#\n");
+                     "libraries:\n    C:\\LOG\\F1_\n    C:\\LOG\\F1#\n    C:\\LOG\\F3#\n" +
+                         missing_logs_mend);
     // One of them: the same list of one.
     write_logs("F1");
     write_logs("F3");
     drive_.write("TOOLS/MENUGEN.DAT", "@OUTFILE = C:\\MENU.CFG\n@FORUM = A,F1\n@FORUM = B,F4\n");
     drive_.write("LOG/F4_", support::sjis("GO F4\n＜題＞    F4\n番号\n＞\n", true));
     EXPECT_EQ(hints_of({}, mapped()), "menugen: 1 log could not be opened, so its forum got the stand-in listing of "
-                                      "20 rooms or libraries:\n    C:\\LOG\\F4#\n");
+                                      "20 rooms or libraries:\n    C:\\LOG\\F4#\n" +
+                                          missing_logs_mend);
     // A rebuild of one forum lists its own.
     EXPECT_EQ(hints_of({"/FF4"}, mapped()), "menugen: 1 log could not be opened, so its forum got the stand-in "
-                                            "listing of 20 rooms or libraries:\n    C:\\LOG\\F4#\n");
+                                            "listing of 20 rooms or libraries:\n    C:\\LOG\\F4#\n" +
+                                            missing_logs_mend);
 }
 
 TEST_F(Hints, CompanionFileThatCannotBeOpened) {
@@ -296,17 +306,30 @@ TEST_F(Hints, CurrentFolderOnNoDrive) {
 
 TEST_F(Hints, GlobalLogKeywordsLeftEmpty) {
     drive_.write("LOGS/A.LOG", "a");
+    // A program built in a folder of the checkout names the checkout's
+    // keyword reference; one built elsewhere both places by name.
+    const std::filesystem::path above = std::filesystem::canonical(MENUGEN_BINARY).parent_path().parent_path();
+    const std::string reference = std::filesystem::exists(above / "docs/keywords.md")
+                                      ? (above / "docs/keywords.md").string()
+                                      : "menugen(1), or docs/keywords.md in the sources";
     struct Case {
         const char* keywords;
         const char* switch_;
         int code;
-        const char* unset;  // "" for no hint
+        const char* unset;     // "" for no hint
+        const char* examples;  // the lines the hint shows
     };
+    // An empty @GLOGDIRn lists the root folder of the current drive: no
+    // keyword the run needs.
     const Case cases[] = {
-        {"", "/GLOG0", 255, "@GLOGDIR0 @GLOGPTN0 @GLOGCFG0 @GLOGVIEW0"},
-        {"@GLOGDIR1 = C:\\LOGS\n@GLOGPTN1 = *.LOG\n@GLOGVIEW1 = PEEK\n", "-glog1", 255, "@GLOGCFG1"},
-        {"@GLOGDIR2 = C:\\LOGS\n@GLOGCFG2 = C:\\G.CFG\n", "/GLOG2", 0, "@GLOGPTN2 @GLOGVIEW2"},
-        {"@GLOGDIR0 = C:\\LOGS\n@GLOGPTN0 = *.LOG\n@GLOGCFG0 = C:\\G.CFG\n@GLOGVIEW0 = PEEK\n", "/GLOG0", 0, ""},
+        {"", "/GLOG0", 255, "@GLOGPTN0 @GLOGCFG0 @GLOGVIEW0",
+         "    @GLOGPTN0 = *.LOG\n    @GLOGCFG0 = C:\\NAV\\GLOG0.CFG\n    @GLOGVIEW0 = PEEK\n"},
+        {"@GLOGDIR1 = C:\\LOGS\n@GLOGPTN1 = *.LOG\n@GLOGVIEW1 = PEEK\n", "-glog1", 255, "@GLOGCFG1",
+         "    @GLOGCFG1 = C:\\NAV\\GLOG1.CFG\n"},
+        {"@GLOGDIR2 = C:\\LOGS\n@GLOGCFG2 = C:\\G.CFG\n", "/GLOG2", 0, "@GLOGPTN2 @GLOGVIEW2",
+         "    @GLOGPTN2 = *.LOG\n    @GLOGVIEW2 = PEEK\n"},
+        {"@GLOGDIR0 = C:\\LOGS\n@GLOGPTN0 = *.LOG\n@GLOGCFG0 = C:\\G.CFG\n@GLOGVIEW0 = PEEK\n", "/GLOG0", 0, "", ""},
+        {"@GLOGPTN0 = *.LOG\n@GLOGCFG0 = C:\\G.CFG\n@GLOGVIEW0 = PEEK\n", "/GLOG0", 0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.switch_) + " with " + c.keywords);
@@ -316,9 +339,89 @@ TEST_F(Hints, GlobalLogKeywordsLeftEmpty) {
             EXPECT_EQ(hints, "");
         } else {
             EXPECT_EQ(hints, std::string("menugen: this run needs keywords that the keyword file leaves empty: ") +
-                                 c.unset + "\n  See the keyword reference in menugen(1).\n");
+                                 c.unset + "\n  Set them in the keyword file, for example:\n" + c.examples +
+                                 "  The keywords are described in " + reference + ".\n");
         }
     }
+
+    // An installed program: its manual page lies beside it, under the
+    // prefix, and it reads menugen.DAT in the current folder.
+    support::Drive installed_under;
+    const std::filesystem::path prefix = installed_under.root();
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::copy_file(MENUGEN_BINARY, prefix / "bin/menugen");
+    installed_under.write("share/man/man1/menugen.1.gz", "");
+    drive_.write("menugen.DAT", "");
+    support::RunResult installed =
+        host_test::run((prefix / "bin/menugen").string(), {"/GLOG0"}, drive_.root(), mapped(), true);
+    EXPECT_EQ(installed.code, 255);
+    EXPECT_NE(installed.err.find("  The keywords are described in menugen(1) (man menugen).\n"), std::string::npos)
+        << installed.err;
+}
+
+// TMP holds a Linux folder in many a Linux session. An @TMPDIR or
+// @SPLITCFG that takes it names no folder a DOS program reaches, and the
+// hint names the keyword that mends it; a DOS folder gives none.
+TEST_F(Hints, FolderSettingsThatAreNoDosPath) {
+    write_logs("F1");
+    const std::string flat = "@OUTFILE = C:\\MENU.CFG\n@FORUM = A,F1\n";
+    const std::string split = flat + "@CFGSTYL = SPLIT\n";
+    const std::string tmpdir_hint =
+        "menugen: @TMPDIR is /tmp, a Linux path, not a DOS one (the keyword file leaves it empty, so it is TMP's "
+        "value):\n  NAV's commands get it as @t, a folder that no DOS drive holds.\n"
+        "  Set @TMPDIR in the keyword file to a folder on a DOS drive, for example: @TMPDIR = C:\\TMP\n";
+    const std::string splitcfg_hint =
+        "menugen: @SPLITCFG is /tmp\\, a Linux path, not a DOS one (the keyword file leaves it empty, so it is "
+        "TMP's value):\n  the per-forum menu files are named /tmp\\FORUM.CFG, which no DOS drive holds.\n"
+        "  Set @SPLITCFG in the keyword file to a folder on a DOS drive, for example: @SPLITCFG = C:\\NAV\\\n";
+    auto with = [&](std::map<std::string, std::string> env) {
+        env["DOSDRIVE_C"] = drive_.root();
+        return env;
+    };
+    struct Case {
+        const char* what;
+        std::string keywords;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string hints;
+    };
+    const Case cases[] = {
+        {"a full build", flat, {}, with({{"TMP", "/tmp"}}), tmpdir_hint},
+        {"split mode", split, {}, with({{"TMP", "/tmp"}}), tmpdir_hint + splitcfg_hint},
+        {"a rebuild", split, {"/FF1"}, with({{"TMP", "/tmp"}}), tmpdir_hint + splitcfg_hint},
+        {"the test form", split, {"/FF1", "/G/tmp", "/LC:\\LOG"}, with({{"TMP", "/tmp"}}),
+         tmpdir_hint + splitcfg_hint},
+        {"TEMP without TMP", flat, {}, with({{"TEMP", "/tmp"}}),
+         "menugen: @TMPDIR is /tmp, a Linux path, not a DOS one (the keyword file leaves it empty, so it is "
+         "TEMP's value):\n  NAV's commands get it as @t, a folder that no DOS drive holds.\n"
+         "  Set @TMPDIR in the keyword file to a folder on a DOS drive, for example: @TMPDIR = C:\\TMP\n"},
+        {"the keyword file's own", flat + "@TMPDIR = /var/tmp\n", {}, with({}),
+         "menugen: @TMPDIR is /var/tmp, a Linux path, not a DOS one (the keyword file sets it):\n"
+         "  NAV's commands get it as @t, a folder that no DOS drive holds.\n"
+         "  Set @TMPDIR in the keyword file to a folder on a DOS drive, for example: @TMPDIR = C:\\TMP\n"},
+        {"keywords set, TMP aside", split + "@TMPDIR = C:\\LOG\n@SPLITCFG = C:\\LOG\n", {}, with({{"TMP", "/tmp"}}),
+         ""},
+        {"TMP a DOS folder", split, {}, with({{"TMP", "C:\\LOG"}}), ""},
+        {"a global log run, which uses neither", "@GLOGPTN0 = *.LOG\n@GLOGCFG0 = C:\\G.CFG\n@GLOGVIEW0 = PEEK\n",
+         {"/GLOG0"}, with({{"TMP", "/tmp"}}), ""},
+        {"a per-forum folder that is not there", split + "@SPLITCFG = C:\\PERFORUM\n", {}, with({}),
+         "menugen: @SPLITCFG is C:\\PERFORUM\\, which names no folder (" + drive_.root() +
+             "/PERFORUM) (the keyword file sets it):\n"
+             "  the per-forum menu files cannot be written there, and each rebuild prints its menu instead.\n"
+             "  Make that folder, or set @SPLITCFG in the keyword file to one that exists, for example: "
+             "@SPLITCFG = C:\\NAV\\\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive_.write("TOOLS/MENUGEN.DAT", c.keywords);
+        EXPECT_EQ(hints_of(c.args, c.env), c.hints);
+    }
+    // DOS reads /tmp as \tmp on the current drive: when the drive holds
+    // that folder, the files are written there and nothing is said.
+    drive_.write("TMP/x", "");
+    drive_.write("TOOLS/MENUGEN.DAT", split);
+    EXPECT_EQ(hints_of({"/FF1"}, with({{"TMP", "/tmp"}})), "");
+    EXPECT_TRUE(drive_.exists("TMP/F1.CFG"));
 }
 
 TEST_F(Hints, NoneForTheOptionsOrTsrgate) {
