@@ -11,23 +11,15 @@ namespace {
 inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
 
 // The scan text ends at its first NUL byte: the terminator right after the
-// bytes read (`limit` below), or a NUL the log itself holds, or one a cut
-// has put there. Rather than measuring the whole text first, each search
-// looks at the bytes up to `limit` and then makes sure that no NUL stands
-// before the end of what it found; that check covers only the bytes up to
-// the find.
-
-// The first NUL in [from, to), or null.
-char* first_nul(char* from, char* to) {
-    return static_cast<char*>(__builtin_memchr(from, '\0', static_cast<size_t>(to - from)));
-}
+// bytes read, or a NUL the log itself holds. The scan finds it once, and
+// every search then looks at the bytes before it, where no NUL stands but
+// those the scan itself writes behind the line feeds it has passed.
 
 // Cuts the line that holds `from` at its end: the byte before the next line
 // feed (taken for its carriage return) becomes a NUL. Gives back that line
 // feed, or the text's end when the text has no further line feed.
 char* cut_line_end(char* from, char* limit) {
     char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(limit - from)));
-    if (char* nul = first_nul(from, lf ? lf : limit)) return nul;
     if (!lf) return limit;
     if (lf > from) lf[-1] = '\0';
     return lf;
@@ -35,45 +27,41 @@ char* cut_line_end(char* from, char* limit) {
 
 // Searches from the start find `needle` by its byte number `key`: the
 // markers' second bytes ("G", the first byte of "番") are rarer in a log
-// than the line feed before them, and so is the last byte of "＞", whose
-// first byte begins most signs. The last "\n＜" is found by dos::find_last,
+// than the line feed before them. The last "\n＜" is found by dos::find_last,
 // which the real-mode backend runs from the end down by "＜" as a pair of
 // bytes: each of them alone begins many double-byte characters of Japanese
 // text (the last one every katakana), and a line feed ends every line.
 //
 // The first occurrence in the text from `from` on, or null.
 char* find_text(char* from, char* limit, const char* needle, size_t key) {
-    const size_t n = __builtin_strlen(needle);
-    char* at = text::find_in(from, static_cast<size_t>(limit - from), needle, n, key);
-    if (at && first_nul(from, at + n)) return nullptr;
-    return at;
+    return text::find_in(from, static_cast<size_t>(limit - from), needle, __builtin_strlen(needle), key);
 }
 
-// The last line feed in [from, end), or null.
-char* last_line_feed(char* from, char* end) {
-    while (end > from)
-        if (*--end == '\n') return end;
-    return nullptr;
-}
+// Whether the prompt "＞" begins the line after the line feed at `lf`.
+bool prompt_after(const char* lf) { return lf[1] == "＞"[0] && lf[2] == "＞"[1]; }
 
-// Finds the room table between the header line at `header_lf` (the line feed
-// before "番号") and the prompt, cuts its lines in place and takes its rows
-// into `rows`. Gives back the number of rows.
-int take_rows(char* header_lf, char* limit, TableRow* rows) {
-    char* after_header = header_lf + 1;
-    char* end = find_text(after_header, limit, "\n＞", 2);
-    if (!end) end = last_line_feed(after_header, after_header + text::length(after_header));
-    if (!end) return 0;  // no line feed after the header: no row can end
-
+// Takes the room table whose header line starts at `header`, up to its end:
+// the line feed before the first line that begins with "＞", or, when no
+// line does, the last line feed of the text. The lines are cut in place and
+// the rows taken into `rows`, as the lines come: a line is taken when it
+// starts before the table end, so an empty line whose line feed is the end
+// is not. Gives back the number of rows.
+int take_rows(char* header, char* limit, TableRow* rows) {
     int count = 0;
-    bool header = true;
-    char* line = header_lf + 1;
-    while (line < end) {
-        // Never past `end`, which is a line feed.
-        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(end - line) + 1));
+    bool header_line = true;
+    for (char* line = header;;) {
+        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(limit - line)));
+        if (!lf) break;  // the text's last line feed lies before this line
+        const bool at_end = prompt_after(lf);
+        if (lf == line) {
+            // An empty line is the end's own when the prompt follows it or
+            // no line feed does.
+            if (at_end) break;
+            if (!__builtin_memchr(lf + 1, '\n', static_cast<size_t>(limit - (lf + 1)))) break;
+        }
         *lf = '\0';
         if (lf > line) lf[-1] = '\0';
-        if (!header) {
+        if (!header_line) {
             // The table holds 29 rows; later lines of a longer table are left out.
             if (count == table_row_capacity) break;
             // The first four bytes, fewer when the line is shorter.
@@ -83,12 +71,14 @@ int take_rows(char* header_lf, char* limit, TableRow* rows) {
             number[i] = '\0';
             if (number[0] == '*') number[0] = ' ';
             rows[count].number = text::to_long(number);
-            const size_t length = text::length(line);
+            // No NUL stands in the line but the cut at its end.
+            const size_t length = lf > line ? static_cast<size_t>(lf - 1 - line) : 0;
             rows[count].text = length > 4 ? line + 4 : "";
             rows[count].text_length = length > 4 ? length - 4 : 0;
             ++count;
         }
-        header = false;
+        header_line = false;
+        if (at_end) break;
         line = lf + 1;
     }
     return count;
@@ -97,13 +87,13 @@ int take_rows(char* header_lf, char* limit, TableRow* rows) {
 // The room table from the first "\n番号" at `from` on; no rows without one.
 int take_table(char* from, char* limit, TableRow* rows) {
     char* header = find_text(from, limit, "\n番号", 1);
-    return header ? take_rows(header, limit, rows) : 0;
+    return header ? take_rows(header + 1, limit, rows) : 0;
 }
 
 }  // namespace
 
 void scan_forum(char* text, size_t length, LogKind kind, const ForumEntry& entry, bool with_rooms, ForumScan& found) {
-    char* const limit = text + length;
+    char* const limit = static_cast<char*>(__builtin_memchr(text, '\0', length + 1));
     found.row_count = 0;
     if (kind == LogKind::library) {
         if (with_rooms) found.row_count = take_table(text, limit, found.rows);
