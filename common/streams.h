@@ -29,6 +29,12 @@ public:
     // `count` bytes already in their disk form (see disk_form): copied as
     // they are, line feeds included.
     void write_disk_form(const char* bytes, size_t count) { put_run(bytes, count); }
+    // The buffer's next `count` bytes, for a caller that puts up to that
+    // many bytes of disk form there itself and then tells where they end
+    // (took_to); null when fewer are left, and the bytes then go in by
+    // write_disk_form.
+    char* room_for(size_t count) { return static_cast<size_t>(capacity_ - used_) >= count ? buffer_ + used_ : nullptr; }
+    void took_to(const char* end) { used_ = static_cast<uint16_t>(end - buffer_); }
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void vprint(const char* format, va_list args);
 

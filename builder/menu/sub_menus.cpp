@@ -130,73 +130,145 @@ void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedFo
     out.write_disk_form("\r\n", 2);
 }
 
-void write_room(TextOutput& out, const Settings& s, int kind, const TableRow& row, const PadFiles& pads) {
+// The C library's copy, called by name: a size-optimising compiler expands
+// the builtin in line a byte at a time, where the library moves a row's
+// text a machine word at a time.
+extern "C" void* memcpy(void* dst, const void* src, size_t count);
+
+// A line put together in the stream's buffer where that has room for the
+// longest line, else in `spare` and copied from there; its bytes are in
+// their disk form.
+class DiskLine {
+public:
+    static constexpr size_t longest = 160;
+    explicit DiskLine(TextOutput& out) : out_(out), start_(out.room_for(longest)) {
+        if (!start_) start_ = spare_;
+    }
+    char* start() const { return start_; }
+    // The line ends at `end`.
+    void end(const char* end) {
+        if (start_ == spare_) out_.write_disk_form(spare_, static_cast<size_t>(end - spare_));
+        else out_.took_to(end);
+    }
+
+private:
+    TextOutput& out_;
+    char* start_;
+    char spare_[longest];
+};
+
+// What the room lines of one menu share, worked out once for the menu.
+struct RoomStyle {
+    int kind;
+    // Conference rooms with @RTNOPT: two pad files a room, one command.
+    bool both;
+    bool pack;
+    char keysep;
+    // The existence marks by what is there: without `both` 0 missing and 1
+    // present; with it bit 0 the room's pad file and bit 1 its RTN pad file.
+    // Each lies in a buffer of ten bytes, so ten can always be copied.
+    const char* mark[4];
+    uint8_t mark_length[4];
+    // The command's start: a tab, the viewer variable and " @s".
+    char command[6];
+};
+
+RoomStyle room_style(const Settings& s, int kind) {
+    RoomStyle style;
+    style.kind = kind;
+    style.both = kind == kind_conference && s.rtnopt;
+    style.pack = s.pack;
+    style.keysep = s.keysep;
+    const FixedText<9>* marks[4] = {&s.nxmark, &s.exmark, &s.nxmark, &s.nxmark};
+    if (style.both) {
+        marks[1] = &s.mexmark;
+        marks[2] = &s.rexmark;
+        marks[3] = &s.bexmark;
+    }
+    for (int i = 0; i < 4; ++i) {
+        style.mark[i] = marks[i]->c_str();
+        style.mark_length[i] = static_cast<uint8_t>(marks[i]->length());
+    }
+    style.command[0] = '\t';
+    style.command[1] = kinds[kind].viewer[0];
+    style.command[2] = kinds[kind].viewer[1];
+    __builtin_memcpy(style.command + 3, " @s", 3);
+    return style;
+}
+
+// Puts a pad file suffix as a viewer command carries it: the room's ending
+// of suffix row `row`, two bytes, or for the RTN row the form of
+// rtn_argument_table (three bytes for rooms 1 to 10, two for 11 to 20).
+char* put_suffix(char* at, int row, int n) {
+    const char* suffix = row == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[row][n];
+    at[0] = suffix[0];
+    at[1] = suffix[1];
+    if (row == kind_rtn && n <= 10) {
+        at[2] = suffix[2];
+        return at + 3;
+    }
+    return at + 2;
+}
+
+// The command of room `n`: "\t-\r\n" when its pad file is missing, else
+// "\t%s @s%s\r\n" or "\t%s @s%s @s%s\r\n".
+char* put_command(char* at, const RoomStyle& style, int n, bool missing) {
+    if (missing) {
+        __builtin_memcpy(at, "\t-\r\n", 4);
+        return at + 4;
+    }
+    __builtin_memcpy(at, style.command, 6);
+    at = put_suffix(at + 6, style.both ? kind_conference : style.kind, n);
+    if (style.both) {
+        __builtin_memcpy(at, " @s", 3);
+        at = put_suffix(at + 3, kind_rtn, n);
+    }
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + 2;
+}
+
+void write_command(TextOutput& out, const RoomStyle& style, int n, bool missing) {
+    DiskLine line(out);
+    line.end(put_command(line.start(), style, n, missing));
+}
+
+void write_room(TextOutput& out, const RoomStyle& style, const TableRow& row, const PadFiles& pads) {
     // Rooms outside 0 to 20 name no pad file and have no key: such a line of
     // the table is not a room and is left out.
     if (row.number < 0 || row.number > 20) return;
-    int n = static_cast<int>(row.number);
-    const char* mark;
-    bool missing;
-    const char* viewer = kinds[kind].viewer;
-    const char* first;
-    const char* second = nullptr;
-    if (kind == kind_conference && s.rtnopt) {
-        bool room_pad = pads.present[0][n];
-        bool rtn_pad = pads.present[1][n];
-        missing = !room_pad && !rtn_pad;
-        mark = room_pad && rtn_pad ? s.bexmark.c_str()
-               : room_pad          ? s.mexmark.c_str()
-               : rtn_pad           ? s.rexmark.c_str()
-                                   : s.nxmark.c_str();
-        first = RoomSuffixTable[0][n];
-        second = rtn_argument_table[n];
-    } else {
-        missing = !pads.present[kind][n];
-        mark = missing ? s.nxmark.c_str() : s.exmark.c_str();
-        first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
-    }
-    if (missing && s.pack) return;
-    // "%c%c%2d %s %s" and the command, put together here and written in one
-    // piece: the room lines are most of a full build's menu text, and a
-    // formatted print, or a write for each piece, costs several times the
-    // copying. Before the text: the key, the separator, the number and the
-    // mark (at most 9 bytes); after it: the command (a viewer variable and
-    // suffixes of at most three bytes each). A text too long for the line
-    // is written on its own. No piece holds a line feed (a row is cut at its
-    // line feed, a mark is a keyword line's value), so the line is made in
-    // its disk form, ending in CR LF, and copied as it is.
-    char line[160];
-    char* at = line;
+    const int n = static_cast<int>(row.number);
+    const int there = style.both ? pads.present[0][n] | pads.present[1][n] << 1 : pads.present[style.kind][n];
+    const bool missing = there == 0;
+    if (missing && style.pack) return;
+    // "%c%c%2d %s %s" and the command, put together in one piece: the room
+    // lines are most of a full build's menu text, and a formatted print, or
+    // a write for each piece, costs several times the copying. Before the
+    // text: the key, the separator, the number and the mark (at most 9
+    // bytes); after it: the command (a viewer variable and suffixes of at
+    // most three bytes each). A text too long for the line is written on
+    // its own. No piece holds a line feed (a row is cut at its line feed, a
+    // mark is a keyword line's value), so the line is made in its disk
+    // form, ending in CR LF, and copied as it is.
+    DiskLine line(out);
+    char* at = line.start();
     *at++ = room_key_table[n];
-    if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
+    if (style.keysep) *at++ = style.keysep;  // %c writes nothing for NUL
     *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
     *at++ = static_cast<char>('0' + n % 10);
     *at++ = ' ';
-    at = text::put(at, mark);
+    __builtin_memcpy(at, style.mark[there], 10);
+    at += style.mark_length[there];
     *at++ = ' ';
-    if (row.text_length <= sizeof line - 40) {
-        __builtin_memcpy(at, row.text, row.text_length);
-        at += row.text_length;
+    if (row.text_length <= DiskLine::longest - 40) {
+        at = static_cast<char*>(memcpy(at, row.text, row.text_length)) + row.text_length;
     } else {
-        out.write_disk_form(line, static_cast<size_t>(at - line));
+        line.end(at);
         out.write_disk_form(row.text, row.text_length);
-        at = line;
+        return write_command(out, style, n, missing);
     }
-    if (missing) {
-        at = text::put(at, "\t-\r\n");
-    } else {
-        *at++ = '\t';
-        at = text::put(at, viewer);
-        at = text::put(at, " @s");
-        at = text::put(at, first);
-        if (second) {
-            at = text::put(at, " @s");
-            at = text::put(at, second);
-        }
-        *at++ = '\r';
-        *at++ = '\n';
-    }
-    out.write_disk_form(line, static_cast<size_t>(at - line));
+    at = put_command(at, style, n, missing);
+    line.end(at);
 }
 
 // "%c%c         @h %s\t:%s%s\n".
@@ -297,7 +369,8 @@ void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum&
 
 void write_menu(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
     write_block_head(out, run, kind, f);
-    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, *run.settings, kind, f.scan.rows[i], f.pads);
+    const RoomStyle style = room_style(*run.settings, kind);
+    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, style, f.scan.rows[i], f.pads);
 }
 
 // The pad file search's pattern and record, in the run's shared work area
