@@ -24,6 +24,14 @@ void TextOutput::flush() {
     used_ = 0;
 }
 
+void TextOutput::spill() {
+    const uint16_t over = static_cast<uint16_t>(used_ - capacity_);
+    used_ = capacity_;
+    flush();
+    memcpy(buffer_, buffer_ + capacity_, over);
+    used_ = over;
+}
+
 void TextOutput::put_byte(char c) {
     if (used_ == capacity_) flush();
     buffer_[used_++] = c;

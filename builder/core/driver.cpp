@@ -97,7 +97,7 @@ void list_every_entry(Run& run) {
 int open_menu(Run& run) {
     MenuStream& menu = run.menu;
     menu.to_file = create_menu_file(menu.file, run.menu_path);
-    menu.buffer = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
+    menu.buffer = static_cast<char*>(dos::allocate_memory(menu_block_size));
     if (!menu.buffer) {
         if (menu.to_file) discard_menu_file(menu.file);
         menu.to_file = false;

@@ -36,11 +36,18 @@ struct KindInfo {
     const char* viewer;
 };
 
-const KindInfo kinds[3] = {
+constexpr KindInfo kinds[3] = {
     {"_M", 'M', " /     会議室     / ", "@m"},
     {"_R", 'R', " / 会議室タイトル / ", "@n"},
     {"_L", 'L', " /   ライブラリ   / ", "@o"},
 };
+constexpr bool kinds_fit() {
+    for (const KindInfo& k : kinds)
+        if (__builtin_strlen(k.caption) != 20 || __builtin_strlen(k.label_suffix) != 2 || __builtin_strlen(k.viewer) != 2)
+            return false;
+    return true;
+}
+static_assert(kinds_fit(), "captions of 20 bytes, label suffixes and viewer variables of two");
 
 // The direct index of a pad file ending: every row of the table gives
 // rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
@@ -94,38 +101,65 @@ void mark_present(const char* suffix, PadFiles& found) {
     found.present[half.row][half.first_room + room - 1] = true;
 }
 
-// The lines before a block's rooms, put together piece by piece like the
-// rooms themselves:
+// The lines before a block's rooms, put together in the stream's buffer
+// like the rooms themselves, the texts in their disk form:
 //   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
 //   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
+// Each piece before and after the tool block fits the room the stream
+// gives a line, were every byte of its texts a line feed.
+constexpr size_t caption_size = 20;
+static_assert(1 + 1 + 2 + 12 + caption_size + 2 + 2 * decltype(ForumEntry::name)::room + 2 + 2 <= TextOutput::slack,
+              "a link fits the stream's room for a line");
+static_assert(1 + 2 * decltype(ForumEntry::name)::room + 2 + 5 + 2 * forum_header_room + 1 + 2 * forum_title_room +
+                      8 + caption_size + 7 + 2 * (sizeof Settings::sub_foot[0] - 1) + 2 <=
+                  TextOutput::slack,
+              "the block's first lines fit the stream's room for a line");
+static_assert(3 + 2 + 5 + 2 * decltype(WindowPosition::first)::room + 5 + 2 * decltype(WindowPosition::second)::room +
+                      5 + 2 * forum_title_room + 5 + 2 * decltype(ForumEntry::name)::room + 5 + 2 * pad_base_room + 2 <=
+                  TextOutput::slack,
+              "the block's variable lines fit the stream's room for a line");
+
+// Copies the `n` bytes of a constant piece.
+template <size_t N>
+char* put_piece(char* at, const char (&piece)[N]) {
+    __builtin_memcpy(at, piece, N - 1);
+    return at + N - 1;
+}
+
 void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
     const Settings& s = *run.settings;
-    out.write_bytes(":", 1);
-    out.write(f.entry->name.c_str());
-    out.write(kinds[kind].label_suffix);
-    out.write_bytes("\n@h\t", 4);
-    out.write(f.scan.header.c_str());
-    out.write_bytes(" ", 1);
-    out.write(f.scan.title.c_str());
-    out.write_bytes("\n#h\t@h ", 7);
-    out.write(kinds[kind].caption);
-    out.write_bytes("\n#f:c\t", 6);
-    out.write(s.sub_foot[kind].c_str());
-    out.write_bytes("\n", 1);
+    char* at = out.place();
+    *at++ = ':';
+    at = put_disk_form(at, f.entry->name.c_str());
+    at[0] = kinds[kind].label_suffix[0];
+    at[1] = kinds[kind].label_suffix[1];
+    at = put_piece(at + 2, "\r\n@h\t");
+    at = put_disk_form(at, f.scan.header.c_str());
+    *at++ = ' ';
+    at = put_disk_form(at, f.scan.title.c_str());
+    at = put_piece(at, "\r\n#h\t@h ");
+    __builtin_memcpy(at, kinds[kind].caption, caption_size);
+    at = put_piece(at + caption_size, "\r\n#f:c\t");
+    at = put_disk_form(at, s.sub_foot[kind].c_str());
+    at = put_piece(at, "\r\n");
+    out.took_to(at);
     out.write_disk_form(run.tool_block.text, run.tool_block.length);
-    out.write_bytes("#c\t", 3);
-    out.write_char(s.sub_color[kind]);
-    out.write_bytes("\n#x\t", 4);
-    out.write(s.sub_wp[kind].first.c_str());
-    out.write_bytes("\n#y\t", 4);
-    out.write(s.sub_wp[kind].second.c_str());
-    out.write_bytes("\n@r\t", 4);
-    out.write(f.scan.title.c_str());
-    out.write_bytes("\n@f\t", 4);
-    out.write(f.entry->name.c_str());
-    out.write_bytes("\n@s\t", 4);
-    out.write(f.pad_base.c_str());
-    out.write_bytes("\n", 1);
+    at = put_piece(out.place(), "#c\t");
+    // %c: nothing for the NUL character.
+    const char color[2] = {s.sub_color[kind], '\0'};
+    at = put_disk_form(at, color);
+    at = put_piece(at, "\r\n#x\t");
+    at = put_disk_form(at, s.sub_wp[kind].first.c_str());
+    at = put_piece(at, "\r\n#y\t");
+    at = put_disk_form(at, s.sub_wp[kind].second.c_str());
+    at = put_piece(at, "\r\n@r\t");
+    at = put_disk_form(at, f.scan.title.c_str());
+    at = put_piece(at, "\r\n@f\t");
+    at = put_disk_form(at, f.entry->name.c_str());
+    at = put_piece(at, "\r\n@s\t");
+    at = put_disk_form(at, f.pad_base.c_str());
+    at = put_piece(at, "\r\n");
+    out.took_to(at);
     out.write_disk_form(run.key_bar.text, run.key_bar.length);
     out.write_disk_form("\r\n", 2);
 }
@@ -134,28 +168,6 @@ void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedFo
 // the builtin in line a byte at a time, where the library moves a row's
 // text a machine word at a time.
 extern "C" void* memcpy(void* dst, const void* src, size_t count);
-
-// A line put together in the stream's buffer where that has room for the
-// longest line, else in `spare` and copied from there; its bytes are in
-// their disk form.
-class DiskLine {
-public:
-    static constexpr size_t longest = 160;
-    explicit DiskLine(TextOutput& out) : out_(out), start_(out.room_for(longest)) {
-        if (!start_) start_ = spare_;
-    }
-    char* start() const { return start_; }
-    // The line ends at `end`.
-    void end(const char* end) {
-        if (start_ == spare_) out_.write_disk_form(spare_, static_cast<size_t>(end - spare_));
-        else out_.took_to(end);
-    }
-
-private:
-    TextOutput& out_;
-    char* start_;
-    char spare_[longest];
-};
 
 // What the room lines of one menu share, worked out once for the menu.
 struct RoomStyle {
@@ -229,8 +241,7 @@ char* put_command(char* at, const RoomStyle& style, int n, bool missing) {
 }
 
 void write_command(TextOutput& out, const RoomStyle& style, int n, bool missing) {
-    DiskLine line(out);
-    line.end(put_command(line.start(), style, n, missing));
+    out.took_to(put_command(out.place(), style, n, missing));
 }
 
 void write_room(TextOutput& out, const RoomStyle& style, const TableRow& row, const PadFiles& pads) {
@@ -250,8 +261,7 @@ void write_room(TextOutput& out, const RoomStyle& style, const TableRow& row, co
     // its own. No piece holds a line feed (a row is cut at its line feed, a
     // mark is a keyword line's value), so the line is made in its disk
     // form, ending in CR LF, and copied as it is.
-    DiskLine line(out);
-    char* at = line.start();
+    char* at = out.place();
     *at++ = room_key_table[n];
     if (style.keysep) *at++ = style.keysep;  // %c writes nothing for NUL
     *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
@@ -260,27 +270,30 @@ void write_room(TextOutput& out, const RoomStyle& style, const TableRow& row, co
     __builtin_memcpy(at, style.mark[there], 10);
     at += style.mark_length[there];
     *at++ = ' ';
-    if (row.text_length <= DiskLine::longest - 40) {
+    if (row.text_length <= TextOutput::slack - 40) {
         at = static_cast<char*>(memcpy(at, row.text, row.text_length)) + row.text_length;
     } else {
-        line.end(at);
+        out.took_to(at);
         out.write_disk_form(row.text, row.text_length);
         return write_command(out, style, n, missing);
     }
-    at = put_command(at, style, n, missing);
-    line.end(at);
+    out.took_to(put_command(at, style, n, missing));
 }
 
 // "%c%c         @h %s\t:%s%s\n".
 void write_link(TextOutput& out, char key_separator, int kind, const ScannedForum& f) {
-    out.write_char(kinds[kind].link_key);
-    out.write_char(key_separator);
-    out.write_bytes("         @h ", 12);
-    out.write(kinds[kind].caption);
-    out.write_bytes("\t:", 2);
-    out.write(f.entry->name.c_str());
-    out.write(kinds[kind].label_suffix);
-    out.write_bytes("\n", 1);
+    char* at = out.place();
+    *at++ = kinds[kind].link_key;
+    // %c: nothing for the NUL character.
+    const char separator[2] = {key_separator, '\0'};
+    at = put_disk_form(at, separator);
+    at = put_piece(at, "         @h ");
+    __builtin_memcpy(at, kinds[kind].caption, caption_size);
+    at = put_piece(at + caption_size, "\t:");
+    at = put_disk_form(at, f.entry->name.c_str());
+    at[0] = kinds[kind].label_suffix[0];
+    at[1] = kinds[kind].label_suffix[1];
+    out.took_to(put_piece(at + 2, "\r\n"));
 }
 
 // The work buffers of an @FEXEC entry: a command of 128 bytes whose test
@@ -350,20 +363,26 @@ void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum&
         if (missing && s.pack) continue;
         // "%s%c%s%s %s" and "\t-\n" or "\t%s\n": the part before the command
         // (a key, a spacer, a mark of 9 bytes and a label of 40 at most) put
-        // together and written at once.
-        char head[64];
-        char* at = head;
-        at = text::put(at, e.key.c_str());
+        // together in the stream's buffer.
+        static_assert(2 * decltype(ExecEntry::key)::room + 1 + 3 + 2 * decltype(Settings::nxmark)::room + 1 +
+                              2 * exec_label_room + 4 <=
+                          TextOutput::slack,
+                      "an entry's start fits the stream's room for a line");
+        char* at = out.place();
+        at = put_disk_form(at, e.key.c_str());
         if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
-        at = text::put(at, spacer);
-        at = text::put(at, mark);
+        at = put_disk_form(at, spacer);
+        at = put_disk_form(at, mark);
         *at++ = ' ';
-        at = text::put(at, e.label.c_str());
-        at = text::put(at, missing ? "\t-\n" : "\t");
-        out.write_bytes(head, static_cast<size_t>(at - head));
-        if (missing) continue;
+        at = put_disk_form(at, e.label.c_str());
+        if (missing) {
+            out.took_to(put_piece(at, "\t-\r\n"));
+            continue;
+        }
+        *at++ = '\t';
+        out.took_to(at);
         out.write(shown);
-        out.write_bytes("\n", 1);
+        out.took_to(put_piece(out.place(), "\r\n"));
     }
 }
 

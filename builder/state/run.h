@@ -41,6 +41,9 @@ inline constexpr uint16_t key_bar_size = 2931;
 inline constexpr uint16_t scan_text_part = 4000;
 inline constexpr uint16_t log_buffer_size = 1 + scan_text_part + scan_text_part + 1;
 inline constexpr uint16_t menu_buffer_size = 4000;
+// The menu stream's block: its buffer and the room past it that the menu
+// writers put their lines together in (TextOutput::place).
+inline constexpr uint16_t menu_block_size = menu_buffer_size + TextOutput::slack;
 
 // A text of a heap block, made once and copied into many menu blocks.
 struct BlockText {
