@@ -54,31 +54,33 @@ static_assert(kinds_fit(), "captions of 20 bytes, label suffixes and viewer vari
 // byte is the room's digit, "A" for 10, in every row and half ("_1" and
 // "~1" are rooms 1 and 11 of row 0). So the first byte names the row and
 // the half, the second the room within it: a name costs a few comparisons
-// rather than a pass over the table.
+// rather than a pass over the table. The first bytes of rows 1 and 2 are
+// "#$%&", four bytes in a row, which one comparison tells from the rest.
 constexpr int room_of_byte(char c) { return c >= '1' && c <= '9' ? c - '0' : c == 'A' ? 10 : 0; }
 
-// Row and first room of the half that an ending's first byte names; row -1
-// for no pad file ending. mark_present's switch spells the same out.
-struct SuffixHalf {
-    int row;
-    int first_room;
-};
-constexpr SuffixHalf half_of_byte(char c) {
-    for (int k = 0; k < 6; ++k)
-        if (RoomSuffixTable[k / 2][k % 2 == 0 ? 1 : 11][0] == c) return {k / 2, k % 2 == 0 ? 1 : 11};
-    return {-1, 0};
+// The flag of the pad file ending `first`, `second` in PadFiles::present
+// taken as one array (row * room_count + room), or -1 for none.
+constexpr int flag_of(char first, char second) {
+    const int room = room_of_byte(second);
+    if (!room) return -1;
+    const unsigned k = static_cast<unsigned char>(first) - static_cast<unsigned char>('#');
+    if (k <= 3) return (2 - static_cast<int>(k >> 1)) * room_count + static_cast<int>(k & 1) * 10 + room;
+    if (first == '_') return room;
+    if (first == '~') return 10 + room;
+    return -1;
 }
 
 constexpr bool index_fits_table() {
     for (int row = 0; row < 3; ++row)
         for (int room = 1; room < room_count; ++room) {
             const char* suffix = RoomSuffixTable[row][room];
-            const SuffixHalf half = half_of_byte(suffix[0]);
-            if (half.row != row || half.first_room != (room > 10 ? 11 : 1) ||
-                half.first_room + room_of_byte(suffix[1]) - 1 != room || suffix[2] != '\0')
-                return false;
+            if (flag_of(suffix[0], suffix[1]) != row * room_count + room || suffix[2] != '\0') return false;
         }
-    return true;
+    // No other ending has a flag.
+    int flags = 0;
+    for (int first = 0; first < 256; ++first)
+        for (int second = 0; second < 256; ++second) flags += flag_of(static_cast<char>(first), static_cast<char>(second)) >= 0;
+    return flags == 3 * (room_count - 1);
 }
 static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
 
@@ -86,19 +88,8 @@ static_assert(index_fits_table(), "the direct index gives every pad file ending 
 // pad file name of the table, rather than a list of every ending found, so
 // that a folder with any number of matching files loses no pad file.
 void mark_present(const char* suffix, PadFiles& found) {
-    const int room = room_of_byte(suffix[1]);
-    if (room == 0) return;
-    SuffixHalf half;
-    switch (suffix[0]) {
-    case RoomSuffixTable[0][1][0]: half = {0, 1}; break;
-    case RoomSuffixTable[0][11][0]: half = {0, 11}; break;
-    case RoomSuffixTable[1][1][0]: half = {1, 1}; break;
-    case RoomSuffixTable[1][11][0]: half = {1, 11}; break;
-    case RoomSuffixTable[2][1][0]: half = {2, 1}; break;
-    case RoomSuffixTable[2][11][0]: half = {2, 11}; break;
-    default: return;
-    }
-    found.present[half.row][half.first_room + room - 1] = true;
+    const int flag = flag_of(suffix[0], suffix[1]);
+    if (flag >= 0) (&found.present[0][0])[flag] = true;
 }
 
 // The lines before a block's rooms, put together in the stream's buffer
