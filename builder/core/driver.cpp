@@ -131,13 +131,11 @@ ScanText scan_log(Run& run, int i, const dos::Handle* log) {
         }
         read = read_scan_text(run.log_buffer, slot.kind, log, slot.text.c_str(), forum.pad_base.c_str(), run.work);
         if (read.outcome != ScanOutcome::scanned) return read;
+        if (!split && message)
+            if (const char* unsearched = search_pad_files(forum.pad_base.c_str(), forum.pads, run.work))
+                return {ScanOutcome::unreadable, 0, unsearched};
         scan_forum(run.log_buffer, read.length, slot.kind, *slot.entry, !split, forum.scan);
-        if (!split) {
-            if (message)
-                if (const char* unsearched = search_pad_files(forum.pad_base.c_str(), forum.pads, run.work))
-                    return {ScanOutcome::unreadable, 0, unsearched};
-            write_sub_menus(run.menu.out, run, slot.kind, forum);
-        }
+        if (!split) write_sub_menus(run.menu.out, run, slot.kind, forum);
     }
     // A forum's message log and library log get the same label.
     if (message) make_entry_label(forum.scan, slot.text);
