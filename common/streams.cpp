@@ -103,6 +103,17 @@ void TextOutput::write(const char* s) {
     if (*s) write_bytes(s, __builtin_strlen(s));
 }
 
+DiskText measure_disk_text(const char* s) {
+    const size_t n = __builtin_strlen(s);
+    return {s, static_cast<uint16_t>(n), !__builtin_memchr(s, '\n', n)};
+}
+
+char* put_disk_text(char* at, const DiskText& t) {
+    if (!t.plain) return put_disk_form(at, t.text);
+    __builtin_memcpy(at, t.text, t.length);
+    return at + t.length;
+}
+
 size_t disk_form(char* text, size_t length, size_t room) {
     size_t feeds = 0;
     for (const char* p = text; (p = static_cast<const char*>(__builtin_memchr(p, '\n', length - (p - text))));

@@ -79,6 +79,18 @@ inline char* put_disk_form(char* at, const char* s) {
     return at;
 }
 
+// A text that goes into a menu many times, measured once: put by its
+// length when it holds no line feed, else a byte at a time with each line
+// feed made CR LF (put_disk_form). It points at the text, which must stay
+// as it was measured.
+struct DiskText {
+    const char* text;
+    uint16_t length;
+    bool plain;  // no line feed
+};
+DiskText measure_disk_text(const char* s);
+char* put_disk_text(char* at, const DiskText& t);
+
 // Turns each line feed of the `length` bytes at `text` into CR LF in place,
 // the form a text-mode stream puts on disk, so that a text written many
 // times over is converted once. `room` is what the buffer holds before a

@@ -106,6 +106,7 @@ int open_menu(Run& run) {
     menu.out.open(menu.to_file ? menu.file.handle : dos::stdout_handle, menu.buffer, menu_buffer_size);
     build_key_bar(run, run.settings->subf, run.settings->subf_count);
     build_tool_block(run);
+    measure_sub_menu_texts(run);
     run.log_buffer = static_cast<char*>(dos::allocate_memory(log_buffer_size));
     if (!run.log_buffer) return fail_malloc();
     return exit_done;

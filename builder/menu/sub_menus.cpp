@@ -119,19 +119,20 @@ char* put_piece(char* at, const char (&piece)[N]) {
 
 void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
     const Settings& s = *run.settings;
+    const SubMenuTexts& texts = run.sub_texts;
     char* at = out.place();
     *at++ = ':';
-    at = put_disk_form(at, f.entry->name.c_str());
+    at = put_disk_text(at, f.texts.name);
     at[0] = kinds[kind].label_suffix[0];
     at[1] = kinds[kind].label_suffix[1];
     at = put_piece(at + 2, "\r\n@h\t");
-    at = put_disk_form(at, f.scan.header.c_str());
+    at = put_disk_text(at, f.texts.header);
     *at++ = ' ';
-    at = put_disk_form(at, f.scan.title.c_str());
+    at = put_disk_text(at, f.texts.title);
     at = put_piece(at, "\r\n#h\t@h ");
     __builtin_memcpy(at, kinds[kind].caption, caption_size);
     at = put_piece(at + caption_size, "\r\n#f:c\t");
-    at = put_disk_form(at, s.sub_foot[kind].c_str());
+    at = put_disk_text(at, texts.foot[kind]);
     at = put_piece(at, "\r\n");
     out.took_to(at);
     out.write_disk_form(run.tool_block.text, run.tool_block.length);
@@ -140,15 +141,15 @@ void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedFo
     const char color[2] = {s.sub_color[kind], '\0'};
     at = put_disk_form(at, color);
     at = put_piece(at, "\r\n#x\t");
-    at = put_disk_form(at, s.sub_wp[kind].first.c_str());
+    at = put_disk_text(at, texts.wp_first[kind]);
     at = put_piece(at, "\r\n#y\t");
-    at = put_disk_form(at, s.sub_wp[kind].second.c_str());
+    at = put_disk_text(at, texts.wp_second[kind]);
     at = put_piece(at, "\r\n@r\t");
-    at = put_disk_form(at, f.scan.title.c_str());
+    at = put_disk_text(at, f.texts.title);
     at = put_piece(at, "\r\n@f\t");
-    at = put_disk_form(at, f.entry->name.c_str());
+    at = put_disk_text(at, f.texts.name);
     at = put_piece(at, "\r\n@s\t");
-    at = put_disk_form(at, f.pad_base.c_str());
+    at = put_disk_text(at, f.texts.pad_base);
     at = put_piece(at, "\r\n");
     out.took_to(at);
     out.write_disk_form(run.key_bar.text, run.key_bar.length);
@@ -281,7 +282,7 @@ void write_link(TextOutput& out, char key_separator, int kind, const ScannedForu
     at = put_piece(at, "         @h ");
     __builtin_memcpy(at, kinds[kind].caption, caption_size);
     at = put_piece(at + caption_size, "\t:");
-    at = put_disk_form(at, f.entry->name.c_str());
+    at = put_disk_text(at, f.texts.name);
     at[0] = kinds[kind].label_suffix[0];
     at[1] = kinds[kind].label_suffix[1];
     out.took_to(put_piece(at + 2, "\r\n"));
@@ -316,23 +317,22 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value,
     }
 }
 
-void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum& f, FexecWork& work) {
+void write_fexec_entries(TextOutput& out, const Run& run, const ScannedForum& f, FexecWork& work) {
+    const Settings& s = *run.settings;
+    const SubMenuTexts& texts = run.sub_texts;
     char* command = work.command;
     char* test = work.test;
     for (int i = 0; i < s.fexec_count; ++i) {
-        const ExecEntry& e = *s.fexec[i];
-        const char* shown = e.command.c_str();
+        const char* shown = s.fexec[i]->command.c_str();
         const char* mark = "";
         const char* spacer = "";
         bool missing = false;
         // A command without a file name in parentheses is written as it
         // stands; one with it is worked on in a copy.
-        const char* open_at = text::find_byte(shown, '(');
-        const char* close_at = open_at ? text::find_byte(shown, ')') : nullptr;
-        if (open_at && close_at && close_at > open_at) {
+        if (texts.fexec_open[i] >= 0) {
             text::copy(command, fexec_room, shown);
-            char* open = command + (open_at - shown);
-            char* close = command + (close_at - shown);
+            char* open = command + texts.fexec_open[i];
+            char* close = command + texts.fexec_close[i];
             shown = command;
             text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
             if (text::find_byte(test, '@')) {
@@ -354,23 +354,28 @@ void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum&
         if (missing && s.pack) continue;
         // "%s%c%s%s %s" and "\t-\n" or "\t%s\n": the part before the command
         // (a key, a spacer, a mark of 9 bytes and a label of 40 at most) put
-        // together in the stream's buffer.
+        // together in the stream's buffer, and a command as it stands (128
+        // bytes at most) with it.
         static_assert(2 * decltype(ExecEntry::key)::room + 1 + 3 + 2 * decltype(Settings::nxmark)::room + 1 +
-                              2 * exec_label_room + 4 <=
+                              2 * exec_label_room + 1 + 2 * exec_command_room + 2 <=
                           TextOutput::slack,
-                      "an entry's start fits the stream's room for a line");
+                      "an entry with its command as it stands fits the stream's room for a line");
         char* at = out.place();
-        at = put_disk_form(at, e.key.c_str());
+        at = put_disk_text(at, texts.fexec_key[i]);
         if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
         at = put_disk_form(at, spacer);
         at = put_disk_form(at, mark);
         *at++ = ' ';
-        at = put_disk_form(at, e.label.c_str());
+        at = put_disk_text(at, texts.fexec_label[i]);
         if (missing) {
             out.took_to(put_piece(at, "\t-\r\n"));
             continue;
         }
         *at++ = '\t';
+        if (shown != command) {
+            out.took_to(put_piece(put_disk_text(at, texts.fexec_command[i]), "\r\n"));
+            continue;
+        }
         out.took_to(at);
         out.write(shown);
         out.took_to(put_piece(out.place(), "\r\n"));
@@ -429,21 +434,45 @@ const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& wo
     return pattern.c_str();
 }
 
-void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, const ScannedForum& forum) {
+void measure_sub_menu_texts(Run& run) {
+    const Settings& s = *run.settings;
+    SubMenuTexts& texts = run.sub_texts;
+    for (int k = 0; k < 3; ++k) {
+        texts.foot[k] = measure_disk_text(s.sub_foot[k].c_str());
+        texts.wp_first[k] = measure_disk_text(s.sub_wp[k].first.c_str());
+        texts.wp_second[k] = measure_disk_text(s.sub_wp[k].second.c_str());
+    }
+    for (int i = 0; i < s.fexec_count; ++i) {
+        const ExecEntry& e = *s.fexec[i];
+        const char* command = e.command.c_str();
+        texts.fexec_key[i] = measure_disk_text(e.key.c_str());
+        texts.fexec_label[i] = measure_disk_text(e.label.c_str());
+        texts.fexec_command[i] = measure_disk_text(command);
+        const char* open = text::find_byte(command, '(');
+        const char* close = open ? text::find_byte(command, ')') : nullptr;
+        const bool test = open && close && close > open;
+        texts.fexec_open[i] = static_cast<int16_t>(test ? open - command : -1);
+        texts.fexec_close[i] = static_cast<int16_t>(test ? close - command : -1);
+    }
+}
+
+void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, ScannedForum& forum) {
     const Settings& s = *run.settings;
     const ScannedForum& f = forum;
     const char sep = s.keysep;
     FexecWork& fexec = run.work.as<FexecWork>();
     if (log_kind == LogKind::message) {
+        forum.texts = {measure_disk_text(f.entry->name.c_str()), measure_disk_text(f.scan.header.c_str()),
+                       measure_disk_text(f.scan.title.c_str()), measure_disk_text(f.pad_base.c_str())};
         write_menu(out, run, kind_conference, f);
         if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
         write_link(out, sep, kind_library, f);
-        write_fexec_entries(out, s, f, fexec);
+        write_fexec_entries(out, run, f, fexec);
         if (!s.rtnopt) {
             write_menu(out, run, kind_rtn, f);
             write_link(out, sep, kind_conference, f);
             write_link(out, sep, kind_library, f);
-            write_fexec_entries(out, s, f, fexec);
+            write_fexec_entries(out, run, f, fexec);
         }
     } else {
         write_menu(out, run, kind_library, f);

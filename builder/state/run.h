@@ -60,6 +60,22 @@ struct MenuStream {
     MenuFile file;  // while `to_file`: the new menu file being written
 };
 
+// The settings' texts that every forum's sub-menus carry, measured once a
+// run (menu/sub_menus.h).
+struct SubMenuTexts {
+    DiskText foot[3];
+    DiskText wp_first[3];
+    DiskText wp_second[3];
+    DiskText fexec_key[fexec_capacity];
+    DiskText fexec_label[fexec_capacity];
+    DiskText fexec_command[fexec_capacity];
+    // Where the test text of an @FEXEC command lies: the offsets of its '('
+    // and of the command's first ')', which comes after it; -1 for a
+    // command without one, written as it stands.
+    int16_t fexec_open[fexec_capacity];
+    int16_t fexec_close[fexec_capacity];
+};
+
 struct Run {
     // The configuration, set once the keyword file has been read.
     const Settings* settings;
@@ -84,6 +100,7 @@ struct Run {
 
     BlockText tool_block;
     BlockText key_bar;
+    SubMenuTexts sub_texts;
     char* log_buffer;
     MenuStream menu;
 
