@@ -40,6 +40,22 @@ char* find_text(char* from, char* limit, const char* needle, size_t key) {
 // Whether the prompt "＞" begins the line after the line feed at `lf`.
 bool prompt_after(const char* lf) { return lf[1] == "＞"[0] && lf[2] == "＞"[1]; }
 
+// The room number of a row whose first `n` bytes (at most four) are at
+// `line`: those bytes read as the C library reads a number (text::to_long),
+// a '*' first read as a blank. Four bytes hold no number that could
+// overflow.
+long room_number(const char* line, size_t n) {
+    const char* at = line;
+    const char* const end = line + n;
+    if (at < end && *at == '*') ++at;
+    while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+    bool negative = false;
+    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    long value = 0;
+    for (; at < end && *at >= '0' && *at <= '9'; ++at) value = value * 10 + (*at - '0');
+    return negative ? -value : value;
+}
+
 // Takes the room table whose header line starts at `header`, up to its end:
 // the line feed before the first line that begins with "＞", or, when no
 // line does, the last line feed of the text. The lines are cut in place and
@@ -64,15 +80,9 @@ int take_rows(char* header, char* limit, TableRow* rows) {
         if (!header_line) {
             // The table holds 29 rows; later lines of a longer table are left out.
             if (count == table_row_capacity) break;
-            // The first four bytes, fewer when the line is shorter.
-            char number[5];
-            size_t i = 0;
-            for (; i < 4 && line[i]; ++i) number[i] = line[i];
-            number[i] = '\0';
-            if (number[0] == '*') number[0] = ' ';
-            rows[count].number = text::to_long(number);
             // No NUL stands in the line but the cut at its end.
             const size_t length = lf > line ? static_cast<size_t>(lf - 1 - line) : 0;
+            rows[count].number = room_number(line, length < 4 ? length : 4);
             rows[count].text = length > 4 ? line + 4 : "";
             rows[count].text_length = length > 4 ? length - 4 : 0;
             ++count;
