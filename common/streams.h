@@ -35,11 +35,11 @@ public:
     // what runs past the capacity is written out with the full buffer, so
     // the writes are the same as if the bytes had come in any other way.
     static constexpr uint16_t slack = 512;
-    char* place() {
+    [[gnu::always_inline]] char* place() {
         if (used_ == capacity_) flush();
         return buffer_ + used_;
     }
-    void took_to(const char* end) {
+    [[gnu::always_inline]] void took_to(const char* end) {
         used_ = static_cast<uint16_t>(end - buffer_);
         if (used_ > capacity_) spill();
     }

@@ -28,6 +28,9 @@ const char* const rtn_argument_table[room_count] = {
     "&1",  "&2",  "&3",  "&4",  "&5",  "&6",  "&7",  "&8",  "&9",  "&A"};
 
 const char room_key_table[] = "0123456789ABCDEFGHIJKLMNOPQRSTU";
+// Each room number as "%2d" writes it.
+const char room_number_table[] = " 0 1 2 3 4 5 6 7 8 91011121314151617181920";
+static_assert(sizeof room_number_table == 2 * room_count + 1, "two bytes a room");
 
 struct KindInfo {
     const char* label_suffix;
@@ -216,7 +219,7 @@ char* put_suffix(char* at, int row, int n) {
 
 // The command of room `n`: "\t-\r\n" when its pad file is missing, else
 // "\t%s @s%s\r\n" or "\t%s @s%s @s%s\r\n".
-char* put_command(char* at, const RoomStyle& style, int n, bool missing) {
+[[gnu::always_inline]] inline char* put_command(char* at, const RoomStyle& style, int n, bool missing) {
     if (missing) {
         __builtin_memcpy(at, "\t-\r\n", 4);
         return at + 4;
@@ -256,10 +259,14 @@ void write_room(TextOutput& out, const RoomStyle& style, const TableRow& row, co
     char* at = out.place();
     *at++ = room_key_table[n];
     if (style.keysep) *at++ = style.keysep;  // %c writes nothing for NUL
-    *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
-    *at++ = static_cast<char>('0' + n % 10);
-    *at++ = ' ';
-    __builtin_memcpy(at, style.mark[there], 10);
+    __builtin_memcpy(at, room_number_table + 2 * n, 2);
+    at[2] = ' ';
+    at += 3;
+    // The mark's ten bytes in three moves.
+    const char* mark = style.mark[there];
+    __builtin_memcpy(at, mark, 4);
+    __builtin_memcpy(at + 4, mark + 4, 4);
+    __builtin_memcpy(at + 8, mark + 8, 2);
     at += style.mark_length[there];
     *at++ = ' ';
     if (row.text_length <= TextOutput::slack - 40) {
