@@ -43,16 +43,16 @@ bool prompt_after(const char* lf) { return lf[1] == "＞"[0] && lf[2] == "＞"[1
 // The room number of a row whose first `n` bytes (at most four) are at
 // `line`: those bytes read as the C library reads a number (text::to_long),
 // a '*' first read as a blank. Four bytes hold no number that could
-// overflow.
-long room_number(const char* line, size_t n) {
+// overflow. Kept out of line, where its pointers stay in registers.
+[[gnu::noinline]] long room_number(const char* line, size_t n) {
     const char* at = line;
     const char* const end = line + n;
     if (at < end && *at == '*') ++at;
-    while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+    while (at < end && (*at == ' ' || static_cast<unsigned char>(*at - '\t') <= '\r' - '\t')) ++at;
     bool negative = false;
     if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
     long value = 0;
-    for (; at < end && *at >= '0' && *at <= '9'; ++at) value = value * 10 + (*at - '0');
+    for (; at < end && static_cast<unsigned char>(*at - '0') <= 9; ++at) value = value * 10 + (*at - '0');
     return negative ? -value : value;
 }
 
@@ -61,35 +61,36 @@ long room_number(const char* line, size_t n) {
 // line does, the last line feed of the text. The lines are cut in place and
 // the rows taken into `rows`, as the lines come: a line is taken when it
 // starts before the table end, so an empty line whose line feed is the end
-// is not. Gives back the number of rows.
+// is not. The header line gives no row. Gives back the number of rows.
 int take_rows(char* header, char* limit, TableRow* rows) {
+    char* lf = static_cast<char*>(__builtin_memchr(header, '\n', static_cast<size_t>(limit - header)));
+    if (!lf) return 0;
+    // The header begins with "番号": it is no empty line.
+    *lf = '\0';
+    lf[-1] = '\0';
+    if (prompt_after(lf)) return 0;
     int count = 0;
-    bool header_line = true;
-    for (char* line = header;;) {
-        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(limit - line)));
+    for (char* line = lf + 1;; line = lf + 1) {
+        lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(limit - line)));
         if (!lf) break;  // the text's last line feed lies before this line
         const bool at_end = prompt_after(lf);
+        size_t length = 0;  // no NUL stands in the line but the cut at its end
         if (lf == line) {
             // An empty line is the end's own when the prompt follows it or
             // no line feed does.
-            if (at_end) break;
-            if (!__builtin_memchr(lf + 1, '\n', static_cast<size_t>(limit - (lf + 1)))) break;
+            if (at_end || !__builtin_memchr(lf + 1, '\n', static_cast<size_t>(limit - (lf + 1)))) break;
+        } else {
+            lf[-1] = '\0';
+            length = static_cast<size_t>(lf - 1 - line);
         }
         *lf = '\0';
-        if (lf > line) lf[-1] = '\0';
-        if (!header_line) {
-            // The table holds 29 rows; later lines of a longer table are left out.
-            if (count == table_row_capacity) break;
-            // No NUL stands in the line but the cut at its end.
-            const size_t length = lf > line ? static_cast<size_t>(lf - 1 - line) : 0;
-            rows[count].number = room_number(line, length < 4 ? length : 4);
-            rows[count].text = length > 4 ? line + 4 : "";
-            rows[count].text_length = length > 4 ? length - 4 : 0;
-            ++count;
-        }
-        header_line = false;
+        // The table holds 29 rows; later lines of a longer table are left out.
+        if (count == table_row_capacity) break;
+        TableRow& row = rows[count++];
+        row.number = room_number(line, length < 4 ? length : 4);
+        row.text = length > 4 ? line + 4 : "";
+        row.text_length = length > 4 ? length - 4 : 0;
         if (at_end) break;
-        line = lf + 1;
     }
     return count;
 }
