@@ -6,18 +6,22 @@
 // as DOS reads it, nothing is tested, stamped, sorted or renamed; what a
 // MENUGEN run costs beyond this is its own work.
 //
-//   rawio PLAN
+//   rawio [-s] PLAN
 //
 // PLAN holds the steps of IOBASE, one a line, with DOS paths on the drive
 // that the current folder is the root of ("C:\LOG\F00_" is LOG/F00_):
 //   R PATH CHUNK [READS]  PATH read in reads of CHUNK bytes, as IOBASE
 //   O PATH, S PATH  PATH opened and closed (the stamp is no input)
 //   A PATH          nothing (an existence test is no input)
-//   F PATTERN, G PATTERN  the pattern's folder listed with getdents64
+//   F PATTERN, G PATTERN [COUNT]  the pattern's folder listed with getdents64
 //   W PATH BYTES    PATH created and BYTES bytes written, 4000 a write
+// With -s, a G step also looks up COUNT of the names listed with fstatat,
+// as a DOS search reads each entry's stamp and size from the directory
+// and the host must look for them: a second floor, for comparison.
 // Exit code 0, or 1 when the plan cannot be read.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -65,8 +69,9 @@ void open_only(const char* path) {
     if (fd >= 0) close(fd);
 }
 
-// The folder of `pattern` (its part before the last '/') listed to its end.
-void list_folder(char* pattern) {
+// The folder of `pattern` (its part before the last '/') listed to its end,
+// and `stamps` of its names (no "." or "..") looked up with fstatat.
+void list_folder(char* pattern, uint32_t stamps) {
     char* slash = nullptr;
     for (char* p = pattern; *p; ++p)
         if (*p == '/') slash = p;
@@ -77,7 +82,17 @@ void list_folder(char* pattern) {
     }
     const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    while (getdents64(fd, listing, sizeof listing) > 0) {
+    ssize_t got;
+    while ((got = getdents64(fd, listing, sizeof listing)) > 0) {
+        for (ssize_t at = 0; at < got && stamps > 0;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(listing + at);
+            at += item->d_reclen;
+            if (item->d_name[0] == '.' && (item->d_name[1] == '\0' || (item->d_name[1] == '.' && item->d_name[2] == '\0')))
+                continue;
+            struct stat st;
+            (void)fstatat(fd, item->d_name, &st, 0);
+            --stamps;
+        }
     }
     close(fd);
 }
@@ -96,8 +111,9 @@ void write_file(const char* path, uint32_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 1;
-    const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+    const bool stamps = argc > 2 && argv[1][0] == '-' && argv[1][1] == 's' && argv[1][2] == '\0';
+    if (argc < 2 + stamps) return 1;
+    const int fd = open(argv[1 + stamps], O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 1;
     const ssize_t got = read(fd, plan, sizeof plan - 1);
     close(fd);
@@ -112,7 +128,8 @@ int main(int argc, char** argv) {
         switch (step.kind) {
         case 'R': read_file(path, number(step.third), number(step.fourth)); break;
         case 'O': case 'S': open_only(path); break;
-        case 'F': case 'G': list_folder(path); break;
+        case 'F': list_folder(path, 0); break;
+        case 'G': list_folder(path, stamps ? number(step.third) : 0); break;
         case 'W': write_file(path, number(step.third)); break;
         default: break;
         }

@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/text.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ bool read_once(dos::Handle handle, char* dst, uint16_t count, size_t& used) {
     return true;
 }
 
+// Whether the last component of the `size` bytes at `path` names a device,
+// which has no directory entry: a companion file of such a name is not
+// there, and the device (the console, a port) is not read in its place.
+bool names_device(const char* path, size_t size) {
+    const dos::names::Text whole(path, size);
+    return dos::names::device_named(whole.from(dos::names::name_start(whole))) != dos::names::Device::none;
+}
+
+// The answers of an open that mean the file is not there.
+bool not_there(dos::Error error) { return error == dos::Error::file_not_found || error == dos::Error::path_not_found; }
+
 // The companion file's path, in the run's shared work area while the scan
 // text is read.
 struct CompanionWork {
@@ -70,12 +82,17 @@ ScanText read_scan_text(char* buffer, LogKind kind, const dos::Handle* log, cons
         const size_t base_length = text::length(pad_base);
         __builtin_memcpy(companion, pad_base, base_length);
         __builtin_memcpy(companion + base_length, "~O", 3);
-        if (dos::get_file_attributes(companion).ok()) {
+        if (!names_device(companion, base_length + 2)) {
+            // The open itself tells whether the file is there: one call,
+            // where an existence test first would make two.
             dos::Result<dos::Handle> file = dos::open_file(companion, dos::Access::read);
-            if (!file.ok()) return {ScanOutcome::companion_unreadable, 0, companion};
-            bool read = read_once(file.value, buffer + used, scan_text_part, used);
-            (void)dos::close_file(file.value);
-            if (!read) return {ScanOutcome::unreadable, 0, companion};
+            if (!file.ok()) {
+                if (!not_there(file.error)) return {ScanOutcome::companion_unreadable, 0, companion};
+            } else {
+                bool read = read_once(file.value, buffer + used, scan_text_part, used);
+                (void)dos::close_file(file.value);
+                if (!read) return {ScanOutcome::unreadable, 0, companion};
+            }
         }
     }
     if (log) {

@@ -137,6 +137,13 @@ bool is_directory(const std::string& host) {
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The entry a mapping found is a folder, or a link that leads to one; what
+// the mapping saw of the entry itself spares a look when it is neither.
+bool is_directory(const host::MappedPath& mapped) {
+    if (mapped.looked_at && !S_ISLNK(mapped.entry.st_mode)) return S_ISDIR(mapped.entry.st_mode);
+    return is_directory(mapped.host);
+}
+
 host::ConsoleConverter& console_for(int fd) {
     static host::ConsoleConverter out;
     static host::ConsoleConverter err;
@@ -207,7 +214,7 @@ Result<Handle> create_file(const char* path) {
     if (mapped.device != names::Device::none) return open_device(mapped.device, O_RDWR);
     // An existing name in another case is reused; a new file gets the name
     // as written.
-    if (mapped.exists && is_directory(mapped.host)) return {0, Error::access_denied};
+    if (mapped.exists && is_directory(mapped)) return {0, Error::access_denied};
     return open_host(mapped.host, O_RDWR | O_CREAT | O_TRUNC);
 }
 
@@ -256,8 +263,9 @@ Result<Handle> open_file(const char* path, Access access) {
         if (mapped.error != Error::none) return {0, file_error(mapped.error)};
         if (mapped.device != names::Device::none) return open_device(mapped.device, flags);
         if (!mapped.exists) return {0, Error::file_not_found};
+        const bool folder = is_directory(mapped);
         host_path = std::move(mapped.host);
-        if (is_directory(host_path)) {
+        if (folder) {
             opened = {0, Error::access_denied};
         } else {
             opened = open_host(host_path, flags);
@@ -368,25 +376,25 @@ char drive_of(const char* path) {
 }
 
 // The existing file a DOS path names, for a service that changes it: its
-// host path, or the error DOS gives. A folder is no file.
-Result<std::string> existing_file(const char* path) {
+// mapping, or the error DOS gives. A folder is no file.
+Result<host::MappedPath> existing_file(const char* path) {
     if (path == nullptr || *path == '\0') return {{}, Error::file_not_found};
     if (has_wildcard(path)) return {{}, Error::path_not_found};
     host::MappedPath mapped = host::map_for_service(path);
     if (mapped.error != Error::none) return {{}, file_error(mapped.error)};
     // A device has no directory entry to delete or rename.
     if (!mapped.exists || mapped.device != names::Device::none) return {{}, Error::file_not_found};
-    if (is_directory(mapped.host)) return {{}, Error::access_denied};
-    return {std::move(mapped.host), Error::none};
+    if (is_directory(mapped)) return {{}, Error::access_denied};
+    return {std::move(mapped), Error::none};
 }
 
 }  // namespace
 
 Status delete_file(const char* path) {
-    Result<std::string> file = existing_file(path);
+    Result<host::MappedPath> file = existing_file(path);
     if (!file.ok()) return {file.error};
     // A symbolic link is removed itself, as a directory entry of its own.
-    if (::unlink(file.value.c_str()) != 0) return {error_from_errno(errno)};
+    if (::unlink(file.value.host.c_str()) != 0) return {error_from_errno(errno)};
     return {Error::none};
 }
 
@@ -395,13 +403,13 @@ namespace {
 // A file and the name it is to take, as 56h and the one-step replacement
 // read them: the error DOS gives, or the host paths of both.
 struct Renaming {
-    std::string from;
+    host::MappedPath from;
     host::MappedPath to;
     Error error;
 };
 
 Renaming renaming(const char* from, const char* to) {
-    Result<std::string> file = existing_file(from);
+    Result<host::MappedPath> file = existing_file(from);
     if (!file.ok()) return {{}, {}, file.error};
     if (to == nullptr || *to == '\0') return {{}, {}, Error::file_not_found};
     if (has_wildcard(to)) return {{}, {}, Error::path_not_found};
@@ -412,7 +420,7 @@ Renaming renaming(const char* from, const char* to) {
 }
 
 Status move(const Renaming& r) {
-    if (::rename(r.from.c_str(), r.to.host.c_str()) != 0)
+    if (::rename(r.from.host.c_str(), r.to.host.c_str()) != 0)
         return {errno == EXDEV ? Error::not_same_device : error_from_errno(errno)};
     return {Error::none};
 }
@@ -433,15 +441,22 @@ Status replace_file(const char* from, const char* to) {
     if (r.to.exists) {
         // A device or a folder is no file to replace. A symbolic link is
         // replaced as the entry it is, and nothing is done where it points.
-        struct stat old;
-        if (r.to.device != names::Device::none || lstat(r.to.host.c_str(), &old) != 0 || S_ISDIR(old.st_mode))
+        if (r.to.device != names::Device::none) return {Error::access_denied};
+        struct stat old = r.to.entry;
+        if ((!r.to.looked_at && lstat(r.to.host.c_str(), &old) != 0) || S_ISDIR(old.st_mode))
             return {Error::access_denied};
         // The owner and permissions an emptied file would have kept, as
         // far as this process may give them (another owner only to root).
+        // A new file the mapping saw as a plain file that has them already
+        // needs neither call.
         if (S_ISREG(old.st_mode)) {
-            if (chown(r.from.c_str(), old.st_uid, old.st_gid) != 0)
-                (void)chown(r.from.c_str(), static_cast<uid_t>(-1), old.st_gid);
-            (void)chmod(r.from.c_str(), old.st_mode & 0777);
+            const struct stat& now = r.from.entry;
+            const bool plain = r.from.looked_at && S_ISREG(now.st_mode);
+            if (!plain || now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+                if (chown(r.from.host.c_str(), old.st_uid, old.st_gid) != 0)
+                    (void)chown(r.from.host.c_str(), static_cast<uid_t>(-1), old.st_gid);
+            }
+            if (!plain || (now.st_mode & 07777) != (old.st_mode & 0777)) (void)chmod(r.from.host.c_str(), old.st_mode & 0777);
         }
     }
     // rename(2) swaps the entry in one step: no moment without the name.
@@ -470,12 +485,3 @@ Result<uint16_t> get_file_attributes(const char* path) {
 }
 
 }  // namespace dos
-
-namespace dos::host {
-
-ServiceCalls& service_calls() {
-    static ServiceCalls calls;
-    return calls;
-}
-
-}  // namespace dos::host

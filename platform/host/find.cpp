@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,49 +43,61 @@ struct Key {
 bool operator<(const Key& a, const Key& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
 
 constexpr int lowered_at = 20;
+constexpr uint64_t lowered_bits = uint64_t(0xFFF) << lowered_at;
 constexpr uint64_t folder_bit = 1;
 
-// Eight or four bytes of a name as a number in their byte order, and back.
+// Eight or four bytes of a name as they lie in memory turned into a number
+// in their byte order, and back.
 constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-uint64_t load_in_order(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return little_endian ? __builtin_bswap64(word) : word;
-}
-
-uint32_t load_in_order32(const char* bytes) {
-    uint32_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return little_endian ? __builtin_bswap32(word) : word;
-}
+constexpr uint64_t in_order(uint64_t word) { return little_endian ? __builtin_bswap64(word) : word; }
+constexpr uint32_t in_order(uint32_t word) { return little_endian ? __builtin_bswap32(word) : word; }
 
 void store_in_order(uint64_t number, char* bytes) {
-    const uint64_t word = little_endian ? __builtin_bswap64(number) : number;
+    const uint64_t word = in_order(number);
     std::memcpy(bytes, &word, sizeof word);
 }
 
 void store_in_order32(uint32_t number, char* bytes) {
-    const uint32_t word = little_endian ? __builtin_bswap32(number) : number;
+    const uint32_t word = in_order(number);
     std::memcpy(bytes, &word, sizeof word);
 }
+
+// Masks of the bytes of a name of each size (0 to 12) in its first 8 and in
+// its other 4 bytes, as they lie in memory.
+struct NameMasks {
+    uint64_t first[13];
+    uint32_t rest[13];
+};
+
+constexpr NameMasks make_name_masks() {
+    NameMasks m{};
+    for (size_t size = 0; size <= 12; ++size) {
+        for (size_t i = 0; i < size && i < 8; ++i) m.first[size] |= uint64_t(0xFF) << (8 * (little_endian ? i : 7 - i));
+        for (size_t i = 8; i < size; ++i) m.rest[size] |= uint32_t(0xFF) << (8 * (little_endian ? i - 8 : 11 - i));
+    }
+    return m;
+}
+
+constexpr NameMasks name_masks = make_name_masks();
 
 // The key of the host name `host` (12 bytes readable from it) read as
 // `name`.
 Key key_of(const char* host, const names::HostName& name, bool folder) {
-    const uint64_t first = load_in_order(name.shown);
-    const uint32_t rest = load_in_order32(name.shown + sizeof first);
     // The host name differs from the shown one only where a lower-case
     // letter was upper-cased; past its end the bytes are not the name's.
-    const uint64_t host_first = load_in_order(host);
-    const uint32_t host_rest = load_in_order32(host + sizeof first);
-    const uint64_t in_name = name.size >= 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * name.size));
-    const uint32_t rest_in_name = name.size <= 8 ? 0 : uint32_t(~(~uint64_t(0) >> (8 * (name.size - 8))) >> 32);
+    uint64_t shown_first, host_first;
+    uint32_t shown_rest, host_rest;
+    std::memcpy(&shown_first, name.shown, sizeof shown_first);
+    std::memcpy(&shown_rest, name.shown + sizeof shown_first, sizeof shown_rest);
+    std::memcpy(&host_first, host, sizeof host_first);
+    std::memcpy(&host_rest, host + sizeof host_first, sizeof host_rest);
     uint64_t lowered = 0;
-    if (((first ^ host_first) & in_name) != 0 || ((rest ^ host_rest) & rest_in_name) != 0)
+    if (((shown_first ^ host_first) & name_masks.first[name.size]) != 0 ||
+        ((shown_rest ^ host_rest) & name_masks.rest[name.size]) != 0)
         for (size_t i = 0; i < name.size; ++i)
             if (host[i] != name.shown[i]) lowered |= uint64_t(1) << (lowered_at + 11 - i);
-    return Key{uint64_t(rest) << 32 | lowered | (folder ? folder_bit : 0), first};
+    return Key{uint64_t(in_order(shown_rest)) << 32 | lowered | (folder ? folder_bit : 0), in_order(shown_first)};
 }
 
 bool is_folder(const Key& key) { return (key.low & folder_bit) != 0; }
@@ -108,6 +121,22 @@ void host_name(const Key& key, char* out) {
         if (key.low & (uint64_t(1) << (lowered_at + 11 - i))) out[i] = static_cast<char>(out[i] + ('a' - 'A'));
 }
 
+// One counting pass of a sort by bytes: the `count` keys at `from` put into
+// `to` in the order of the byte at `shift` of their `Half` word, keys of the
+// same byte in the order they had.
+template <uint64_t Key::*Half>
+void counting_pass(const Key* from, Key* to, size_t count, int shift) {
+    uint32_t place[256] = {};
+    for (size_t i = 0; i < count; ++i) ++place[static_cast<uint8_t>(from[i].*Half >> shift)];
+    uint32_t total = 0;
+    for (uint32_t& p : place) {
+        const uint32_t n = p;
+        p = total;
+        total += n;
+    }
+    for (size_t i = 0; i < count; ++i) to[place[static_cast<uint8_t>(from[i].*Half >> shift)]++] = from[i];
+}
+
 // Sorts `keys` ascending; `spare` is room to sort in. A few keys are
 // sorted by comparing; many by their bytes, least significant first, in
 // one counting pass for each byte that is not the same in every key: the
@@ -126,27 +155,19 @@ void sort_keys(Key* keys, size_t count, std::vector<Key>& spare) {
         high_any |= keys[i].high;
         high_all &= keys[i].high;
     }
-    const uint64_t differ[2] = {low_any ^ low_all, high_any ^ high_all};
+    const uint64_t low_differs = low_any ^ low_all, high_differs = high_any ^ high_all;
     spare.resize(count);
     Key* from = keys;
     Key* to = spare.data();
-    for (int half = 0; half < 2; ++half) {
-        for (int shift = 0; shift < 64; shift += 8) {
-            if (((differ[half] >> shift) & 0xFF) == 0) continue;
-            auto byte_of = [half, shift](const Key& key) {
-                return static_cast<uint8_t>((half == 0 ? key.low : key.high) >> shift);
-            };
-            size_t place[256] = {};
-            for (size_t i = 0; i < count; ++i) ++place[byte_of(from[i])];
-            size_t total = 0;
-            for (size_t& p : place) {
-                const size_t n = p;
-                p = total;
-                total += n;
-            }
-            for (size_t i = 0; i < count; ++i) to[place[byte_of(from[i])]++] = from[i];
-            std::swap(from, to);
-        }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((low_differs >> shift) & 0xFF) == 0) continue;
+        counting_pass<&Key::low>(from, to, count, shift);
+        std::swap(from, to);
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((high_differs >> shift) & 0xFF) == 0) continue;
+        counting_pass<&Key::high>(from, to, count, shift);
+        std::swap(from, to);
     }
     if (from != keys) std::memcpy(keys, from, count * sizeof *keys);
 }
@@ -230,9 +251,16 @@ void release(Listing& listing) {
 
 // A pattern's eleven FCB positions as two words to compare a name's with:
 // the bytes a position must hold, and a mask that is 0 where it holds '?'.
+// And the pattern's first bytes up to its first '?', blank or byte that is
+// no ASCII letter, digit or sign, which every name the pattern matches
+// begins with in one case or the other: a host name that begins otherwise
+// is passed over before it is read.
 struct Matcher {
     uint64_t value[2] = {0, 0};
     uint64_t mask[2] = {0, 0};
+    uint64_t lead_value = 0;
+    uint64_t lead_mask = 0;
+    uint64_t lead_case = 0;  // 20h where the pattern holds a letter
 
     explicit Matcher(const names::NameTemplate& pattern) {
         char bytes[16] = {};
@@ -244,12 +272,38 @@ struct Matcher {
         }
         std::memcpy(value, bytes, sizeof value);
         std::memcpy(mask, kept, sizeof mask);
+        char lead[8] = {}, lead_kept[8] = {}, letters[8] = {};
+        for (size_t i = 0; i < sizeof lead; ++i) {
+            const unsigned char c = static_cast<unsigned char>(pattern.at[i]);
+            if (c == '?' || c <= ' ' || c >= 0x7F) break;
+            const bool letter = c >= 'A' && c <= 'Z';
+            lead[i] = static_cast<char>(letter ? c | 0x20 : c);
+            lead_kept[i] = static_cast<char>(0xFF);
+            letters[i] = letter ? 0x20 : 0;
+        }
+        std::memcpy(&lead_value, lead, sizeof lead_value);
+        std::memcpy(&lead_mask, lead_kept, sizeof lead_mask);
+        std::memcpy(&lead_case, letters, sizeof lead_case);
     }
 
-    bool matches(const names::NameTemplate& name) const {
-        uint64_t first, rest = 0;
-        std::memcpy(&first, name.at, sizeof first);
-        std::memcpy(&rest, name.at + sizeof first, sizeof name.at - sizeof first);
+    // The host name, 8 bytes readable from it, may match: a letter of the
+    // lead equals one of either case, any other byte only itself (no byte
+    // but a letter turns into one by its 20h bit).
+    bool may_match(const char* host) const {
+        uint64_t first;
+        std::memcpy(&first, host, sizeof first);
+        return ((first | lead_case) & lead_mask) == lead_value;
+    }
+
+    // The name's FCB positions match. The last three are read as four
+    // bytes of the record, the byte after them masked off.
+    bool matches(const names::HostName& name) const {
+        static_assert(offsetof(names::HostName, fcb) + 12 <= sizeof(names::HostName), "a byte after the positions");
+        const char* fcb = reinterpret_cast<const char*>(&name) + offsetof(names::HostName, fcb);
+        uint64_t first;
+        uint32_t rest;
+        std::memcpy(&first, fcb, sizeof first);
+        std::memcpy(&rest, fcb + sizeof first, sizeof rest);
         return ((first ^ value[0]) & mask[0]) == 0 && ((rest ^ value[1]) & mask[1]) == 0;
     }
 };
@@ -290,6 +344,7 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
     std::vector<Key>& keys = out.keys;
     keys.clear();
     size_t folders = 0;
+    uint64_t lowered = 0;
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, listing_bytes);
         if (got < 0 && errno == EINTR) continue;
@@ -298,13 +353,14 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
         for (ssize_t at = 0; at < got;) {
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
+            if (!matcher.may_match(item->d_name)) continue;
             names::HostName read;
             if (read_dot_entry(item->d_name, read)) {
                 if (!directories) continue;
             } else if (names::read_host_name(item->d_name, read) == 0) {
                 continue;
             }
-            if (!matcher.matches(read.fcb)) continue;
+            if (!matcher.matches(read)) continue;
             // DOS opens a device in place of a host file of its name.
             if (names::device_named(read) != names::Device::none) continue;
             // The listing's word for the entry's kind; a link, or a file
@@ -323,6 +379,7 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
             if (folder && !directories) continue;
             folders += folder;
             keys.push_back(key_of(item->d_name, read, folder));
+            lowered |= keys.back().low;
         }
     }
     // Folders first, then files, each sorted by itself.
@@ -330,38 +387,49 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
         std::partition(keys.begin(), keys.end(), [](const Key& key) { return is_folder(key); });
     sort_keys(keys.data(), folders, sort_room);
     sort_keys(keys.data() + folders, keys.size() - folders, sort_room);
-    // The first of each name shown is the one a path opens.
-    size_t kept = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (kept == 0 || !shown_alike(keys[kept - 1], keys[i])) keys[kept++] = keys[i];
+    // The first of each name shown is the one a path opens. Only host
+    // names with a lower-case byte can be shown alike.
+    size_t kept = keys.size();
+    if ((lowered & lowered_bits) != 0) {
+        kept = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (kept == 0 || !shown_alike(keys[kept - 1], keys[i])) keys[kept++] = keys[i];
+    }
     // The position in the DTA is a word.
     keys.resize(kept < 0xFFFF ? kept : 0xFFFF);
     return true;
 }
 
+// Fills `dta` with the entry of `key` as a search for names gives it: its
+// attribute and name, no stamp or size.
+void hand_out_name(const Key& key, FindData& dta) {
+    dta.attribute = static_cast<uint8_t>(is_folder(key) ? attr_directory : attr_archive);
+    dta.time = dta.date = 0;
+    dta.size = 0;
+    static_assert(sizeof dta.name == 13, "12 bytes and a NUL");
+    shown_name(key, dta.name);
+}
+
 // Fills `dta` with the first entry from `next` on, with its stamp and size
 // read now when `fields` wants them, and moves `next` past it. An entry
 // gone since the listing was taken is passed over. False when none is left.
-[[gnu::always_inline]] inline bool hand_out(const Listing& listing, int folder_fd, FindFields fields, size_t& next,
-                                            FindData& dta) {
+bool hand_out(const Listing& listing, int folder_fd, FindFields fields, size_t& next, FindData& dta) {
     while (next < listing.keys.size()) {
         const Key& key = listing.keys[next++];
-        const bool folder = is_folder(key);
-        FileStamp stamp{0, 0};
-        uint32_t size = 0;
-        if (fields == FindFields::all) {
-            char host[13];
-            host_name(key, host);
-            struct stat st;
-            if (fstatat(folder_fd, host, &st, 0) != 0) continue;
-            stamp = host::stamp_from_time(st.st_mtime);
-            size = folder ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+        if (fields == FindFields::names) {
+            hand_out_name(key, dta);
+            return true;
         }
+        char host[13];
+        host_name(key, host);
+        struct stat st;
+        if (fstatat(folder_fd, host, &st, 0) != 0) continue;
+        const FileStamp stamp = host::stamp_from_time(st.st_mtime);
+        const bool folder = is_folder(key);
         dta.attribute = static_cast<uint8_t>(folder ? attr_directory : attr_archive);
         dta.time = stamp.time;
         dta.date = stamp.date;
-        dta.size = size;
-        static_assert(sizeof dta.name == 13, "12 bytes and a NUL");
+        dta.size = folder ? 0 : st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
         shown_name(key, dta.name);
         return true;
     }
@@ -456,8 +524,12 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
     return find_first(pattern, attributes, dta, FindFields::all);
 }
 
-Status find_next(FindData& dta) {
-    ++host::service_calls().find_next;
+namespace {
+
+// find_next when the fast way below does not serve: stamps and sizes to
+// read, the search's last entry, or a search that has ended or been taken
+// over.
+[[gnu::noinline]] Status find_next_by_listing(FindData& dta) {
     SearchState state;
     if (!load_state(dta, state)) return {Error::no_more_files};
     Listing& listing = listings[state.slot];
@@ -479,6 +551,26 @@ Status find_next(FindData& dta) {
         store_next(dta, static_cast<uint16_t>(next));
     }
     return {Error::none};
+}
+
+}  // namespace
+
+Status find_next(FindData& dta) {
+    ++host::service_calls().find_next;
+    // A search for names, with an entry after this one: the key is all
+    // there is to hand out. Everything else goes the whole way.
+    SearchState state;
+    if (load_state(dta, state)) {
+        Listing& listing = listings[state.slot];
+        if (listing.busy && listing.generation == state.generation && listing.fields == FindFields::names &&
+            state.next + size_t(1) < listing.keys.size()) {
+            hand_out_name(listing.keys[state.next], dta);
+            listing.last_use = ++use_clock;
+            store_next(dta, static_cast<uint16_t>(state.next + 1));
+            return {Error::none};
+        }
+    }
+    return find_next_by_listing(dta);
 }
 
 }  // namespace dos

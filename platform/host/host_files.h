@@ -34,6 +34,9 @@ struct ServiceCalls {
     unsigned find_first = 0;
     unsigned find_next = 0;
 };
-ServiceCalls& service_calls();
+inline ServiceCalls& service_calls() {
+    static ServiceCalls calls;
+    return calls;
+}
 
 }  // namespace dos::host

@@ -11,6 +11,8 @@
 // contract in docs/host.md gives the whole mapping.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +45,20 @@ struct MappedPath {
     // that exists: `host` is that folder and `exists` is set, whatever the
     // folder holds. A device's name on the way gives path_not_found.
     names::Device device = names::Device::none;
+    // What lstat gave for the entry itself (a link not followed), when the
+    // mapping looked at it so; otherwise `entry` says nothing.
+    bool looked_at = false;
+    struct stat entry {};
 };
 
+// A path whose host entry is there as spelled (spelled_host_path) is
+// mapped with one look at it, and one whose last name alone is missing so
+// with one listing of its folder; any other component by component.
 MappedPath map_dos_path(std::string_view dos_path);
+
+// The mapping component by component, each looked up in its folder, which
+// is what map_dos_path gives by every way it takes.
+MappedPath map_by_components(std::string_view dos_path);
 
 // The host path of `dos_path` with every component taken as it is spelled,
 // made without looking at the disk (getcwd aside). Whenever the host finds

@@ -1,6 +1,7 @@
 // DOS path to host path and back.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -110,10 +111,11 @@ const std::string& real_root(DriveFolder& folder) {
 }
 
 // The drive the current folder lies in, with the physical root it was
-// matched against (getcwd gives a physical path).
+// matched against (getcwd gives a physical path), which stays the drive
+// folder's own until its variable changes.
 struct CurrentDrive {
     char letter = 0;
-    std::string real_root;
+    const std::string* real_root = nullptr;
 };
 
 CurrentDrive find_current_drive(const std::string& cwd) {
@@ -123,9 +125,9 @@ CurrentDrive find_current_drive(const std::string& cwd) {
         if (folder == nullptr) continue;
         const std::string& real = real_root(*folder);
         if (real.empty() || !lies_in(cwd, real)) continue;
-        if (best.letter == 0 || real.size() > best.real_root.size()) {
+        if (best.letter == 0 || real.size() > best.real_root->size()) {
             best.letter = letter;
-            best.real_root = real;
+            best.real_root = &real;
         }
     }
     return best;
@@ -136,48 +138,53 @@ CurrentDrive find_current_drive(const std::string& cwd) {
 // '/' separates like '\', a path without a drive starts on the current
 // drive, and ".." stops at a drive's root, so nothing a keyword file, a
 // command line or the environment names can lead outside every drive.
+// The folders are the current folder held here or a drive folder's own
+// strings, so a start is made in place and read there, during one call.
 struct PathStart {
-    std::string base;   // the host folder the components start from
-    std::string floor;  // the drive's root, which ".." cannot leave
-    std::string_view rest;  // the path after its drive
+    std::string cwd;         // the current folder, when the path needs it
+    std::string_view base;   // the host folder the components start from
+    std::string_view floor;  // the drive's root, which ".." cannot leave
+    std::string_view rest;   // the path after its drive
     Error error = Error::none;
+
+    PathStart() = default;
+    PathStart(const PathStart&) = delete;
+    PathStart& operator=(const PathStart&) = delete;
 };
 
-PathStart start_of(std::string_view dos_path) {
-    PathStart out;
+void start_of(std::string_view dos_path, PathStart& out) {
     out.rest = dos_path;
     if (dos_path.size() >= 2 && dos_path[1] == ':') {
         DriveFolder* folder = drive_folder(dos_path[0]);
         if (folder == nullptr) {
             out.error = Error::invalid_drive;
-            return out;
+            return;
         }
         out.rest = dos_path.substr(2);
         out.base = out.floor = folder->root;
         if (out.rest.empty() || !is_separator(out.rest[0])) {
             // "X:NAME": DOS keeps a current directory per drive; here that is
             // the current folder when it lies in the drive, else its root.
-            std::string cwd = current_folder();
+            out.cwd = current_folder();
             const std::string& real = real_root(*folder);
-            if (!real.empty() && lies_in(cwd, real)) {
-                out.base = std::move(cwd);
+            if (!real.empty() && lies_in(out.cwd, real)) {
+                out.base = out.cwd;
                 out.floor = real;
             }
         }
-        return out;
+        return;
     }
     // The current drive is the one the current folder lies in. Outside
     // every drive there is none, and a path without a drive fails as one
     // on a drive that does not exist.
-    std::string cwd = current_folder();
-    CurrentDrive drive = find_current_drive(cwd);
+    out.cwd = current_folder();
+    const CurrentDrive drive = find_current_drive(out.cwd);
     if (drive.letter == 0) {
         out.error = Error::invalid_drive;
-        return out;
+        return;
     }
-    out.base = is_separator(dos_path[0]) ? drive.real_root : std::move(cwd);
-    out.floor = std::move(drive.real_root);
-    return out;
+    out.base = is_separator(dos_path[0]) ? std::string_view(*drive.real_root) : std::string_view(out.cwd);
+    out.floor = *drive.real_root;
 }
 
 }  // namespace
@@ -235,46 +242,132 @@ std::string drive_root(char letter) {
 
 char current_drive() { return find_current_drive(current_folder()).letter; }
 
+namespace {
+
+// `candidate` upper-cased as names::upper_case does it is `wanted`, which is
+// upper-cased already.
+bool upper_equals(std::string_view candidate, std::string_view wanted, bool dbcs) {
+    if (candidate.size() != wanted.size()) return false;
+    for (size_t i = 0; i < candidate.size(); ++i) {
+        if (dbcs && names::is_lead_byte(static_cast<unsigned char>(candidate[i]))) {
+            // The character's trail byte is no letter, whatever it looks like.
+            if (candidate[i] != wanted[i]) return false;
+            if (++i < candidate.size() && candidate[i] != wanted[i]) return false;
+            continue;
+        }
+        if (upper_letter(candidate[i]) != wanted[i]) return false;
+    }
+    return true;
+}
+
+// What one listing of a host folder found for a name: whether the folder
+// could be listed, and the entry that stands for the name.
+struct FolderMatch {
+    bool listed = false;
+    std::optional<std::string> found;
+};
+
+// The entry of host folder `dir` that `name` stands for, else the one
+// `cut` stands for, from one listing: for each the entry of that spelling,
+// else the first in byte order equal to it without regard to ASCII case.
+FolderMatch match_in_listing(const std::string& dir, std::string_view name, std::string_view cut, bool dbcs) {
+    FolderMatch out;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return out;
+    out.listed = true;
+    const std::string wanted = upper_copy(name, dbcs);
+    const std::string wanted_cut = upper_copy(cut, dbcs);
+    const bool two = cut != name;
+    std::optional<std::string> alike, cut_exact, cut_alike;
+    bool exact = false;
+    alignas(struct dirent64) static char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        // An error ends the listing as the end of the folder does.
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const std::string_view candidate = item->d_name;
+            if (candidate == "." || candidate == "..") continue;
+            if (candidate == name) exact = true;
+            else if (upper_equals(candidate, wanted, dbcs) && (!alike || candidate < *alike)) alike = std::string(candidate);
+            if (!two) continue;
+            if (candidate == cut) cut_exact = std::string(candidate);
+            else if (upper_equals(candidate, wanted_cut, dbcs) && (!cut_alike || candidate < *cut_alike))
+                cut_alike = std::string(candidate);
+        }
+    }
+    close(fd);
+    if (exact) out.found = std::string(name);
+    else if (alike) out.found = std::move(alike);
+    else if (cut_exact) out.found = std::move(cut_exact);
+    else out.found = std::move(cut_alike);
+    return out;
+}
+
+// A DOS path's components taken as they are spelled, made without looking
+// at the disk (see spelled_host_path), and what DOS reads in its last one.
+struct Spelled {
+    std::string host;  // empty when only the mapping can follow the path
+    // Where the last name begins in `host`, 0 when the path ends in no name
+    // (no component, or "." after the last name).
+    size_t last_at = 0;
+    Component last{};
+    bool names_directory = false;  // the path ends in a separator
+};
+
+Spelled spelled_from(std::string_view base, std::string_view rest) {
+    Spelled out;
+    std::string& host = out.host;
+    host.reserve(base.size() + rest.size() + 2);
+    host = base;
+    size_t end = 0;  // where the last component ends in `rest`
+    for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
+        end = span.end;
+        const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
+        if (read.form == Form::current) {
+            out.last_at = 0;
+            continue;
+        }
+        // ".." is worked out on the folders the mapping finds, which may be
+        // spelled otherwise than here; an invalid name is the mapping's to
+        // refuse.
+        if (read.form != Form::name) return Spelled{};
+        const std::string_view part = rest.substr(span.begin, read.size);
+        if (names::device_named(part) != names::Device::none) return Spelled{};
+        if (host.back() != '/') host += '/';
+        out.last_at = host.size();
+        out.last = read;
+        host.append(part);
+    }
+    // Separators after the last component, or a path of separators alone.
+    out.names_directory = end < rest.size();
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::string> find_entry(const std::string& dir, std::string_view name, bool dbcs) {
     if (name.empty()) return std::nullopt;
     struct stat st;
     if (lstat(join_path(dir, name).c_str(), &st) == 0) return std::string(name);
-    DIR* listing = opendir(dir.c_str());
-    if (listing == nullptr) return std::nullopt;
-    const std::string wanted = upper_copy(name, dbcs);
-    std::optional<std::string> best;
-    while (const dirent* entry = readdir(listing)) {
-        std::string_view candidate = entry->d_name;
-        if (candidate == "." || candidate == "..") continue;
-        if (candidate.size() != wanted.size()) continue;
-        if (upper_copy(candidate, dbcs) != wanted) continue;
-        if (!best || candidate < *best) best = std::string(candidate);
-    }
-    closedir(listing);
-    return best;
+    return match_in_listing(dir, name, name, dbcs).found;
 }
+
+namespace {
+MappedPath map_components(const PathStart& start);
+}  // namespace
 
 std::string spelled_host_path(std::string_view dos_path) {
     if (dos_path.empty()) return std::string();
-    PathStart start = start_of(dos_path);
+    PathStart start;
+    start_of(dos_path, start);
     if (start.error != Error::none) return std::string();
-    const std::string_view rest = start.rest;
-    std::string host = std::move(start.base);
-    host.reserve(host.size() + rest.size() + 1);
-    for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
-        const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
-        if (read.form == Form::current) continue;
-        // ".." is worked out on the folders the mapping finds, which may be
-        // spelled otherwise than here; an invalid name is the mapping's to
-        // refuse.
-        if (read.form != Form::name) return std::string();
-        const std::string_view part = rest.substr(span.begin, read.size);
-        if (names::device_named(part) != names::Device::none) return std::string();
-        if (host.back() != '/') host += '/';
-        host.append(part);
-    }
-    if (names::ends_with_separator(rest) && host.back() != '/') host += '/';
-    return host;
+    Spelled spelled = spelled_from(start.base, start.rest);
+    if (spelled.names_directory && !spelled.host.empty() && spelled.host.back() != '/') spelled.host += '/';
+    return std::move(spelled.host);
 }
 
 MappedPath map_dos_path(std::string_view dos_path) {
@@ -283,19 +376,63 @@ MappedPath map_dos_path(std::string_view dos_path) {
         out.error = Error::file_not_found;
         return out;
     }
-    PathStart start = start_of(dos_path);
+    PathStart start;
+    start_of(dos_path, start);
     if (start.error != Error::none) {
         out.error = start.error;
         return out;
     }
-    if (!is_directory(start.base)) {
+
+    // The path as spelled, when the host has an entry there, is what the
+    // components would find one by one, the exact spelling winning at each
+    // step: one look. When only its last component is missing, one listing
+    // of its folder finds that name in another case, or none.
+    Spelled spelled = spelled_from(start.base, start.rest);
+    if (!spelled.host.empty() && spelled.last_at > 0) {
+        std::string& host = spelled.host;
+        if (spelled.names_directory) host += '/';
+        if (lstat(host.c_str(), &out.entry) == 0) {
+            if (spelled.names_directory) host.pop_back();
+            out.host = std::move(host);
+            out.exists = true;
+            out.looked_at = true;
+            return out;
+        }
+        if (errno == ENOENT && !spelled.names_directory) {
+            const std::string folder = host.substr(0, spelled.last_at == 1 ? 1 : spelled.last_at - 1);
+            const std::string_view part(host.data() + spelled.last_at, host.size() - spelled.last_at);
+            const std::string_view cut(spelled.last.cut, spelled.last.cut_size);
+            FolderMatch match = match_in_listing(folder, part, cut, true);
+            if (match.listed) {
+                out.host = join_path(folder, match.found ? *match.found : cut);
+                out.exists = match.found.has_value();
+                return out;
+            }
+        }
+    }
+
+    return map_components(start);
+}
+
+MappedPath map_by_components(std::string_view dos_path) {
+    if (dos_path.empty()) return MappedPath{{}, false, Error::file_not_found};
+    PathStart start;
+    start_of(dos_path, start);
+    if (start.error != Error::none) return MappedPath{{}, false, start.error};
+    return map_components(start);
+}
+
+namespace {
+
+MappedPath map_components(const PathStart& start) {
+    MappedPath out;
+    std::string folder(start.base);
+    if (!is_directory(folder)) {
         out.error = Error::path_not_found;
         return out;
     }
-
     const std::string_view rest = start.rest;
     const bool names_directory = names::ends_with_separator(rest);
-    std::string folder = std::move(start.base);
     for (Span span = names::next_component(rest, 0); !span.empty(); span = names::next_component(rest, span.end)) {
         const bool last = names::next_component(rest, span.end).empty();
         const Component read = names::read_component(rest.substr(span.begin, span.end - span.begin));
@@ -330,14 +467,20 @@ MappedPath map_dos_path(std::string_view dos_path) {
         // see it, else the one DOS finds by the name cut to 8.3; a new
         // file gets the cut name, as DOS makes it.
         const std::string_view cut(read.cut, read.cut_size);
-        std::optional<std::string> found = find_entry(folder, part);
-        if (!found && cut != part) found = find_entry(folder, cut);
+        std::optional<std::string> found;
+        if (lstat(join_path(folder, part).c_str(), &out.entry) == 0) {
+            found = std::string(part);
+            out.looked_at = true;
+        } else {
+            found = match_in_listing(folder, part, cut, true).found;
+        }
         if (!last || names_directory) {
             if (!found || !is_directory(join_path(folder, *found))) {
                 out.error = Error::path_not_found;
                 return out;
             }
             folder = join_path(folder, *found);
+            out.looked_at = false;
             continue;
         }
         out.host = join_path(folder, found ? *found : cut);
@@ -348,6 +491,8 @@ MappedPath map_dos_path(std::string_view dos_path) {
     out.exists = true;
     return out;
 }
+
+}  // namespace
 
 std::string host_to_dos_path(std::string_view host_path) {
     const std::string tidy = tidy_host_path(host_path);

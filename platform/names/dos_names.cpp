@@ -162,35 +162,29 @@ Error new_name_error(Text path) {
 }
 
 Device device_named(Text component) {
-    // Each name followed by its device's number; no name holds a byte
-    // below 20h.
+    // The names of each length, each followed by its device's number, a NUL
+    // after each length's names; no name holds a byte below 20h. A search
+    // tests each name it lists and a path each of its components, so only
+    // the names of the component's own length are compared, and most
+    // components are turned away by their length alone.
     static const char devices[] =
-        "NUL\1CON\2AUX\3COM1\3COM2\3COM3\3COM4\3PRN\4LPT1\4LPT2\4LPT3\4CLOCK$\5";
+        "NUL\1CON\2AUX\3PRN\4\0"
+        "COM1\3COM2\3COM3\3COM4\3LPT1\4LPT2\4LPT3\4\0"
+        "CLOCK$\5";
     const size_t base = first_dot(component);
-    // Every name of the table is 3, 4 or 6 letters long. A search tests each
-    // name it lists, so the usual name is turned away here, before the table.
-    if (base != 3 && base != 4 && base != 6) return Device::none;
-    const char* d = devices;
-    while (*d) {
+    const char* d;
+    switch (base) {
+        case 3: d = devices; break;
+        case 4: d = devices + 4 * 4 + 1; break;
+        case 6: d = devices + 4 * 4 + 1 + 7 * 5 + 1; break;
+        default: return Device::none;
+    }
+    for (; *d; d += base + 1) {
         size_t i = 0;
-        while (d[i] >= ' ' && i < base && upper_letter(component.data[i]) == d[i]) ++i;
-        const bool same = i == base && d[i] < ' ';
-        while (*d >= ' ') ++d;
-        if (same) return static_cast<Device>(*d);
-        ++d;
+        while (i < base && upper_letter(component.data[i]) == d[i]) ++i;
+        if (i == base) return static_cast<Device>(d[base]);
     }
     return Device::none;
-}
-
-Device device_named(const HostName& name) {
-    // Every device's name is 3, 4 or 6 letters long and begins with A, C,
-    // L, N or P; the name is upper-cased already. A search tests each name
-    // it lists, so nearly every name is turned away here by its length and
-    // its first letter, before the table.
-    if (name.base != 3 && name.base != 4 && name.base != 6) return Device::none;
-    const char first = name.shown[0];
-    if (first != 'A' && first != 'C' && first != 'L' && first != 'N' && first != 'P') return Device::none;
-    return device_named(Text(name.shown, name.base));
 }
 
 NameTemplate pattern_template(Text pattern) {
@@ -255,46 +249,75 @@ static_assert(byte_table.shown[' '] == refused && byte_table.shown['a'] == 'A' &
 
 }  // namespace
 
+namespace {
+
+constexpr bool little_endian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// A word whose first `count` bytes in memory (1 to its size) are set and
+// the others clear.
+template <typename Word>
+constexpr Word first_bytes(size_t count) {
+    constexpr size_t bits = 8 * sizeof(Word);
+    if (8 * count >= bits) return static_cast<Word>(~Word(0));
+    return little_endian ? static_cast<Word>((Word(1) << (8 * count)) - 1) : static_cast<Word>(~(~Word(0) >> (8 * count)));
+}
+
+// The word's bytes past the first `count` made blanks.
+template <typename Word>
+constexpr Word padded(Word bytes, size_t count) {
+    constexpr Word blanks = static_cast<Word>(0x2020202020202020u);
+    return static_cast<Word>((bytes & first_bytes<Word>(count)) | (blanks & ~first_bytes<Word>(count)));
+}
+
+}  // namespace
+
 size_t read_host_name(const char* host_name, HostName& out) {
     for (char& c : out.shown) c = '\0';
-    for (char& c : out.fcb.at) c = ' ';
-    // `field` is the next FCB position and `room` the end of the part it
-    // lies in: 8 for the name, 11 for the extension.
-    size_t at = 0, field = 0, room = 8, base = 0;
-    for (;; ++at) {
+    // `dot` is where the extension begins, 0 for a name without one. A
+    // name takes at most 12 bytes, so the bytes read stop at the 13th; the
+    // parts' own limits are looked at once the name has ended.
+    size_t at = 0, dot = 0;
+    for (;;) {
         const unsigned char c = static_cast<unsigned char>(host_name[at]);
         const uint8_t shown = byte_table.shown[c];
         if (shown > dot_mark) {
-            if (field == room) return 0;
-            out.shown[at] = static_cast<char>(shown);
-            out.fcb.at[field++] = static_cast<char>(shown);
+            if (at == 12) return 0;
+            out.shown[at++] = static_cast<char>(shown);
             continue;
         }
         if (shown == end_mark) break;
         if (shown == refused) return 0;
         if (shown == dot_mark) {
-            // One dot, with a name before it.
-            if (room == 11 || at == 0) return 0;
-            base = at;
-            out.shown[at] = '.';
-            field = 8;
-            room = 11;
+            // One dot, with a name of at most eight bytes before it.
+            if (dot != 0 || at == 0 || at > 8) return 0;
+            out.shown[at++] = '.';
+            dot = at;
             continue;
         }
-        // A double-byte character whole in its part; its trail byte is any
-        // DOS accepts as one (a NUL or a dot is none) and is not a letter to
-        // upper-case.
+        // A double-byte character; its trail byte is any DOS accepts as one
+        // (a NUL or a dot is none) and is not a letter to upper-case.
         const unsigned char trail = static_cast<unsigned char>(host_name[at + 1]);
-        if (trail < 0x40 || trail == 0x7F || trail > 0xFC || field + 2 > room) return 0;
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC || at + 2 > 12) return 0;
         out.shown[at] = static_cast<char>(c);
-        out.shown[++at] = static_cast<char>(trail);
-        out.fcb.at[field++] = static_cast<char>(c);
-        out.fcb.at[field++] = static_cast<char>(trail);
+        out.shown[at + 1] = static_cast<char>(trail);
+        at += 2;
     }
-    // A dot that ends the name leaves it no extension: no valid name.
-    if (at == 0 || (room == 11 && field == 8)) return 0;
+    // At most eight bytes before the dot, one to three after it: a double-
+    // byte character that does not fit whole in its part makes it too long.
+    const size_t base = dot != 0 ? dot - 1 : at;
+    if (at == 0 || base > 8 || (dot != 0 && (at == dot || at - dot > 3))) return 0;
     out.size = static_cast<uint8_t>(at);
-    out.base = static_cast<uint8_t>(room == 8 ? at : base);
+    out.base = static_cast<uint8_t>(base);
+    // The FCB positions: the name's part before the dot and its extension,
+    // each padded with blanks. `shown` is NUL-padded past the name.
+    uint64_t part;
+    __builtin_memcpy(&part, out.shown, sizeof part);
+    part = padded(part, base);
+    __builtin_memcpy(out.fcb.at, &part, sizeof part);
+    uint32_t extension = 0;
+    if (dot != 0) __builtin_memcpy(&extension, out.shown + dot, sizeof extension);
+    extension = padded(extension, dot != 0 ? at - dot : 0);
+    __builtin_memcpy(out.fcb.at + 8, &extension, 3);
     return at;
 }
 

@@ -194,14 +194,26 @@ struct HostName {
 
 // Reads the NUL-terminated host name `host_name` into `out`: its size, or
 // 0 when it is no valid DOS name (as dos_name_into). The bytes read stop at
-// the NUL or at the first that the name cannot hold, so a long host name
-// costs no more than its first bad byte. A device's name is read like any
-// other here; device_named(out) tells it apart.
+// the NUL, at the first that no name can hold or at the 13th, so a long
+// host name costs no more than a short one. A device's name is read like
+// any other here; device_named(out) tells it apart.
 size_t read_host_name(const char* host_name, HostName& out);
 
 // The device a host name read by read_host_name names: device_named of
-// its part before the dot, worked out from what the read found.
-Device device_named(const HostName& name);
+// its part before the dot, worked out from what the read found. Every
+// device's name is 3, 4 or 6 letters long and begins with A, C, L, N or P
+// (the name is upper-cased already): a search tests each name it lists,
+// so nearly every name is turned away here by its length and its first
+// letter, before the table.
+constexpr Device device_named(const HostName& name) {
+    constexpr unsigned lengths = 1u << 3 | 1u << 4 | 1u << 6;
+    constexpr uint32_t letters = 1u << ('A' - 'A') | 1u << ('C' - 'A') | 1u << ('L' - 'A') | 1u << ('N' - 'A') |
+                                 1u << ('P' - 'A');
+    const unsigned letter = static_cast<unsigned char>(name.shown[0]) - 'A';
+    if (name.base > 6 || ((lengths >> name.base) & 1) == 0 || letter > 'Z' - 'A' || ((letters >> letter) & 1) == 0)
+        return Device::none;
+    return device_named(Text(name.shown, name.base));
+}
 
 // ASCII letters upper-cased in place; the trail byte of a double-byte
 // character is left alone when `dbcs` is set.

@@ -1,6 +1,7 @@
 // The I/O a full build makes through the DOS services: one directory search
-// per forum for all its pad files, one existence test for the companion
-// file and one per @FEXEC test, and one read per log and companion file.
+// per forum for all its pad files, the companion file opened with no
+// existence test before it, one test per @FEXEC test, and one read per log
+// and companion file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,11 +46,11 @@ TEST(IoShape, SearchesAndTestsPerForum) {
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(calls.find_first, unsigned(forums));
-    // The companion file of each message log, and the @FEXEC test in the
-    // conference room menu and in the RTN menu; and the menu file's own
-    // test before its new file is made beside it, with, as there is no
-    // menu file yet, the test for an old one a run cut off left aside.
-    EXPECT_EQ(calls.get_file_attributes, unsigned(forums * 3 + 2));
+    // The @FEXEC test in the conference room menu and in the RTN menu; and
+    // the menu file's own test before its new file is made beside it, with,
+    // as there is no menu file yet, the test for an old one a run cut off
+    // left aside.
+    EXPECT_EQ(calls.get_file_attributes, unsigned(forums * 2 + 2));
     // The keyword file, two logs and a companion file per forum.
     EXPECT_EQ(calls.open_file, unsigned(1 + forums * 3));
     // One read per log and companion file; the keyword file is small enough

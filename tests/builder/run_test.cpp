@@ -239,6 +239,21 @@ TEST(ForumLogScanner, ForumNameIsTheTextAfterTheLastBackslash) {
     }
 }
 
+// A forum named after a device ("AUX.1") has a device for its log and its
+// companion file alike. A device has no directory entry, so no companion
+// file is read; the log is, and the port behind it answers "not ready".
+TEST(ForumLogScanner, CompanionFileNamedLikeADeviceIsNotRead) {
+    Drive d;
+    d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@LOGDIR = C:\\LOG\n@LOGSTYLE = FLAT\n@FORUM = A,AUX.1\n");
+    d.write("LOG/.keep", "");
+    d.write("MENU/.keep", "");
+    auto r = menugen(d, {});
+    EXPECT_EQ(r.code, 3);
+    const std::string last = "can't read C:\\LOG\\AUX.1_!!\r\n";
+    EXPECT_TRUE(r.err.size() >= last.size() && r.err.compare(r.err.size() - last.size(), last.size(), last) == 0)
+        << r.err;
+}
+
 TEST(ForumSubMenus, ManyMatchingFilesLoseNoPadFile) {
     // 400 files match FABC??. in the forum's folder; the pad files that sort
     // last (the "~" endings of rooms 11 to 20) are still seen.

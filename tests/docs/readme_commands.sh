@@ -28,8 +28,10 @@ readme=${1:-$root/README.md}
 [ -f "$root/CMakeLists.txt" ] && [ -f "$root/examples/run.sh" ] || { echo "no sources at $root" >&2; exit 2; }
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 77; }
 work=$(mktemp -d)
-sock=readme-commands-$$
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# Each block's terminal has a tmux server of its own: a new session on the
+# socket of a server that is still ending would die with it.
+sock=
+trap '[ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -82,13 +84,24 @@ blocks=$(ls "$work"/block-*.sh 2>/dev/null | sort -V)
 # BLOCK.log.
 run() {
   local block=$1 status=$1.status log=$1.log
-  tmux -L "$sock" kill-server 2>/dev/null
+  [ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null
+  sock=readme-commands-$$-$(basename "$block" .sh)
   tmux -L "$sock" -f /dev/null new-session -d -x 120 -y 40 \
     "cd '$copy' && env -i HOME='$home' PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
        TERM=\"\$TERM\" LANG=C.UTF-8 OMP_NUM_THREADS=8 CMAKE_BUILD_PARALLEL_LEVEL=8 \
        script -qefc 'bash -e -o pipefail -x $block' '$log'; echo \$? >'$status'; sleep 600"
-  local waited=0
+  local waited=0 gone=0
   while [ ! -s "$status" ]; do
+    # A terminal whose tmux server has ended cannot finish the block: say
+    # so at once rather than wait out the limit. The status file is looked
+    # at again first, as the block may have ended with its terminal.
+    if ! tmux -L "$sock" has-session 2>/dev/null; then
+      gone=$((gone + 1))
+      if [ $gone -gt 5 ] && [ ! -s "$status" ]; then
+        echo 125 >"$status"
+        echo "(the terminal's tmux server ended before the block did)" >>"$log"
+      fi
+    fi
     # The viewer's status line: quit it.
     if tmux -L "$sock" capture-pane -p 2>/dev/null | grep -qF 'Ctrl-X: quit'; then
       tmux -L "$sock" send-keys C-x 2>/dev/null

@@ -181,8 +181,16 @@ CASES
     start() {  # start DRIVE [FILE]: the viewer on that drive's menu file (NAV/MENU.CFG)
       [ -n "$sock" ] && tmux -L "$sock" kill-server 2>/dev/null
       sock=menugen-view-$$-$1
-      tmux -L "$sock" new-session -d -x 110 -y 40 \
-        "cd '$work/$1' && env DOSDRIVE_C='$work/$1' PAGER='$work/pager' '$view' ${2:-NAV/MENU.CFG}; sleep 30"
+      # A server that a loaded machine lets die while it starts ("server
+      # exited unexpectedly") is started again; the viewer has not run yet.
+      local try
+      for try in 1 2 3; do
+        tmux -L "$sock" new-session -d -x 110 -y 40 \
+          "cd '$work/$1' && env DOSDRIVE_C='$work/$1' PAGER='$work/pager' '$view' ${2:-NAV/MENU.CFG}; sleep 30" &&
+          tmux -L "$sock" has-session 2>/dev/null && return 0
+        sleep 0.5
+      done
+      fail "$1: tmux did not start"
     }
     screen() { tmux -L "$sock" capture-pane -p 2>/dev/null; }
     # expect WHAT TEXT: waits (at most 15 s) until the screen shows TEXT.

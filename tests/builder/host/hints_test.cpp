@@ -247,8 +247,8 @@ TEST_F(Hints, MissingLogsListedAfterTheRun) {
 TEST_F(Hints, CompanionFileThatCannotBeOpened) {
     drive_.write("TOOLS/MENUGEN.DAT", "@OUTFILE = C:\\MENU.CFG\n@LOGSTYLE = FLAT\n@FORUM = A,F1\n");
     write_logs("F1");
-    // A folder of the companion file's name passes the existence test and
-    // cannot be opened: the run ends with exit code 1 and no message.
+    // A folder of the companion file's name is there and cannot be
+    // opened: the run ends with exit code 1 and no message.
     drive_.write("LOG/F1~O/x", "");
     EXPECT_EQ(hints_of({}, mapped(), 1), "menugen: C:\\LOG\\F1~O is a folder, so it could not be opened as a file (" +
                                              drive_.root() + "/LOG/F1~O).\n");

@@ -96,7 +96,7 @@ TEST_F(Lookup, AsSpelledOrMappedTheSameFile) {
         Error error = Error::none;
         EXPECT_EQ(opened(c.path, &error), c.content) << c.path << " from " << c.cwd;
         EXPECT_EQ(error, c.error) << c.path << " from " << c.cwd;
-        dos::host::MappedPath mapped = dos::host::map_dos_path(c.path);
+        dos::host::MappedPath mapped = dos::host::map_by_components(c.path);
         if (c.error == Error::none) {
             // The component-by-component mapping names the same file.
             ASSERT_TRUE(mapped.exists) << c.path;
@@ -106,6 +106,32 @@ TEST_F(Lookup, AsSpelledOrMappedTheSameFile) {
             EXPECT_TRUE(attributes.ok()) << c.path;
             EXPECT_EQ(attributes.value, 0x20) << c.path;
         }
+    }
+}
+
+// The mapping's short ways (the path looked at as spelled, a missing last
+// name looked for in one listing of its folder) end where the mapping
+// component by component ends, for every kind of path.
+TEST_F(Lookup, MappingByEveryWayTheSame) {
+    make_file("c/LOG/DIR/LONGNAME", "long");
+    make_file("c/LOG/DIR/longname.txt", "long text");
+    ASSERT_EQ(symlink("DIR", at("c/LOG/TODIR").c_str()), 0);
+    const char* const paths[] = {
+        "C:\\LOG\\Abc", "C:\\LOG\\aBC", "C:\\log\\abc", "C:\\Log\\abc", "C:\\LOG\\only.txt", "C:\\LOG\\ONLY.TXT",
+        "C:\\LOG\\Only.Txt\\.", "C:\\LOG\\DIR\\.", "C:\\LOG\\.\\Abc", "C:\\LOG\\DIR\\..\\Abc", "C:\\LOG\\NEW.TXT",
+        "C:\\LOG\\new.txt", "C:\\LOG\\DIR\\", "C:\\Log\\Dir\\", "C:\\LOG\\Abc\\", "C:\\LOG\\Abc\\X", "C:\\NOPE\\X",
+        "C:\\LOG\\DIR\\LONGNAME.TXTX", "C:\\LOG\\DIR\\longname1", "C:\\LOG\\DIR\\LONGNAME1.TXT", "C:\\LOG\\LINK.TXT",
+        "C:\\LOG\\GONE.TXT", "C:\\LOG\\TODIR\\", "C:\\LOG\\TODIR\\LONGNAME", "C:\\LOG\\NUL", "C:\\LOG\\NUL\\X",
+        "C:\\LOG\\A..", "C:\\LOG\\.X", "C:\\", "C:", "C:\\LOG\\ABC.", "LOG\\Abc", "\\LOG\\abc", "X:\\LOG",
+    };
+    for (const char* path : paths) {
+        const dos::host::MappedPath shortest = dos::host::map_dos_path(path);
+        const dos::host::MappedPath stepwise = dos::host::map_by_components(path);
+        EXPECT_EQ(shortest.error, stepwise.error) << path;
+        EXPECT_EQ(shortest.host, stepwise.host) << path;
+        EXPECT_EQ(shortest.exists, stepwise.exists) << path;
+        EXPECT_EQ(shortest.device, stepwise.device) << path;
+        EXPECT_EQ(shortest.invalid_name, stepwise.invalid_name) << path;
     }
 }
 

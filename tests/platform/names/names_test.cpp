@@ -206,6 +206,14 @@ TEST(ReadHostName, GivesTheFcbPositionsTheShownNameAndTheDot) {
         {"ABC.", nullptr, 0},               {".hidden", nullptr, 0},           {"", nullptr, 0},
         {"A B", nullptr, 0},                {"ABCDEFG\x95\x5C", nullptr, 0},  {"AB\x95", nullptr, 0},
         {"AB\x95.X", nullptr, 0},           {"A.\x95\x3F", nullptr, 0},        {"A.\x95\x7F", nullptr, 0},
+        // Each part at its limit and one byte past it, double-byte
+        // characters among them; and a long name, read no further than
+        // the 13th byte.
+        {"A.B\x95\x5C", "A       B\x95\x5C", 1}, {"A.BC\x95\x5C", nullptr, 0}, {"ABCDEFGH.TXTX", nullptr, 0},
+        {"\x95\x5C\x95\x5C\x95\x5C\x95\x5C", "\x95\x5C\x95\x5C\x95\x5C\x95\x5C   ", 8},
+        {"\x95\x5C\x95\x5C\x95\x5C\x95\x5C.A", "\x95\x5C\x95\x5C\x95\x5C\x95\x5C" "A  ", 8},
+        {"ABCDEFG\x95\x5C.A", nullptr, 0},  {"ABCDEFGHI.A", nullptr, 0},     {"ABCDEFGH.A.B", nullptr, 0},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", nullptr, 0},
     };
     for (const Case& c : cases) {
         dos::names::HostName read;
@@ -245,6 +253,10 @@ TEST(DeviceNamed, EveryDeviceAndTheNamesBesideThem) {
         {"FABC_1", Device::none},     {"A", Device::none},            {"ABCDEFGH", Device::none},
         {".", Device::none},          {"..", Device::none},           {"", Device::none},
         {"\x83" "ON", Device::none},  {"CO\x83", Device::none},
+        // Every name of each length, the last of each too.
+        {"prn.cfg", Device::printer}, {"Com2", Device::serial},       {"COM3.", Device::serial},
+        {"COM4", Device::serial},     {"lpt2.txt", Device::printer},  {"LPT3", Device::printer},
+        {"AUX.", Device::serial},     {"PRN1", Device::none},         {"LPT3$", Device::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos::names::device_named(c.component), c.device) << c.component;
