@@ -96,7 +96,6 @@ struct Run {
     bool split_log_style;
 
     int slots_used;
-    LogSlot slots[log_slot_count];
 
     BlockText tool_block;
     BlockText key_bar;
@@ -107,8 +106,10 @@ struct Run {
     // The forum whose logs are being scanned.
     ScannedForum forum;
 
-    // Last: a fresh record is cleared up to it, and the area keeps what the
-    // phase before left (work_area.h).
+    // Last, the storage that a fresh record does not clear: the slots, each
+    // written before it is read (the first `slots_used` of them), and the
+    // work area, which keeps what the phase before left (work_area.h).
+    LogSlot slots[log_slot_count];
     WorkArea work;
 };
 
