@@ -45,6 +45,13 @@ bool prompt_after(const char* lf) { return lf[1] == "＞"[0] && lf[2] == "＞"[1
 // a '*' first read as a blank. Four bytes hold no number that could
 // overflow. Kept out of line, where its pointers stay in registers.
 [[gnu::noinline]] long room_number(const char* line, size_t n) {
+    // Most rows number their room as "%4d" does, blanks and one or two
+    // digits: those are read straight off.
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    if (n == 4 && line[0] == ' ' && line[1] == ' ' && digit(line[3])) {
+        if (line[2] == ' ') return line[3] - '0';
+        if (digit(line[2])) return (line[2] - '0') * 10 + (line[3] - '0');
+    }
     const char* at = line;
     const char* const end = line + n;
     if (at < end && *at == '*') ++at;
