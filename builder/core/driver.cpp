@@ -10,6 +10,7 @@
 #include "builder/core/rebuild.h"
 #include "builder/state/run.h"
 #include "builder/menu/scan_text.h"
+#include "builder/menu/pad_search.h"
 #include "builder/menu/sub_menus.h"
 #include "common/text.h"
 #include "platform/hints.h"

@@ -1,5 +1,7 @@
 #include "builder/menu/sub_menus.h"
 
+#include "builder/menu/pad_suffixes.h"
+
 #include "platform/dos.h"
 #include "platform/hints.h"
 #include "common/format.h"
@@ -7,19 +9,7 @@
 
 namespace {
 
-// The pad file search pattern: room for a pad base of 127 bytes and "??.".
-inline constexpr size_t pattern_room = 160;
-
-// The pad file name endings, by suffix row and room number. Room 0 has a
-// blank suffix, which no file name can carry.
-constexpr const char* RoomSuffixTable[3][room_count] = {
-    {"  ", "_1", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9", "_A",
-     "~1", "~2", "~3", "~4", "~5", "~6", "~7", "~8", "~9", "~A"},
-    {"  ", "%1", "%2", "%3", "%4", "%5", "%6", "%7", "%8", "%9", "%A",
-     "&1", "&2", "&3", "&4", "&5", "&6", "&7", "&8", "&9", "&A"},
-    {"  ", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9", "#A",
-     "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$9", "$A"},
-};
+using namespace pad_suffixes;
 
 // The RTN suffix as a viewer command carries it: NAV reads "%%" as one
 // percent sign.
@@ -51,49 +41,6 @@ constexpr bool kinds_fit() {
     return true;
 }
 static_assert(kinds_fit(), "captions of 20 bytes, label suffixes and viewer variables of two");
-
-// The direct index of a pad file ending: every row of the table gives
-// rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
-// byte is the room's digit, "A" for 10, in every row and half ("_1" and
-// "~1" are rooms 1 and 11 of row 0). So the first byte names the row and
-// the half, the second the room within it: a name costs a few comparisons
-// rather than a pass over the table. The first bytes of rows 1 and 2 are
-// "#$%&", four bytes in a row, which one comparison tells from the rest.
-constexpr int room_of_byte(char c) { return c >= '1' && c <= '9' ? c - '0' : c == 'A' ? 10 : 0; }
-
-// The flag of the pad file ending `first`, `second` in PadFiles::present
-// taken as one array (row * room_count + room), or -1 for none.
-constexpr int flag_of(char first, char second) {
-    const int room = room_of_byte(second);
-    if (!room) return -1;
-    const unsigned k = static_cast<unsigned char>(first) - static_cast<unsigned char>('#');
-    if (k <= 3) return (2 - static_cast<int>(k >> 1)) * room_count + static_cast<int>(k & 1) * 10 + room;
-    if (first == '_') return room;
-    if (first == '~') return 10 + room;
-    return -1;
-}
-
-constexpr bool index_fits_table() {
-    for (int row = 0; row < 3; ++row)
-        for (int room = 1; room < room_count; ++room) {
-            const char* suffix = RoomSuffixTable[row][room];
-            if (flag_of(suffix[0], suffix[1]) != row * room_count + room || suffix[2] != '\0') return false;
-        }
-    // No other ending has a flag.
-    int flags = 0;
-    for (int first = 0; first < 256; ++first)
-        for (int second = 0; second < 256; ++second) flags += flag_of(static_cast<char>(first), static_cast<char>(second)) >= 0;
-    return flags == 3 * (room_count - 1);
-}
-static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
-
-// Marks the pad file whose name ends in `suffix` as present. One flag per
-// pad file name of the table, rather than a list of every ending found, so
-// that a folder with any number of matching files loses no pad file.
-void mark_present(const char* suffix, PadFiles& found) {
-    const int flag = flag_of(suffix[0], suffix[1]);
-    if (flag >= 0) (&found.present[0][0])[flag] = true;
-}
 
 // The lines before a block's rooms, put together in the stream's buffer
 // like the rooms themselves, the texts in their disk form:
@@ -395,51 +342,7 @@ void write_menu(TextOutput& out, const Run& run, int kind, const ScannedForum& f
     for (int i = 0; i < f.scan.row_count; ++i) write_room(out, style, f.scan.rows[i], f.pads);
 }
 
-// The pad file search's pattern and record, in the run's shared work area
-// while it searches.
-struct PadSearchWork {
-    FixedText<pattern_room> pattern;
-    dos::FindData found;
-};
-
-// The bytes every name the pad file search finds begins with: the pad
-// base's file-name part, as DOS matches it letter for letter when it holds
-// no wildcard; none when it holds one.
-size_t known_name_start(const char* pad_base) {
-    const char* end = pad_base + text::length(pad_base);
-    const char* name = end;
-    while (name > pad_base && name[-1] != '\\') --name;
-    for (const char* p = name; p < end; ++p)
-        if (*p == '?' || *p == '*') return 0;
-    return static_cast<size_t>(end - name);
-}
-
 }  // namespace
-
-const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work) {
-    __builtin_memset(found.present, 0, sizeof found.present);
-    PadSearchWork& search = work.as<PadSearchWork>();
-    FixedText<pattern_room>& pattern = search.pattern;
-    pattern.assign(pad_base);
-    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
-    // A name of the known start and two more bytes, as every pad file's is,
-    // has its last two at a known offset; any other is walked to its end.
-    const size_t start = known_name_start(pad_base);
-    dos::FindData& entry = search.found;
-    // Only the names count, so the search need not give stamps or sizes.
-    dos::Status st = dos::find_first(pattern.c_str(), 0, entry, dos::FindFields::names);
-    for (; st.ok(); st = dos::find_next(entry)) {
-        const char* p = entry.name + start;
-        if (!p[0] || !p[1] || p[2]) {
-            p = entry.name;
-            if (!p[0] || !p[1]) continue;
-            while (p[2]) ++p;
-        }
-        mark_present(p, found);
-    }
-    if (dos::search_ended(st.error)) return nullptr;
-    return pattern.c_str();
-}
 
 void measure_sub_menu_texts(Run& run) {
     const Settings& s = *run.settings;

@@ -13,13 +13,6 @@
 // into run.sub_texts: once a run, before the first sub-menu is written.
 void measure_sub_menu_texts(Run& run);
 
-// Searches the forum's folder for the pad files of `pad_base` and marks in
-// `found` the ones there are. Gives back null; or, when the search broke
-// off with an error, the search pattern, as the marks would then tell of pad
-// files missing that may be there.
-// The search's pattern and record lie in `work` while it searches.
-[[nodiscard]] const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work);
-
 // Writes the sub-menus for one log of `forum` to `out`: for a message log
 // the conference room menu and the RTN menu, for a library log the library
 // menu, each with the rows of the log's scan and the marks of the pad
