@@ -6,6 +6,8 @@
 
 #include "builder/state/forum.h"
 
+#include <stdint.h>
+
 namespace pad_suffixes {
 
 // The pad file name endings, by suffix row and room number. Room 0 has a
@@ -53,5 +55,49 @@ inline constexpr bool index_fits_table() {
     return flags == 3 * (room_count - 1);
 }
 static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
+
+// The direct index as one table of a byte for each byte value, which a
+// name's ending looks up twice in place of the comparisons of flag_of: the
+// first bytes of endings and their second bytes are two sets apart, so one
+// table holds both. A first byte gives its row and half as the flag of room
+// 0 of that half, with the top bit set; a second byte its room, 1 to 10;
+// every other byte 0.
+struct EndingIndex {
+    uint8_t of[256];
+};
+
+inline constexpr uint8_t first_byte_mark = 0x80;
+
+inline constexpr EndingIndex make_ending_index() {
+    EndingIndex index{};
+    for (int row = 0; row < 3; ++row)
+        for (int room = 1; room < room_count; ++room) {
+            const char* suffix = RoomSuffixTable[row][room];
+            const int half = room > 10 ? 10 : 0;
+            index.of[static_cast<unsigned char>(suffix[0])] = static_cast<uint8_t>(first_byte_mark | (row * room_count + half));
+            index.of[static_cast<unsigned char>(suffix[1])] = static_cast<uint8_t>(room - half);
+        }
+    return index;
+}
+
+inline constexpr EndingIndex ending_index = make_ending_index();
+
+// flag_of by the table: the flag of the ending `first`, `second`, or -1.
+inline constexpr int indexed_flag(unsigned char first, unsigned char second) {
+    const uint8_t head = ending_index.of[first];
+    const uint8_t room = ending_index.of[second];
+    if (!(head & first_byte_mark) || static_cast<uint8_t>(room - 1) >= 10) return -1;
+    return (head & ~first_byte_mark) + room;
+}
+
+inline constexpr bool table_fits_index() {
+    for (int first = 0; first < 256; ++first)
+        for (int second = 0; second < 256; ++second)
+            if (indexed_flag(static_cast<unsigned char>(first), static_cast<unsigned char>(second)) !=
+                flag_of(static_cast<char>(first), static_cast<char>(second)))
+                return false;
+    return true;
+}
+static_assert(table_fits_index(), "the table gives every pair of bytes the flag of the direct index");
 
 }  // namespace pad_suffixes
