@@ -271,7 +271,15 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value,
     }
 }
 
-void write_fexec_entries(TextOutput& out, const Run& run, const ScannedForum& f, FexecWork& work) {
+// Which of a forum's @FEXEC files are missing: the conference room menu and
+// the RTN menu show the same entries of the same forum, so each file is
+// looked up once, for the first of them, and the second takes the answers.
+struct FexecTests {
+    bool made;
+    bool missing[fexec_capacity];
+};
+
+void write_fexec_entries(TextOutput& out, const Run& run, const ScannedForum& f, FexecWork& work, FexecTests& tests) {
     const Settings& s = *run.settings;
     const SubMenuTexts& texts = run.sub_texts;
     char* command = work.command;
@@ -295,7 +303,8 @@ void write_fexec_entries(TextOutput& out, const Run& run, const ScannedForum& f,
                 replace_all(test, fexec_room, "@r", f.scan.title.c_str(), work.rest);
                 replace_all(test, fexec_room, "@s", f.pad_base.c_str(), work.rest);
             }
-            missing = !dos::get_file_attributes(test).ok();
+            if (!tests.made) tests.missing[i] = !dos::get_file_attributes(test).ok();
+            missing = tests.missing[i];
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
             // The parentheses go; their content stays, references resolved.
             char* after = work.after;
@@ -334,6 +343,7 @@ void write_fexec_entries(TextOutput& out, const Run& run, const ScannedForum& f,
         out.write(shown);
         out.took_to(put_piece(out.place(), "\r\n"));
     }
+    tests.made = true;
 }
 
 void write_menu(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
@@ -371,18 +381,19 @@ void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, ScannedForum& 
     const ScannedForum& f = forum;
     const char sep = s.keysep;
     FexecWork& fexec = run.work.as<FexecWork>();
+    FexecTests tests{};
     if (log_kind == LogKind::message) {
         forum.texts = {measure_disk_text(f.entry->name.c_str()), measure_disk_text(f.scan.header.c_str()),
                        measure_disk_text(f.scan.title.c_str()), measure_disk_text(f.pad_base.c_str())};
         write_menu(out, run, kind_conference, f);
         if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
         write_link(out, sep, kind_library, f);
-        write_fexec_entries(out, run, f, fexec);
+        write_fexec_entries(out, run, f, fexec, tests);
         if (!s.rtnopt) {
             write_menu(out, run, kind_rtn, f);
             write_link(out, sep, kind_conference, f);
             write_link(out, sep, kind_library, f);
-            write_fexec_entries(out, run, f, fexec);
+            write_fexec_entries(out, run, f, fexec, tests);
         }
     } else {
         write_menu(out, run, kind_library, f);
