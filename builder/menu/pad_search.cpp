@@ -32,11 +32,14 @@ struct PadSearchWork {
 
 // The bytes every name the pad file search finds begins with: the pad
 // base's file-name part, as DOS matches it letter for letter when it holds
-// no wildcard; none when it holds one.
+// no wildcard and no more than the eight letters of a name; none otherwise
+// (DOS matches a longer part by its first eight, and the two bytes behind
+// it would lie past the end of any name found).
 size_t known_name_start(const char* pad_base) {
     const char* end = pad_base + text::length(pad_base);
     const char* name = end;
     while (name > pad_base && name[-1] != '\\') --name;
+    if (end - name > 8) return 0;
     for (const char* p = name; p < end; ++p)
         if (*p == '?' || *p == '*') return 0;
     return static_cast<size_t>(end - name);
