@@ -22,7 +22,7 @@
 set(DOS_CXX_FLAGS
   -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
   -fno-pic -fno-asynchronous-unwind-tables -fno-stack-protector
-  -fno-threadsafe-statics -nostdlib -fexec-charset=CP932
+  -fno-threadsafe-statics -fomit-frame-pointer -nostdlib -fexec-charset=CP932
   -mpreferred-stack-boundary=2 -mregparm=3 -freg-struct-return -ffunction-sections -fdata-sections -Wall -Wextra -Werror)
 
 include(${CMAKE_SOURCE_DIR}/platform/dos/backend.cmake)

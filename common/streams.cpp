@@ -24,6 +24,14 @@ void TextOutput::flush() {
     used_ = 0;
 }
 
+void TextOutput::spill() {
+    const uint16_t over = static_cast<uint16_t>(used_ - capacity_);
+    used_ = capacity_;
+    flush();
+    memcpy(buffer_, buffer_ + capacity_, over);
+    used_ = over;
+}
+
 void TextOutput::put_byte(char c) {
     if (used_ == capacity_) flush();
     buffer_[used_++] = c;
@@ -93,6 +101,17 @@ void TextOutput::write(const char* s) {
     }
     used_ = static_cast<uint16_t>(at - buffer_);
     if (*s) write_bytes(s, __builtin_strlen(s));
+}
+
+DiskText measure_disk_text(const char* s) {
+    const size_t n = __builtin_strlen(s);
+    return {s, static_cast<uint16_t>(n), !__builtin_memchr(s, '\n', n)};
+}
+
+char* put_disk_text(char* at, const DiskText& t) {
+    if (!t.plain) return put_disk_form(at, t.text);
+    __builtin_memcpy(at, t.text, t.length);
+    return at + t.length;
 }
 
 size_t disk_form(char* text, size_t length, size_t room) {
@@ -190,21 +209,33 @@ int TextInput::text_byte() {
 size_t TextInput::read_line(char* line, size_t max) {
     size_t n = 0;
     while (n < max) {
-        // The ordinary bytes that the buffer holds are copied as a run; the
-        // byte that ends it (a line feed, a carriage return, Ctrl-Z, or the
-        // next byte after the buffer is refilled) goes the byte-by-byte way
-        // below.
+        // The bytes that the buffer holds are copied as a run, up to and
+        // including the first line feed, a CR LF before it made a line feed;
+        // a CR elsewhere stays as it is. The run stops before a Ctrl-Z, and
+        // before a CR at the buffer's end, which the next byte may make a
+        // CR LF: that byte goes the byte-by-byte way below.
         if (pending_ == -2 && !ended_) {
             const char* from = buffer_ + position_;
             size_t k = static_cast<size_t>(filled_ - position_);
             if (k > max - n) k = max - n;
-            // The run ends before the first CR, line feed or Ctrl-Z.
-            static constexpr char stops[] = {'\r', '\n', '\x1A'};
-            for (char stop : stops)
-                if (const void* at = __builtin_memchr(from, stop, k)) k = static_cast<size_t>(static_cast<const char*>(at) - from);
-            __builtin_memcpy(line + n, from, k);
-            n += k;
-            position_ = static_cast<uint16_t>(position_ + k);
+            const char* lf = static_cast<const char*>(__builtin_memchr(from, '\n', k));
+            size_t run = lf ? static_cast<size_t>(lf - from) + 1 : k;
+            if (const void* stop = __builtin_memchr(from, '\x1A', run)) {
+                run = static_cast<size_t>(static_cast<const char*>(stop) - from);
+                lf = nullptr;
+            }
+            if (lf) {
+                const size_t kept = run >= 2 && lf[-1] == '\r' ? run - 2 : run - 1;
+                __builtin_memcpy(line + n, from, kept);
+                n += kept;
+                line[n++] = '\n';
+                position_ = static_cast<uint16_t>(position_ + run);
+                break;
+            }
+            if (run > 0 && from[run - 1] == '\r') --run;
+            __builtin_memcpy(line + n, from, run);
+            n += run;
+            position_ = static_cast<uint16_t>(position_ + run);
             if (n == max) break;
         }
         int c = text_byte();

@@ -29,6 +29,20 @@ public:
     // `count` bytes already in their disk form (see disk_form): copied as
     // they are, line feeds included.
     void write_disk_form(const char* bytes, size_t count) { put_run(bytes, count); }
+    // Where the next bytes go, for a caller that puts up to `slack` bytes of
+    // disk form there itself and then tells where they end (took_to). The
+    // stream's buffer must then hold `slack` bytes beyond its capacity:
+    // what runs past the capacity is written out with the full buffer, so
+    // the writes are the same as if the bytes had come in any other way.
+    static constexpr uint16_t slack = 512;
+    [[gnu::always_inline]] char* place() {
+        if (used_ == capacity_) flush();
+        return buffer_ + used_;
+    }
+    [[gnu::always_inline]] void took_to(const char* end) {
+        used_ = static_cast<uint16_t>(end - buffer_);
+        if (used_ > capacity_) spill();
+    }
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void vprint(const char* format, va_list args);
 
@@ -41,6 +55,8 @@ public:
 private:
     static void put(fmt::Sink* self, const char* bytes, size_t count);
     void put_byte(char c);
+    // Writes out the full buffer and keeps the bytes beyond its capacity.
+    void spill();
     // `count` bytes as they are, no line feed among them.
     void put_run(const char* bytes, size_t count);
 
@@ -51,6 +67,29 @@ private:
     uint16_t used_;
     bool failed_;
 };
+
+// Copies `s` to `at` in its disk form, each line feed as CR LF, as a
+// text-mode stream writes it; gives back the byte after the copy. At most
+// twice the bytes of `s` are written.
+inline char* put_disk_form(char* at, const char* s) {
+    for (; *s; ++s) {
+        if (*s == '\n') *at++ = '\r';
+        *at++ = *s;
+    }
+    return at;
+}
+
+// A text that goes into a menu many times, measured once: put by its
+// length when it holds no line feed, else a byte at a time with each line
+// feed made CR LF (put_disk_form). It points at the text, which must stay
+// as it was measured.
+struct DiskText {
+    const char* text;
+    uint16_t length;
+    bool plain;  // no line feed
+};
+DiskText measure_disk_text(const char* s);
+char* put_disk_text(char* at, const DiskText& t);
 
 // Turns each line feed of the `length` bytes at `text` into CR LF in place,
 // the form a text-mode stream puts on disk, so that a text written many

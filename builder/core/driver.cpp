@@ -10,6 +10,7 @@
 #include "builder/core/rebuild.h"
 #include "builder/state/run.h"
 #include "builder/menu/scan_text.h"
+#include "builder/menu/pad_search.h"
 #include "builder/menu/sub_menus.h"
 #include "common/text.h"
 #include "platform/hints.h"
@@ -97,7 +98,7 @@ void list_every_entry(Run& run) {
 int open_menu(Run& run) {
     MenuStream& menu = run.menu;
     menu.to_file = create_menu_file(menu.file, run.menu_path);
-    menu.buffer = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
+    menu.buffer = static_cast<char*>(dos::allocate_memory(menu_block_size));
     if (!menu.buffer) {
         if (menu.to_file) discard_menu_file(menu.file);
         menu.to_file = false;
@@ -106,6 +107,7 @@ int open_menu(Run& run) {
     menu.out.open(menu.to_file ? menu.file.handle : dos::stdout_handle, menu.buffer, menu_buffer_size);
     build_key_bar(run, run.settings->subf, run.settings->subf_count);
     build_tool_block(run);
+    measure_sub_menu_texts(run);
     run.log_buffer = static_cast<char*>(dos::allocate_memory(log_buffer_size));
     if (!run.log_buffer) return fail_malloc();
     return exit_done;
@@ -131,13 +133,11 @@ ScanText scan_log(Run& run, int i, const dos::Handle* log) {
         }
         read = read_scan_text(run.log_buffer, slot.kind, log, slot.text.c_str(), forum.pad_base.c_str(), run.work);
         if (read.outcome != ScanOutcome::scanned) return read;
+        if (!split && message)
+            if (const char* unsearched = search_pad_files(forum.pad_base.c_str(), forum.pads, run.work))
+                return {ScanOutcome::unreadable, 0, unsearched};
         scan_forum(run.log_buffer, read.length, slot.kind, *slot.entry, !split, forum.scan);
-        if (!split) {
-            if (message)
-                if (const char* unsearched = search_pad_files(forum.pad_base.c_str(), forum.pads, run.work))
-                    return {ScanOutcome::unreadable, 0, unsearched};
-            write_sub_menus(run.menu.out, run, slot.kind, forum);
-        }
+        if (!split) write_sub_menus(run.menu.out, run, slot.kind, forum);
     }
     // A forum's message log and library log get the same label.
     if (message) make_entry_label(forum.scan, slot.text);

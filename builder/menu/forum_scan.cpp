@@ -11,23 +11,15 @@ namespace {
 inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
 
 // The scan text ends at its first NUL byte: the terminator right after the
-// bytes read (`limit` below), or a NUL the log itself holds, or one a cut
-// has put there. Rather than measuring the whole text first, each search
-// looks at the bytes up to `limit` and then makes sure that no NUL stands
-// before the end of what it found; that check covers only the bytes up to
-// the find.
-
-// The first NUL in [from, to), or null.
-char* first_nul(char* from, char* to) {
-    return static_cast<char*>(__builtin_memchr(from, '\0', static_cast<size_t>(to - from)));
-}
+// bytes read, or a NUL the log itself holds. The scan finds it once, and
+// every search then looks at the bytes before it, where no NUL stands but
+// those the scan itself writes behind the line feeds it has passed.
 
 // Cuts the line that holds `from` at its end: the byte before the next line
 // feed (taken for its carriage return) becomes a NUL. Gives back that line
 // feed, or the text's end when the text has no further line feed.
 char* cut_line_end(char* from, char* limit) {
     char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(limit - from)));
-    if (char* nul = first_nul(from, lf ? lf : limit)) return nul;
     if (!lf) return limit;
     if (lf > from) lf[-1] = '\0';
     return lf;
@@ -35,61 +27,77 @@ char* cut_line_end(char* from, char* limit) {
 
 // Searches from the start find `needle` by its byte number `key`: the
 // markers' second bytes ("G", the first byte of "番") are rarer in a log
-// than the line feed before them, and so is the last byte of "＞", whose
-// first byte begins most signs. The last "\n＜" is found by dos::find_last,
+// than the line feed before them. The last "\n＜" is found by dos::find_last,
 // which the real-mode backend runs from the end down by "＜" as a pair of
 // bytes: each of them alone begins many double-byte characters of Japanese
 // text (the last one every katakana), and a line feed ends every line.
 //
 // The first occurrence in the text from `from` on, or null.
 char* find_text(char* from, char* limit, const char* needle, size_t key) {
-    const size_t n = __builtin_strlen(needle);
-    char* at = text::find_in(from, static_cast<size_t>(limit - from), needle, n, key);
-    if (at && first_nul(from, at + n)) return nullptr;
-    return at;
+    return text::find_in(from, static_cast<size_t>(limit - from), needle, __builtin_strlen(needle), key);
 }
 
-// The last line feed in [from, end), or null.
-char* last_line_feed(char* from, char* end) {
-    while (end > from)
-        if (*--end == '\n') return end;
-    return nullptr;
+// Whether the prompt "＞" begins the line after the line feed at `lf`.
+bool prompt_after(const char* lf) { return lf[1] == "＞"[0] && lf[2] == "＞"[1]; }
+
+// The room number of a row whose first `n` bytes (at most four) are at
+// `line`: those bytes read as the C library reads a number (text::to_long),
+// a '*' first read as a blank. Four bytes hold no number that could
+// overflow. Kept out of line, where its pointers stay in registers.
+[[gnu::noinline]] long room_number(const char* line, size_t n) {
+    // Most rows number their room as "%4d" does, blanks and one or two
+    // digits: those are read straight off.
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
+    if (n == 4 && line[0] == ' ' && line[1] == ' ' && digit(line[3])) {
+        if (line[2] == ' ') return line[3] - '0';
+        if (digit(line[2])) return (line[2] - '0') * 10 + (line[3] - '0');
+    }
+    const char* at = line;
+    const char* const end = line + n;
+    if (at < end && *at == '*') ++at;
+    while (at < end && (*at == ' ' || static_cast<unsigned char>(*at - '\t') <= '\r' - '\t')) ++at;
+    bool negative = false;
+    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    long value = 0;
+    for (; at < end && static_cast<unsigned char>(*at - '0') <= 9; ++at) value = value * 10 + (*at - '0');
+    return negative ? -value : value;
 }
 
-// Finds the room table between the header line at `header_lf` (the line feed
-// before "番号") and the prompt, cuts its lines in place and takes its rows
-// into `rows`. Gives back the number of rows.
-int take_rows(char* header_lf, char* limit, TableRow* rows) {
-    char* after_header = header_lf + 1;
-    char* end = find_text(after_header, limit, "\n＞", 2);
-    if (!end) end = last_line_feed(after_header, after_header + text::length(after_header));
-    if (!end) return 0;  // no line feed after the header: no row can end
-
+// Takes the room table whose header line starts at `header`, up to its end:
+// the line feed before the first line that begins with "＞", or, when no
+// line does, the last line feed of the text. The lines are cut in place and
+// the rows taken into `rows`, as the lines come: a line is taken when it
+// starts before the table end, so an empty line whose line feed is the end
+// is not. The header line gives no row. Gives back the number of rows.
+int take_rows(char* header, char* limit, TableRow* rows) {
+    char* lf = static_cast<char*>(__builtin_memchr(header, '\n', static_cast<size_t>(limit - header)));
+    if (!lf) return 0;
+    // The header begins with "番号": it is no empty line.
+    *lf = '\0';
+    lf[-1] = '\0';
+    if (prompt_after(lf)) return 0;
     int count = 0;
-    bool header = true;
-    char* line = header_lf + 1;
-    while (line < end) {
-        // Never past `end`, which is a line feed.
-        char* lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(end - line) + 1));
-        *lf = '\0';
-        if (lf > line) lf[-1] = '\0';
-        if (!header) {
-            // The table holds 29 rows; later lines of a longer table are left out.
-            if (count == table_row_capacity) break;
-            // The first four bytes, fewer when the line is shorter.
-            char number[5];
-            size_t i = 0;
-            for (; i < 4 && line[i]; ++i) number[i] = line[i];
-            number[i] = '\0';
-            if (number[0] == '*') number[0] = ' ';
-            rows[count].number = text::to_long(number);
-            const size_t length = text::length(line);
-            rows[count].text = length > 4 ? line + 4 : "";
-            rows[count].text_length = length > 4 ? length - 4 : 0;
-            ++count;
+    for (char* line = lf + 1;; line = lf + 1) {
+        lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(limit - line)));
+        if (!lf) break;  // the text's last line feed lies before this line
+        const bool at_end = prompt_after(lf);
+        size_t length = 0;  // no NUL stands in the line but the cut at its end
+        if (lf == line) {
+            // An empty line is the end's own when the prompt follows it or
+            // no line feed does.
+            if (at_end || !__builtin_memchr(lf + 1, '\n', static_cast<size_t>(limit - (lf + 1)))) break;
+        } else {
+            lf[-1] = '\0';
+            length = static_cast<size_t>(lf - 1 - line);
         }
-        header = false;
-        line = lf + 1;
+        *lf = '\0';
+        // The table holds 29 rows; later lines of a longer table are left out.
+        if (count == table_row_capacity) break;
+        TableRow& row = rows[count++];
+        row.number = room_number(line, length < 4 ? length : 4);
+        row.text = length > 4 ? line + 4 : "";
+        row.text_length = length > 4 ? length - 4 : 0;
+        if (at_end) break;
     }
     return count;
 }
@@ -97,13 +105,13 @@ int take_rows(char* header_lf, char* limit, TableRow* rows) {
 // The room table from the first "\n番号" at `from` on; no rows without one.
 int take_table(char* from, char* limit, TableRow* rows) {
     char* header = find_text(from, limit, "\n番号", 1);
-    return header ? take_rows(header, limit, rows) : 0;
+    return header ? take_rows(header + 1, limit, rows) : 0;
 }
 
 }  // namespace
 
 void scan_forum(char* text, size_t length, LogKind kind, const ForumEntry& entry, bool with_rooms, ForumScan& found) {
-    char* const limit = text + length;
+    char* const limit = static_cast<char*>(__builtin_memchr(text, '\0', length + 1));
     found.row_count = 0;
     if (kind == LogKind::library) {
         if (with_rooms) found.row_count = take_table(text, limit, found.rows);

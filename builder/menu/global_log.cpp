@@ -23,10 +23,13 @@ namespace {
 
 // One file the directory search found: what its entry line shows.
 struct LogFileRecord {
-    char name[13];  // NAME.EXT as the DTA gives it, NUL-terminated
-    uint16_t date;  // DOS date word: years since 1980, month, day
-    uint16_t time;  // DOS time word: hours, minutes, seconds / 2
-    int32_t size;   // bytes
+    // The DOS date word (years since 1980, month, day) above the time word
+    // (hours, minutes, seconds / 2): both grow with time, so the two
+    // together compare as one number, larger for newer.
+    uint32_t stamp;
+    int32_t size;      // bytes
+    char name[13];     // NAME.EXT as the DTA gives it, NUL-terminated
+    uint8_t length;    // the name's bytes
 };
 
 // The table has room for 255 files; a longer directory is listed by its
@@ -63,9 +66,6 @@ struct GlobalLogWork {
     dos::FindData found;
 };
 
-// Newer first: the date word, and where it is equal the time word. Both
-// words grow with time, so the two together compare as one 32-bit number.
-uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.date) << 16) | r.time; }
 
 // Insertion sort of the records' numbers in `order`, newest first; files
 // of equal stamp stay in search order. Each record's place among those
@@ -74,11 +74,11 @@ uint32_t stamp_key(const LogFileRecord& r) { return (static_cast<uint32_t>(r.dat
 // record is 24.
 void sort_newest_first(const LogFileRecord* records, uint8_t* order, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
-        const uint32_t key = stamp_key(records[i]);
+        const uint32_t key = records[i].stamp;
         uint16_t low = 0, high = i;
         while (low < high) {
             const uint16_t mid = static_cast<uint16_t>((low + high) / 2);
-            if (stamp_key(records[order[mid]]) >= key) low = static_cast<uint16_t>(mid + 1);
+            if (records[order[mid]].stamp >= key) low = static_cast<uint16_t>(mid + 1);
             else high = mid;
         }
         __builtin_memmove(order + low + 1, order + low, i - low);
@@ -101,8 +101,8 @@ bool search_directory(LogFileRecord* records, uint16_t& count, GlobalLogWork& wo
         static_assert(sizeof r.name == sizeof found.name, "a record holds the DTA's name field");
         __builtin_memcpy(r.name, found.name, sizeof r.name);
         r.name[sizeof r.name - 1] = '\0';
-        r.date = found.date;
-        r.time = found.time;
+        r.length = static_cast<uint8_t>(text::length(r.name));
+        r.stamp = static_cast<uint32_t>(found.date) << 16 | found.time;
         r.size = static_cast<int32_t>(found.size);
         if (count == record_capacity) return true;
     }
@@ -196,18 +196,22 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
 // A name is at most 12 bytes and a number at most 10 digits, so the line
 // fits its buffer; no piece holds a line feed.
 void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, char key_separator) {
-    unsigned year = (r.date >> 9) + 80u;  // 1994 shows 94, 2001 shows 101
-    unsigned month = (r.date >> 5) & 0x0Fu;
-    unsigned day = r.date & 0x1Fu;
-    unsigned hours = r.time >> 11;
-    unsigned minutes = (r.time >> 5) & 0x3Fu;
-    unsigned seconds = (r.time & 0x1Fu) * 2;
+    const unsigned date = r.stamp >> 16;
+    const unsigned time = r.stamp & 0xFFFFu;
+    unsigned year = (date >> 9) + 80u;  // 1994 shows 94, 2001 shows 101
+    unsigned month = (date >> 5) & 0x0Fu;
+    unsigned day = date & 0x1Fu;
+    unsigned hours = time >> 11;
+    unsigned minutes = (time >> 5) & 0x3Fu;
+    unsigned seconds = (time & 0x1Fu) * 2;
     char line[96];
     char* at = line;
     *at++ = file_key_table[position % page_size];
     if (key_separator) *at++ = key_separator;  // %c writes nothing for NUL
     *at++ = ' ';
-    at = text::put(at, r.name);
+    // The name field's twelve bytes, of which the name's count.
+    __builtin_memcpy(at, r.name, 12);
+    at += r.length;
     at = text::put(at, " |");
     at = put_decimal(at, static_cast<unsigned long>(size_in_kilobytes(r.size)), 5, ' ');
     at = text::put(at, " K ");
@@ -223,7 +227,8 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     *at++ = ':';
     at = put_two_digits(at, seconds, '0');
     at = text::put(at, " \t@v @g");
-    at = text::put(at, r.name);
+    __builtin_memcpy(at, r.name, 12);
+    at += r.length;
     at = text::put(at, "\r\n");
     out.write_disk_form(line, static_cast<size_t>(at - line));
 }

@@ -1,5 +1,7 @@
 #include "builder/menu/sub_menus.h"
 
+#include "builder/menu/pad_suffixes.h"
+
 #include "platform/dos.h"
 #include "platform/hints.h"
 #include "common/format.h"
@@ -7,19 +9,7 @@
 
 namespace {
 
-// The pad file search pattern: room for a pad base of 127 bytes and "??.".
-inline constexpr size_t pattern_room = 160;
-
-// The pad file name endings, by suffix row and room number. Room 0 has a
-// blank suffix, which no file name can carry.
-constexpr const char* RoomSuffixTable[3][room_count] = {
-    {"  ", "_1", "_2", "_3", "_4", "_5", "_6", "_7", "_8", "_9", "_A",
-     "~1", "~2", "~3", "~4", "~5", "~6", "~7", "~8", "~9", "~A"},
-    {"  ", "%1", "%2", "%3", "%4", "%5", "%6", "%7", "%8", "%9", "%A",
-     "&1", "&2", "&3", "&4", "&5", "&6", "&7", "&8", "&9", "&A"},
-    {"  ", "#1", "#2", "#3", "#4", "#5", "#6", "#7", "#8", "#9", "#A",
-     "$1", "$2", "$3", "$4", "$5", "$6", "$7", "$8", "$9", "$A"},
-};
+using namespace pad_suffixes;
 
 // The RTN suffix as a viewer command carries it: NAV reads "%%" as one
 // percent sign.
@@ -28,6 +18,9 @@ const char* const rtn_argument_table[room_count] = {
     "&1",  "&2",  "&3",  "&4",  "&5",  "&6",  "&7",  "&8",  "&9",  "&A"};
 
 const char room_key_table[] = "0123456789ABCDEFGHIJKLMNOPQRSTU";
+// Each room number as "%2d" writes it.
+const char room_number_table[] = " 0 1 2 3 4 5 6 7 8 91011121314151617181920";
+static_assert(sizeof room_number_table == 2 * room_count + 1, "two bytes a room");
 
 struct KindInfo {
     const char* label_suffix;
@@ -36,179 +29,217 @@ struct KindInfo {
     const char* viewer;
 };
 
-const KindInfo kinds[3] = {
+constexpr KindInfo kinds[3] = {
     {"_M", 'M', " /     会議室     / ", "@m"},
     {"_R", 'R', " / 会議室タイトル / ", "@n"},
     {"_L", 'L', " /   ライブラリ   / ", "@o"},
 };
-
-// The direct index of a pad file ending: every row of the table gives
-// rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
-// byte is the room's digit, "A" for 10, in every row and half ("_1" and
-// "~1" are rooms 1 and 11 of row 0). So the first byte names the row and
-// the half, the second the room within it: a name costs a few comparisons
-// rather than a pass over the table.
-constexpr int room_of_byte(char c) { return c >= '1' && c <= '9' ? c - '0' : c == 'A' ? 10 : 0; }
-
-// Row and first room of the half that an ending's first byte names; row -1
-// for no pad file ending. mark_present's switch spells the same out.
-struct SuffixHalf {
-    int row;
-    int first_room;
-};
-constexpr SuffixHalf half_of_byte(char c) {
-    for (int k = 0; k < 6; ++k)
-        if (RoomSuffixTable[k / 2][k % 2 == 0 ? 1 : 11][0] == c) return {k / 2, k % 2 == 0 ? 1 : 11};
-    return {-1, 0};
-}
-
-constexpr bool index_fits_table() {
-    for (int row = 0; row < 3; ++row)
-        for (int room = 1; room < room_count; ++room) {
-            const char* suffix = RoomSuffixTable[row][room];
-            const SuffixHalf half = half_of_byte(suffix[0]);
-            if (half.row != row || half.first_room != (room > 10 ? 11 : 1) ||
-                half.first_room + room_of_byte(suffix[1]) - 1 != room || suffix[2] != '\0')
-                return false;
-        }
+constexpr bool kinds_fit() {
+    for (const KindInfo& k : kinds)
+        if (__builtin_strlen(k.caption) != 20 || __builtin_strlen(k.label_suffix) != 2 || __builtin_strlen(k.viewer) != 2)
+            return false;
     return true;
 }
-static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
+static_assert(kinds_fit(), "captions of 20 bytes, label suffixes and viewer variables of two");
 
-// Marks the pad file whose name ends in `suffix` as present. One flag per
-// pad file name of the table, rather than a list of every ending found, so
-// that a folder with any number of matching files loses no pad file.
-void mark_present(const char* suffix, PadFiles& found) {
-    const int room = room_of_byte(suffix[1]);
-    if (room == 0) return;
-    SuffixHalf half;
-    switch (suffix[0]) {
-    case RoomSuffixTable[0][1][0]: half = {0, 1}; break;
-    case RoomSuffixTable[0][11][0]: half = {0, 11}; break;
-    case RoomSuffixTable[1][1][0]: half = {1, 1}; break;
-    case RoomSuffixTable[1][11][0]: half = {1, 11}; break;
-    case RoomSuffixTable[2][1][0]: half = {2, 1}; break;
-    case RoomSuffixTable[2][11][0]: half = {2, 11}; break;
-    default: return;
-    }
-    found.present[half.row][half.first_room + room - 1] = true;
-}
-
-// The lines before a block's rooms, put together piece by piece like the
-// rooms themselves:
+// The lines before a block's rooms, put together in the stream's buffer
+// like the rooms themselves, the texts in their disk form:
 //   ":%s%s\n@h\t%s %s\n#h\t@h %s\n#f:c\t%s\n", the tool block,
 //   "#c\t%c\n#x\t%s\n#y\t%s\n@r\t%s\n@f\t%s\n@s\t%s\n", the key bar and "\n".
+// Each piece before and after the tool block fits the room the stream
+// gives a line, were every byte of its texts a line feed.
+constexpr size_t caption_size = 20;
+static_assert(1 + 1 + 2 + 12 + caption_size + 2 + 2 * decltype(ForumEntry::name)::room + 2 + 2 <= TextOutput::slack,
+              "a link fits the stream's room for a line");
+static_assert(1 + 2 * decltype(ForumEntry::name)::room + 2 + 5 + 2 * forum_header_room + 1 + 2 * forum_title_room +
+                      8 + caption_size + 7 + 2 * (sizeof Settings::sub_foot[0] - 1) + 2 <=
+                  TextOutput::slack,
+              "the block's first lines fit the stream's room for a line");
+static_assert(3 + 2 + 5 + 2 * decltype(WindowPosition::first)::room + 5 + 2 * decltype(WindowPosition::second)::room +
+                      5 + 2 * forum_title_room + 5 + 2 * decltype(ForumEntry::name)::room + 5 + 2 * pad_base_room + 2 <=
+                  TextOutput::slack,
+              "the block's variable lines fit the stream's room for a line");
+
+// Copies the `n` bytes of a constant piece.
+template <size_t N>
+char* put_piece(char* at, const char (&piece)[N]) {
+    __builtin_memcpy(at, piece, N - 1);
+    return at + N - 1;
+}
+
 void write_block_head(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
     const Settings& s = *run.settings;
-    out.write_bytes(":", 1);
-    out.write(f.entry->name.c_str());
-    out.write(kinds[kind].label_suffix);
-    out.write_bytes("\n@h\t", 4);
-    out.write(f.scan.header.c_str());
-    out.write_bytes(" ", 1);
-    out.write(f.scan.title.c_str());
-    out.write_bytes("\n#h\t@h ", 7);
-    out.write(kinds[kind].caption);
-    out.write_bytes("\n#f:c\t", 6);
-    out.write(s.sub_foot[kind].c_str());
-    out.write_bytes("\n", 1);
+    const SubMenuTexts& texts = run.sub_texts;
+    char* at = out.place();
+    *at++ = ':';
+    at = put_disk_text(at, f.texts.name);
+    at[0] = kinds[kind].label_suffix[0];
+    at[1] = kinds[kind].label_suffix[1];
+    at = put_piece(at + 2, "\r\n@h\t");
+    at = put_disk_text(at, f.texts.header);
+    *at++ = ' ';
+    at = put_disk_text(at, f.texts.title);
+    at = put_piece(at, "\r\n#h\t@h ");
+    __builtin_memcpy(at, kinds[kind].caption, caption_size);
+    at = put_piece(at + caption_size, "\r\n#f:c\t");
+    at = put_disk_text(at, texts.foot[kind]);
+    at = put_piece(at, "\r\n");
+    out.took_to(at);
     out.write_disk_form(run.tool_block.text, run.tool_block.length);
-    out.write_bytes("#c\t", 3);
-    out.write_char(s.sub_color[kind]);
-    out.write_bytes("\n#x\t", 4);
-    out.write(s.sub_wp[kind].first.c_str());
-    out.write_bytes("\n#y\t", 4);
-    out.write(s.sub_wp[kind].second.c_str());
-    out.write_bytes("\n@r\t", 4);
-    out.write(f.scan.title.c_str());
-    out.write_bytes("\n@f\t", 4);
-    out.write(f.entry->name.c_str());
-    out.write_bytes("\n@s\t", 4);
-    out.write(f.pad_base.c_str());
-    out.write_bytes("\n", 1);
+    at = put_piece(out.place(), "#c\t");
+    // %c: nothing for the NUL character.
+    const char color[2] = {s.sub_color[kind], '\0'};
+    at = put_disk_form(at, color);
+    at = put_piece(at, "\r\n#x\t");
+    at = put_disk_text(at, texts.wp_first[kind]);
+    at = put_piece(at, "\r\n#y\t");
+    at = put_disk_text(at, texts.wp_second[kind]);
+    at = put_piece(at, "\r\n@r\t");
+    at = put_disk_text(at, f.texts.title);
+    at = put_piece(at, "\r\n@f\t");
+    at = put_disk_text(at, f.texts.name);
+    at = put_piece(at, "\r\n@s\t");
+    at = put_disk_text(at, f.texts.pad_base);
+    at = put_piece(at, "\r\n");
+    out.took_to(at);
     out.write_disk_form(run.key_bar.text, run.key_bar.length);
     out.write_disk_form("\r\n", 2);
 }
 
-void write_room(TextOutput& out, const Settings& s, int kind, const TableRow& row, const PadFiles& pads) {
+// The C library's copy, called by name: a size-optimising compiler expands
+// the builtin in line a byte at a time, where the library moves a row's
+// text a machine word at a time.
+extern "C" void* memcpy(void* dst, const void* src, size_t count);
+
+// What the room lines of one menu share, worked out once for the menu.
+struct RoomStyle {
+    int kind;
+    // Conference rooms with @RTNOPT: two pad files a room, one command.
+    bool both;
+    bool pack;
+    char keysep;
+    // The existence marks by what is there: without `both` 0 missing and 1
+    // present; with it bit 0 the room's pad file and bit 1 its RTN pad file.
+    // Each lies in a buffer of ten bytes, so ten can always be copied.
+    const char* mark[4];
+    uint8_t mark_length[4];
+    // The command's start: a tab, the viewer variable and " @s".
+    char command[6];
+};
+
+RoomStyle room_style(const Settings& s, int kind) {
+    RoomStyle style;
+    style.kind = kind;
+    style.both = kind == kind_conference && s.rtnopt;
+    style.pack = s.pack;
+    style.keysep = s.keysep;
+    const FixedText<9>* marks[4] = {&s.nxmark, &s.exmark, &s.nxmark, &s.nxmark};
+    if (style.both) {
+        marks[1] = &s.mexmark;
+        marks[2] = &s.rexmark;
+        marks[3] = &s.bexmark;
+    }
+    for (int i = 0; i < 4; ++i) {
+        style.mark[i] = marks[i]->c_str();
+        style.mark_length[i] = static_cast<uint8_t>(marks[i]->length());
+    }
+    style.command[0] = '\t';
+    style.command[1] = kinds[kind].viewer[0];
+    style.command[2] = kinds[kind].viewer[1];
+    __builtin_memcpy(style.command + 3, " @s", 3);
+    return style;
+}
+
+// Puts a pad file suffix as a viewer command carries it: the room's ending
+// of suffix row `row`, two bytes, or for the RTN row the form of
+// rtn_argument_table (three bytes for rooms 1 to 10, two for 11 to 20).
+char* put_suffix(char* at, int row, int n) {
+    const char* suffix = row == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[row][n];
+    at[0] = suffix[0];
+    at[1] = suffix[1];
+    if (row == kind_rtn && n <= 10) {
+        at[2] = suffix[2];
+        return at + 3;
+    }
+    return at + 2;
+}
+
+// The command of room `n`: "\t-\r\n" when its pad file is missing, else
+// "\t%s @s%s\r\n" or "\t%s @s%s @s%s\r\n".
+[[gnu::always_inline]] inline char* put_command(char* at, const RoomStyle& style, int n, bool missing) {
+    if (missing) {
+        __builtin_memcpy(at, "\t-\r\n", 4);
+        return at + 4;
+    }
+    __builtin_memcpy(at, style.command, 6);
+    at = put_suffix(at + 6, style.both ? kind_conference : style.kind, n);
+    if (style.both) {
+        __builtin_memcpy(at, " @s", 3);
+        at = put_suffix(at + 3, kind_rtn, n);
+    }
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + 2;
+}
+
+void write_command(TextOutput& out, const RoomStyle& style, int n, bool missing) {
+    out.took_to(put_command(out.place(), style, n, missing));
+}
+
+void write_room(TextOutput& out, const RoomStyle& style, const TableRow& row, const PadFiles& pads) {
     // Rooms outside 0 to 20 name no pad file and have no key: such a line of
     // the table is not a room and is left out.
     if (row.number < 0 || row.number > 20) return;
-    int n = static_cast<int>(row.number);
-    const char* mark;
-    bool missing;
-    const char* viewer = kinds[kind].viewer;
-    const char* first;
-    const char* second = nullptr;
-    if (kind == kind_conference && s.rtnopt) {
-        bool room_pad = pads.present[0][n];
-        bool rtn_pad = pads.present[1][n];
-        missing = !room_pad && !rtn_pad;
-        mark = room_pad && rtn_pad ? s.bexmark.c_str()
-               : room_pad          ? s.mexmark.c_str()
-               : rtn_pad           ? s.rexmark.c_str()
-                                   : s.nxmark.c_str();
-        first = RoomSuffixTable[0][n];
-        second = rtn_argument_table[n];
-    } else {
-        missing = !pads.present[kind][n];
-        mark = missing ? s.nxmark.c_str() : s.exmark.c_str();
-        first = kind == kind_rtn ? rtn_argument_table[n] : RoomSuffixTable[kind][n];
-    }
-    if (missing && s.pack) return;
-    // "%c%c%2d %s %s" and the command, put together here and written in one
-    // piece: the room lines are most of a full build's menu text, and a
-    // formatted print, or a write for each piece, costs several times the
-    // copying. Before the text: the key, the separator, the number and the
-    // mark (at most 9 bytes); after it: the command (a viewer variable and
-    // suffixes of at most three bytes each). A text too long for the line
-    // is written on its own. No piece holds a line feed (a row is cut at its
-    // line feed, a mark is a keyword line's value), so the line is made in
-    // its disk form, ending in CR LF, and copied as it is.
-    char line[160];
-    char* at = line;
+    const int n = static_cast<int>(row.number);
+    const int there = style.both ? pads.present[0][n] | pads.present[1][n] << 1 : pads.present[style.kind][n];
+    const bool missing = there == 0;
+    if (missing && style.pack) return;
+    // "%c%c%2d %s %s" and the command, put together in one piece: the room
+    // lines are most of a full build's menu text, and a formatted print, or
+    // a write for each piece, costs several times the copying. Before the
+    // text: the key, the separator, the number and the mark (at most 9
+    // bytes); after it: the command (a viewer variable and suffixes of at
+    // most three bytes each). A text too long for the line is written on
+    // its own. No piece holds a line feed (a row is cut at its line feed, a
+    // mark is a keyword line's value), so the line is made in its disk
+    // form, ending in CR LF, and copied as it is.
+    char* at = out.place();
     *at++ = room_key_table[n];
-    if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
-    *at++ = n < 10 ? ' ' : static_cast<char>('0' + n / 10);
-    *at++ = static_cast<char>('0' + n % 10);
+    if (style.keysep) *at++ = style.keysep;  // %c writes nothing for NUL
+    __builtin_memcpy(at, room_number_table + 2 * n, 2);
+    at[2] = ' ';
+    at += 3;
+    // The mark's ten bytes in three moves.
+    const char* mark = style.mark[there];
+    __builtin_memcpy(at, mark, 4);
+    __builtin_memcpy(at + 4, mark + 4, 4);
+    __builtin_memcpy(at + 8, mark + 8, 2);
+    at += style.mark_length[there];
     *at++ = ' ';
-    at = text::put(at, mark);
-    *at++ = ' ';
-    if (row.text_length <= sizeof line - 40) {
-        __builtin_memcpy(at, row.text, row.text_length);
-        at += row.text_length;
+    if (row.text_length <= TextOutput::slack - 40) {
+        at = static_cast<char*>(memcpy(at, row.text, row.text_length)) + row.text_length;
     } else {
-        out.write_disk_form(line, static_cast<size_t>(at - line));
+        out.took_to(at);
         out.write_disk_form(row.text, row.text_length);
-        at = line;
+        return write_command(out, style, n, missing);
     }
-    if (missing) {
-        at = text::put(at, "\t-\r\n");
-    } else {
-        *at++ = '\t';
-        at = text::put(at, viewer);
-        at = text::put(at, " @s");
-        at = text::put(at, first);
-        if (second) {
-            at = text::put(at, " @s");
-            at = text::put(at, second);
-        }
-        *at++ = '\r';
-        *at++ = '\n';
-    }
-    out.write_disk_form(line, static_cast<size_t>(at - line));
+    out.took_to(put_command(at, style, n, missing));
 }
 
 // "%c%c         @h %s\t:%s%s\n".
 void write_link(TextOutput& out, char key_separator, int kind, const ScannedForum& f) {
-    out.write_char(kinds[kind].link_key);
-    out.write_char(key_separator);
-    out.write_bytes("         @h ", 12);
-    out.write(kinds[kind].caption);
-    out.write_bytes("\t:", 2);
-    out.write(f.entry->name.c_str());
-    out.write(kinds[kind].label_suffix);
-    out.write_bytes("\n", 1);
+    char* at = out.place();
+    *at++ = kinds[kind].link_key;
+    // %c: nothing for the NUL character.
+    const char separator[2] = {key_separator, '\0'};
+    at = put_disk_form(at, separator);
+    at = put_piece(at, "         @h ");
+    __builtin_memcpy(at, kinds[kind].caption, caption_size);
+    at = put_piece(at + caption_size, "\t:");
+    at = put_disk_text(at, f.texts.name);
+    at[0] = kinds[kind].label_suffix[0];
+    at[1] = kinds[kind].label_suffix[1];
+    out.took_to(put_piece(at + 2, "\r\n"));
 }
 
 // The work buffers of an @FEXEC entry: a command of 128 bytes whose test
@@ -240,23 +271,30 @@ void replace_all(char* buffer, size_t room, const char* name, const char* value,
     }
 }
 
-void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum& f, FexecWork& work) {
+// Which of a forum's @FEXEC files are missing: the conference room menu and
+// the RTN menu show the same entries of the same forum, so each file is
+// looked up once, for the first of them, and the second takes the answers.
+struct FexecTests {
+    bool made;
+    bool missing[fexec_capacity];
+};
+
+void write_fexec_entries(TextOutput& out, const Run& run, const ScannedForum& f, FexecWork& work, FexecTests& tests) {
+    const Settings& s = *run.settings;
+    const SubMenuTexts& texts = run.sub_texts;
     char* command = work.command;
     char* test = work.test;
     for (int i = 0; i < s.fexec_count; ++i) {
-        const ExecEntry& e = *s.fexec[i];
-        const char* shown = e.command.c_str();
+        const char* shown = s.fexec[i]->command.c_str();
         const char* mark = "";
         const char* spacer = "";
         bool missing = false;
         // A command without a file name in parentheses is written as it
         // stands; one with it is worked on in a copy.
-        const char* open_at = text::find_byte(shown, '(');
-        const char* close_at = open_at ? text::find_byte(shown, ')') : nullptr;
-        if (open_at && close_at && close_at > open_at) {
+        if (texts.fexec_open[i] >= 0) {
             text::copy(command, fexec_room, shown);
-            char* open = command + (open_at - shown);
-            char* close = command + (close_at - shown);
+            char* open = command + texts.fexec_open[i];
+            char* close = command + texts.fexec_close[i];
             shown = command;
             text::copy_at_most(test, fexec_room, open + 1, static_cast<size_t>(close - open - 1));
             if (text::find_byte(test, '@')) {
@@ -265,7 +303,8 @@ void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum&
                 replace_all(test, fexec_room, "@r", f.scan.title.c_str(), work.rest);
                 replace_all(test, fexec_room, "@s", f.pad_base.c_str(), work.rest);
             }
-            missing = !dos::get_file_attributes(test).ok();
+            if (!tests.made) tests.missing[i] = !dos::get_file_attributes(test).ok();
+            missing = tests.missing[i];
             mark = missing ? s.nxmark.c_str() : s.fexmark.c_str();
             // The parentheses go; their content stays, references resolved.
             char* after = work.after;
@@ -278,74 +317,83 @@ void write_fexec_entries(TextOutput& out, const Settings& s, const ScannedForum&
         if (missing && s.pack) continue;
         // "%s%c%s%s %s" and "\t-\n" or "\t%s\n": the part before the command
         // (a key, a spacer, a mark of 9 bytes and a label of 40 at most) put
-        // together and written at once.
-        char head[64];
-        char* at = head;
-        at = text::put(at, e.key.c_str());
+        // together in the stream's buffer, and a command as it stands (128
+        // bytes at most) with it.
+        static_assert(2 * decltype(ExecEntry::key)::room + 1 + 3 + 2 * decltype(Settings::nxmark)::room + 1 +
+                              2 * exec_label_room + 1 + 2 * exec_command_room + 2 <=
+                          TextOutput::slack,
+                      "an entry with its command as it stands fits the stream's room for a line");
+        char* at = out.place();
+        at = put_disk_text(at, texts.fexec_key[i]);
         if (s.keysep) *at++ = s.keysep;  // %c writes nothing for NUL
-        at = text::put(at, spacer);
-        at = text::put(at, mark);
+        at = put_disk_form(at, spacer);
+        at = put_disk_form(at, mark);
         *at++ = ' ';
-        at = text::put(at, e.label.c_str());
-        at = text::put(at, missing ? "\t-\n" : "\t");
-        out.write_bytes(head, static_cast<size_t>(at - head));
-        if (missing) continue;
+        at = put_disk_text(at, texts.fexec_label[i]);
+        if (missing) {
+            out.took_to(put_piece(at, "\t-\r\n"));
+            continue;
+        }
+        *at++ = '\t';
+        if (shown != command) {
+            out.took_to(put_piece(put_disk_text(at, texts.fexec_command[i]), "\r\n"));
+            continue;
+        }
+        out.took_to(at);
         out.write(shown);
-        out.write_bytes("\n", 1);
+        out.took_to(put_piece(out.place(), "\r\n"));
     }
+    tests.made = true;
 }
 
 void write_menu(TextOutput& out, const Run& run, int kind, const ScannedForum& f) {
     write_block_head(out, run, kind, f);
-    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, *run.settings, kind, f.scan.rows[i], f.pads);
+    const RoomStyle style = room_style(*run.settings, kind);
+    for (int i = 0; i < f.scan.row_count; ++i) write_room(out, style, f.scan.rows[i], f.pads);
 }
-
-// The pad file search's pattern and record, in the run's shared work area
-// while it searches.
-struct PadSearchWork {
-    FixedText<pattern_room> pattern;
-    dos::FindData found;
-};
 
 }  // namespace
 
-const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work) {
-    for (auto& row : found.present)
-        for (bool& flag : row) flag = false;
-    PadSearchWork& search = work.as<PadSearchWork>();
-    FixedText<pattern_room>& pattern = search.pattern;
-    pattern.assign(pad_base);
-    if (!pattern.append("??.")) return nullptr;  // too long to search: every pad file counts as missing
-    dos::FindData& entry = search.found;
-    // Only the names count, so the search need not give stamps or sizes.
-    dos::Status st = dos::find_first(pattern.c_str(), 0, entry, dos::FindFields::names);
-    for (; st.ok(); st = dos::find_next(entry)) {
-        // The name's last two bytes, found on the way: names are short, and
-        // a call to measure each would cost more.
-        const char* p = entry.name;
-        if (!p[0] || !p[1]) continue;
-        while (p[2]) ++p;
-        mark_present(p, found);
+void measure_sub_menu_texts(Run& run) {
+    const Settings& s = *run.settings;
+    SubMenuTexts& texts = run.sub_texts;
+    for (int k = 0; k < 3; ++k) {
+        texts.foot[k] = measure_disk_text(s.sub_foot[k].c_str());
+        texts.wp_first[k] = measure_disk_text(s.sub_wp[k].first.c_str());
+        texts.wp_second[k] = measure_disk_text(s.sub_wp[k].second.c_str());
     }
-    if (dos::search_ended(st.error)) return nullptr;
-    return pattern.c_str();
+    for (int i = 0; i < s.fexec_count; ++i) {
+        const ExecEntry& e = *s.fexec[i];
+        const char* command = e.command.c_str();
+        texts.fexec_key[i] = measure_disk_text(e.key.c_str());
+        texts.fexec_label[i] = measure_disk_text(e.label.c_str());
+        texts.fexec_command[i] = measure_disk_text(command);
+        const char* open = text::find_byte(command, '(');
+        const char* close = open ? text::find_byte(command, ')') : nullptr;
+        const bool test = open && close && close > open;
+        texts.fexec_open[i] = static_cast<int16_t>(test ? open - command : -1);
+        texts.fexec_close[i] = static_cast<int16_t>(test ? close - command : -1);
+    }
 }
 
-void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, const ScannedForum& forum) {
+void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, ScannedForum& forum) {
     const Settings& s = *run.settings;
     const ScannedForum& f = forum;
     const char sep = s.keysep;
     FexecWork& fexec = run.work.as<FexecWork>();
+    FexecTests tests{};
     if (log_kind == LogKind::message) {
+        forum.texts = {measure_disk_text(f.entry->name.c_str()), measure_disk_text(f.scan.header.c_str()),
+                       measure_disk_text(f.scan.title.c_str()), measure_disk_text(f.pad_base.c_str())};
         write_menu(out, run, kind_conference, f);
         if (!s.rtnopt) write_link(out, sep, kind_rtn, f);
         write_link(out, sep, kind_library, f);
-        write_fexec_entries(out, s, f, fexec);
+        write_fexec_entries(out, run, f, fexec, tests);
         if (!s.rtnopt) {
             write_menu(out, run, kind_rtn, f);
             write_link(out, sep, kind_conference, f);
             write_link(out, sep, kind_library, f);
-            write_fexec_entries(out, s, f, fexec);
+            write_fexec_entries(out, run, f, fexec, tests);
         }
     } else {
         write_menu(out, run, kind_library, f);

@@ -9,16 +9,15 @@
 #include "builder/state/work_area.h"
 #include "common/streams.h"
 
-// Searches the forum's folder for the pad files of `pad_base` and marks in
-// `found` the ones there are. Gives back null; or, when the search broke
-// off with an error, the search pattern, as the marks would then tell of pad
-// files missing that may be there.
-// The search's pattern and record lie in `work` while it searches.
-[[nodiscard]] const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& work);
+// Measures the texts of the settings that every forum's sub-menus carry,
+// into run.sub_texts: once a run, before the first sub-menu is written.
+void measure_sub_menu_texts(Run& run);
 
 // Writes the sub-menus for one log of `forum` to `out`: for a message log
 // the conference room menu and the RTN menu, for a library log the library
 // menu, each with the rows of the log's scan and the marks of the pad
 // files found, and the run's tool block and function-key bar. The @FEXEC
-// entries are worked out in the run's work area.
-void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, const ScannedForum& forum);
+// entries are worked out in the run's work area. A message log's call
+// measures the forum's texts into forum.texts, which its library log's
+// call takes as they are.
+void write_sub_menus(TextOutput& out, Run& run, LogKind log_kind, ScannedForum& forum);

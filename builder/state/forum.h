@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "common/fixed_text.h"
+#include "common/streams.h"
 #include "builder/state/settings.h"
 
 // Each entry has two logs, scanned one after the other: the message log
@@ -49,6 +50,15 @@ struct PadFiles {
     bool present[3][room_count];
 };
 
+// The forum's texts that its sub-menus carry, measured once for both its
+// logs (menu/sub_menus.h).
+struct ForumTexts {
+    DiskText name;
+    DiskText header;
+    DiskText title;
+    DiskText pad_base;
+};
+
 struct ScannedForum {
     const ForumEntry* entry;
     // The forum's pad files are this path and a suffix; the "@s" line of
@@ -56,4 +66,5 @@ struct ScannedForum {
     FixedText<pad_base_room> pad_base;
     ForumScan scan;
     PadFiles pads;
+    ForumTexts texts;
 };

@@ -7,11 +7,14 @@
 
 Run& begin_run(const char* program_path) {
     // The record lies apart from the storage the start-up clears: each run
-    // clears it here up to the work area, whose phases each find there
-    // what the one before left, the first as DOS gave it.
+    // clears it here up to its slots, which it fills before it reads them,
+    // and its work area, whose phases each find there what the one before
+    // left, the first as DOS gave it.
     UNZEROED_STORAGE static Run run;
-    static_assert(offsetof(Run, work) + sizeof(WorkArea) == sizeof(Run), "the work area ends the record");
-    __builtin_memset(&run, 0, offsetof(Run, work));
+    static_assert(offsetof(Run, slots) + sizeof run.slots == offsetof(Run, work) &&
+                      offsetof(Run, work) + sizeof(WorkArea) == sizeof(Run),
+                  "the slots and the work area end the record");
+    __builtin_memset(&run, 0, offsetof(Run, slots));
     run.program_path = program_path;
     return run;
 }

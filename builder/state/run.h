@@ -41,6 +41,9 @@ inline constexpr uint16_t key_bar_size = 2931;
 inline constexpr uint16_t scan_text_part = 4000;
 inline constexpr uint16_t log_buffer_size = 1 + scan_text_part + scan_text_part + 1;
 inline constexpr uint16_t menu_buffer_size = 4000;
+// The menu stream's block: its buffer and the room past it that the menu
+// writers put their lines together in (TextOutput::place).
+inline constexpr uint16_t menu_block_size = menu_buffer_size + TextOutput::slack;
 
 // A text of a heap block, made once and copied into many menu blocks.
 struct BlockText {
@@ -55,6 +58,22 @@ struct MenuStream {
     char* buffer;  // the stream's heap block; null while it is closed
     bool to_file;  // false when the menu text goes to standard output
     MenuFile file;  // while `to_file`: the new menu file being written
+};
+
+// The settings' texts that every forum's sub-menus carry, measured once a
+// run (menu/sub_menus.h).
+struct SubMenuTexts {
+    DiskText foot[3];
+    DiskText wp_first[3];
+    DiskText wp_second[3];
+    DiskText fexec_key[fexec_capacity];
+    DiskText fexec_label[fexec_capacity];
+    DiskText fexec_command[fexec_capacity];
+    // Where the test text of an @FEXEC command lies: the offsets of its '('
+    // and of the command's first ')', which comes after it; -1 for a
+    // command without one, written as it stands.
+    int16_t fexec_open[fexec_capacity];
+    int16_t fexec_close[fexec_capacity];
 };
 
 struct Run {
@@ -77,18 +96,20 @@ struct Run {
     bool split_log_style;
 
     int slots_used;
-    LogSlot slots[log_slot_count];
 
     BlockText tool_block;
     BlockText key_bar;
+    SubMenuTexts sub_texts;
     char* log_buffer;
     MenuStream menu;
 
     // The forum whose logs are being scanned.
     ScannedForum forum;
 
-    // Last: a fresh record is cleared up to it, and the area keeps what the
-    // phase before left (work_area.h).
+    // Last, the storage that a fresh record does not clear: the slots, each
+    // written before it is read (the first `slots_used` of them), and the
+    // work area, which keeps what the phase before left (work_area.h).
+    LogSlot slots[log_slot_count];
     WorkArea work;
 };
 

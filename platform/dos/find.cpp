@@ -41,19 +41,15 @@ Status find_first(const char* pattern, uint16_t attributes, FindData& dta) {
 
 // A search of a folder of pad files calls this hundreds of times, so the
 // call is made here rather than through the register record: 4Fh takes
-// only AX and gives back only AX and the carry flag. The other registers
-// are taken as lost all the same, and ES is set back to DS, as int21 does.
+// only AX and gives back only AX and the carry flag. DOS keeps every other
+// register of the caller's, as it does for every function (its dispatcher
+// gives them back from the caller's stack), ES included, so the call saves
+// none of them.
 Status find_next(FindData& dta) {
     if (transfer_area != &dta) set_transfer_area(dta);
     uint16_t ax = 0x4F00;
     bool carry;
-    asm volatile(
-        "int $0x21\n\t"
-        "pushw %%ds\n\t"
-        "popw %%es"
-        : "+a"(ax), "=@ccc"(carry)
-        :
-        : "bx", "cx", "dx", "si", "di", "memory");
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(carry) : : "memory");
     return {carry ? static_cast<Error>(ax) : Error::none};
 }
 

@@ -46,11 +46,11 @@ TEST(IoShape, SearchesAndTestsPerForum) {
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(calls.find_first, unsigned(forums));
-    // The @FEXEC test in the conference room menu and in the RTN menu; and
-    // the menu file's own test before its new file is made beside it, with,
-    // as there is no menu file yet, the test for an old one a run cut off
-    // left aside.
-    EXPECT_EQ(calls.get_file_attributes, unsigned(forums * 2 + 2));
+    // The @FEXEC test once a forum, which the conference room menu and the
+    // RTN menu share; and the menu file's own test before its new file is
+    // made beside it, with, as there is no menu file yet, the test for an old
+    // one a run cut off left aside.
+    EXPECT_EQ(calls.get_file_attributes, unsigned(forums + 2));
     // The keyword file, two logs and a companion file per forum.
     EXPECT_EQ(calls.open_file, unsigned(1 + forums * 3));
     // One read per log and companion file; the keyword file is small enough

@@ -79,6 +79,15 @@ TEST(ForumLogScanner, MarkersAndRowsThroughTheMenuFile) {
         {"a row without a number is room 0", "@FORUM = A,FABC\n",
          "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "----text\nab\n＞\n", true, "FABC       ＜ＡＢＣ＞",
          {"0| 0 ***** text\t-", "0| 0 ***** \t-"}, {}},
+        {"an empty line inside the table is room 0, one before the prompt is no row", "@FORUM = A,FABC\n",
+         "GO FABCD\n＜ＡＢＣ＞    FABC\n" + table_head + "\n   5    0  fivex\n\n＞\n", false,
+         "FABC       ＜ＡＢＣ＞", {"0| 0 ***** \t-", "5| 5 *****     0  five\t-"}, {"five\t-\r\n0|"}},
+        {"no prompt: an empty last line is no row", "@FORUM = A,FABC\n",
+         "GO FABCD\n＜ＡＢＣ＞    FABC\n" + table_head + "   6    0  sixx\n\n", false, "FABC       ＜ＡＢＣ＞",
+         {"6| 6 *****     0  six\t-"}, {"0| 0 *****"}},
+        {"a prompt right after the header: no rows", "@FORUM = A,FABC\n",
+         "GO FABC\n＜ＡＢＣ＞    FABC\n" + table_head + "＞\n   7    0  seven\n", true, "FABC       ＜ＡＢＣ＞", {},
+         {"7| 7"}},
         {"no markers at all", "@FORUM = A,FABC\n", "nothing here\nat all\n", true, "           ", {}, {}},
         {"no line feed after the GO line", "@FORUM = A,FABC\n", "GO FABC", true, "FABC       ", {}, {}},
     };
@@ -258,6 +267,43 @@ TEST(ForumSubMenus, ManyMatchingFilesLoseNoPadFile) {
     d.write("MENU/.keep", "");
     ASSERT_EQ(menugen(d, {}).code, 0);
     EXPECT_TRUE(has_line(d.read("MENU/MAIN.CFG"), "K|20 (^^)   last\t@m @s~A"));
+}
+
+// Every name the search finds gives its last two bytes, however long it is:
+// with the forum F_, the file F_1 (one byte more than the forum name) ends
+// in room 1's suffix as F_~2 ends in room 12's. A forum name with a
+// wildcard finds names of any length, each judged the same way (its logs
+// cannot be opened, so the stand-in's twenty rooms are listed).
+TEST(ForumSubMenus, EveryNameFoundGivesItsLastTwoBytes) {
+    struct Case {
+        const char* forum;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"F_", {"F_1", "F_~2", "F_"}},
+        {"F?", {"F_1", "FX~2", "F"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forum);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@LOGSTYLE = FLAT\n@FORUM = A," + c.forum + "\n");
+        std::string log = std::string("GO ") + c.forum + "\n＜ＡＢＣ＞    " + c.forum + "\n" + table_head +
+                          "   1 one\n   2 two\n  12 twelve\n＞\n";
+        d.write(std::string("LOG/") + c.forum + "_", sjis(log, true));
+        for (const std::string& f : c.files) d.write("LOG/" + f, "");
+        d.write("MENU/.keep", "");
+        ASSERT_EQ(menugen(d, {}).code, 0);
+        // The room lines by their start (key, number, mark) and end (command).
+        auto room = [&](const std::string& start, const std::string& end) {
+            for (const auto& l : support::lines_of(d.read("MENU/MAIN.CFG")))
+                if (l.rfind(start, 0) == 0 && l.size() >= end.size() && l.compare(l.size() - end.size(), end.size(), end) == 0)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(room("1| 1 (^^) ", "\t@m @s_1"));
+        EXPECT_TRUE(room("2| 2 ***** ", "\t-"));
+        EXPECT_TRUE(room("C|12 (^^) ", "\t@m @s~2"));
+    }
 }
 
 TEST(ForumSubMenus, OverlongExistenceTestIsCutNotOverrun) {

@@ -2,8 +2,13 @@
 // buffer is followed by a canary that must survive.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/fixed_text.h"
 #include "common/format.h"
@@ -195,6 +200,62 @@ TEST(TextOutputStream, LineFeedsBecomeCrLfAcrossEveryBufferEnd) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << "capacity " << capacity;
         EXPECT_FALSE(out.failed());
     }
+}
+
+// The lines a text-mode stream gives back of `bytes`, read `max` bytes at
+// most a call, as a DOS C runtime reads them: a CR right before a line feed
+// goes, any other CR stays, Ctrl-Z ends the text, and a line ends after its
+// line feed.
+std::vector<std::string> text_mode_lines(const std::string& bytes, size_t max) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t n = 0;
+        while (n < max && at + n < text.size() && (n == 0 || text[at + n - 1] != '\n')) ++n;
+        lines.push_back(text.substr(at, n));
+        at += n;
+    }
+    return lines;
+}
+
+// A text-mode input stream over a file read 256 bytes at a time: whatever
+// falls on a buffer's end (a CR LF split, a CR alone, Ctrl-Z) and whatever
+// the caller's room cuts, each call gives back what the runtime's rules
+// give.
+TEST(TextInputStream, LinesAcrossEveryBufferEndAndRoom) {
+    const std::string tail = std::string("ab\r\ncd\n\r\r\nx\ry\r\n\r\n\nnul\0in\r\n") + "last\r" + "\r\n" +
+                             "line without end";
+    const char* endings[] = {"", "\r", "\x1A after", "\r\x1A", "\n\x1A\r\n"};
+    const char* path = "text_input_test.tmp";
+    for (size_t pad = 240; pad <= 260; ++pad)
+        for (const char* ending : endings)
+            for (size_t max : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(255)}) {
+                const std::string bytes = std::string(pad, 'p') + tail + ending;
+                FILE* f = std::fopen(path, "wb");
+                ASSERT_NE(f, nullptr);
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+                const int saved = dup(0);
+                const int fd = open(path, O_RDONLY);
+                ASSERT_GE(fd, 0);
+                dup2(fd, 0);
+                close(fd);
+                TextInput in;
+                in.open(dos::stdin_handle);
+                std::vector<std::string> got;
+                std::vector<char> line(max + 1);
+                for (size_t n; (n = in.read_line(line.data(), max)) > 0;) {
+                    got.emplace_back(line.data(), n);
+                    if (got.size() > bytes.size()) break;
+                }
+                dup2(saved, 0);
+                close(saved);
+                EXPECT_EQ(got, text_mode_lines(bytes, max)) << "pad " << pad << ", max " << max;
+                EXPECT_FALSE(in.failed());
+            }
+    std::remove(path);
 }
 
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
