@@ -35,6 +35,16 @@ fi
 drive=$out/freedos-drive ctl=$out/freedos-control
 rm -rf "$drive" "$ctl"
 cp -a "$out/drive" "$drive"
+# A FAT volume holds upper-case 8.3 names only, and mtools writes no file of
+# a port's name (LPT1 to LPT9, COM1 to COM9): the drive's names that no DOS
+# could hold (lower case, long, with a blank, beginning with a dot) and those,
+# which the host shows as DOS would or not at all and no search of a run
+# matches, stay out of the image.
+short='[A-Z0-9!#$%&()@^_`{}~-]'
+find "$drive" -mindepth 1 -depth -print0 | while IFS= read -r -d '' f; do
+  name=${f##*/}
+  if [[ ! $name =~ ^$short{1,8}(\.$short{1,3})?$ || $name =~ ^(LPT|COM)[1-9](\.|$) ]]; then rm -rf "$f"; fi
+done
 rm -f "$drive/TOOLS/MENUGEN.EXE"
 cp "$dos/MENUGEN.EXE" "$drive/TOOLS/MENUGEN.EXE"
 mkdir -p "$ctl"

@@ -166,6 +166,7 @@ void TextInput::open(dos::Handle handle) {
     handle_ = handle;
     position_ = 0;
     filled_ = 0;
+    stop_ = 0;
     pending_ = -2;
     ended_ = false;
     failed_ = false;
@@ -182,6 +183,8 @@ int TextInput::raw_byte() {
         }
         position_ = 0;
         filled_ = got.value;
+        const void* eof = __builtin_memchr(buffer_, '\x1A', filled_);
+        stop_ = eof ? static_cast<uint16_t>(static_cast<const char*>(eof) - buffer_) : filled_;
     }
     return static_cast<unsigned char>(buffer_[position_++]);
 }
@@ -209,33 +212,29 @@ int TextInput::text_byte() {
 size_t TextInput::read_line(char* line, size_t max) {
     size_t n = 0;
     while (n < max) {
-        // The bytes that the buffer holds are copied as a run, up to and
-        // including the first line feed, a CR LF before it made a line feed;
-        // a CR elsewhere stays as it is. The run stops before a Ctrl-Z, and
-        // before a CR at the buffer's end, which the next byte may make a
-        // CR LF: that byte goes the byte-by-byte way below.
+        // The bytes that the buffer holds before its first Ctrl-Z are copied
+        // as a run, up to and including the first line feed, a CR LF before
+        // it made a line feed; a CR elsewhere stays as it is. A run that
+        // ends without a line feed leaves a CR at its end, which the next
+        // byte may make a CR LF: that byte, and the Ctrl-Z, go the
+        // byte-by-byte way below.
         if (pending_ == -2 && !ended_) {
-            const char* from = buffer_ + position_;
-            size_t k = static_cast<size_t>(filled_ - position_);
+            size_t k = static_cast<size_t>(stop_ - position_);
             if (k > max - n) k = max - n;
-            const char* lf = static_cast<const char*>(__builtin_memchr(from, '\n', k));
-            size_t run = lf ? static_cast<size_t>(lf - from) + 1 : k;
-            if (const void* stop = __builtin_memchr(from, '\x1A', run)) {
-                run = static_cast<size_t>(static_cast<const char*>(stop) - from);
-                lf = nullptr;
-            }
-            if (lf) {
-                const size_t kept = run >= 2 && lf[-1] == '\r' ? run - 2 : run - 1;
-                __builtin_memcpy(line + n, from, kept);
-                n += kept;
-                line[n++] = '\n';
+            char* const at = line + n;
+            if (char* end = static_cast<char*>(memccpy(at, buffer_ + position_, '\n', k))) {
+                const size_t run = static_cast<size_t>(end - at);
                 position_ = static_cast<uint16_t>(position_ + run);
+                n += run;
+                if (run >= 2 && end[-2] == '\r') {
+                    end[-2] = '\n';
+                    --n;
+                }
                 break;
             }
-            if (run > 0 && from[run - 1] == '\r') --run;
-            __builtin_memcpy(line + n, from, run);
-            n += run;
-            position_ = static_cast<uint16_t>(position_ + run);
+            if (k > 0 && at[k - 1] == '\r') --k;
+            n += k;
+            position_ = static_cast<uint16_t>(position_ + k);
             if (n == max) break;
         }
         int c = text_byte();

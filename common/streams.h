@@ -126,6 +126,7 @@ private:
     char buffer_[256];
     uint16_t position_;
     uint16_t filled_;
+    uint16_t stop_;  // the buffer's first Ctrl-Z, or filled_ when it holds none
     int pending_;  // a byte read ahead after a CR, or -2 for none
     bool ended_;
     bool failed_;

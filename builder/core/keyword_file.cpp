@@ -101,6 +101,52 @@ constexpr KeywordChains make_chains() {
 
 constexpr KeywordChains keyword_chains = make_chains();
 
+// The keywords by their whole names, which almost every line of a keyword
+// file spells out: a table of 128 places, each keyword in the place its
+// name's hash gives or, when that is taken, in the next free one. A token
+// that is a keyword's whole name is answered from the table; any other token
+// (a part of a name, or no name) goes the way of the chains. The answer for
+// a whole name is the first keyword in table order that begins with it, as
+// the chains would give ("@MAINF" begins "@MAINFOOT" too, and comes first).
+struct KeywordPlaces {
+    int8_t keyword[128];  // -1 for a free place
+    uint8_t name_length[keyword_count];
+    int8_t answer[keyword_count];
+};
+
+constexpr unsigned name_hash(const char* token, size_t n) {
+    return (static_cast<unsigned>(n) + static_cast<unsigned char>(token[1]) * 3u +
+            static_cast<unsigned char>(token[n - 1]) * 5u + static_cast<unsigned char>(token[n - 2]) * 7u) &
+           127u;
+}
+
+constexpr KeywordPlaces make_places() {
+    KeywordPlaces p{};
+    for (int8_t& k : p.keyword) k = -1;
+    for (int k = 0; k < keyword_count; ++k) {
+        const char* name = keyword_table_text + k * keyword_width;
+        size_t n = 0;
+        while (n < static_cast<size_t>(keyword_width) && name[n] != ' ') ++n;
+        p.name_length[k] = static_cast<uint8_t>(n);
+        unsigned h = name_hash(name, n);
+        while (p.keyword[h] >= 0) h = (h + 1) & 127u;
+        p.keyword[h] = static_cast<int8_t>(k);
+        // The first keyword whose place in the table begins with this name.
+        for (int j = 0; j <= k; ++j) {
+            const char* other = keyword_table_text + j * keyword_width;
+            size_t i = 0;
+            while (i < n && other[i] == name[i]) ++i;
+            if (i == n) {
+                p.answer[k] = static_cast<int8_t>(j);
+                break;
+            }
+        }
+    }
+    return p;
+}
+
+constexpr KeywordPlaces keyword_places = make_places();
+
 // find_keyword for a token of `n` bytes.
 int find_known_keyword(const char* token, size_t n) {
     constexpr size_t table_length = keyword_count * keyword_width;
@@ -110,6 +156,14 @@ int find_known_keyword(const char* token, size_t n) {
     // token is looked for anywhere in the table.
     if (n >= 2 && token[0] == '@') {
         if (token[1] < 'A' || token[1] > 'Z') return -1;
+        if (n >= 3 && n < static_cast<size_t>(keyword_width)) {
+            for (unsigned h = name_hash(token, n); keyword_places.keyword[h] >= 0; h = (h + 1) & 127u) {
+                const int k = keyword_places.keyword[h];
+                if (keyword_places.name_length[k] == n &&
+                    __builtin_memcmp(keyword_table_text + k * keyword_width, token, n) == 0)
+                    return keyword_places.answer[k];
+            }
+        }
         // The third byte decides most keywords of a chain without a call.
         for (int k = keyword_chains.first[token[1] - 'A']; k >= 0; k = keyword_chains.next[k]) {
             const size_t at = static_cast<size_t>(k) * keyword_width;

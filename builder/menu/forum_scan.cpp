@@ -11,9 +11,11 @@ namespace {
 inline constexpr size_t bracket_close_size = sizeof("＞") - 1;
 
 // The scan text ends at its first NUL byte: the terminator right after the
-// bytes read, or a NUL the log itself holds. The scan finds it once, and
-// every search then looks at the bytes before it, where no NUL stands but
-// those the scan itself writes behind the line feeds it has passed.
+// bytes read, or a NUL the log itself holds. The scan of a message log finds
+// it once, and every search then looks at the bytes before it, where no NUL
+// stands but those the scan itself writes behind the line feeds it has
+// passed. The scan of a library log looks at the bytes of each line it takes
+// instead, as its table lies near the start of the log.
 
 // Cuts the line that holds `from` at its end: the byte before the next line
 // feed (taken for its carriage return) becomes a NUL. Gives back that line
@@ -35,6 +37,18 @@ char* cut_line_end(char* from, char* limit) {
 // The first occurrence in the text from `from` on, or null.
 char* find_text(char* from, char* limit, const char* needle, size_t key) {
     return text::find_in(from, static_cast<size_t>(limit - from), needle, __builtin_strlen(needle), key);
+}
+
+// The first line feed from `from` on before `bound`, or null; a line feed
+// that a NUL stands before is none, as the text ends at that NUL. When
+// `bound` is the text's end, the first NUL itself, no NUL can stand before
+// it; otherwise the bytes up to the line feed are looked at for one (a
+// library log's table is taken that way, line by line, rather than after a
+// search for the text's end over the whole log).
+char* next_line_feed(char* from, char* bound, bool bound_is_end) {
+    char* lf = static_cast<char*>(__builtin_memchr(from, '\n', static_cast<size_t>(bound - from)));
+    if (!lf || bound_is_end) return lf;
+    return __builtin_memchr(from, '\0', static_cast<size_t>(lf - from)) ? nullptr : lf;
 }
 
 // Whether the prompt "＞" begins the line after the line feed at `lf`.
@@ -69,8 +83,10 @@ bool prompt_after(const char* lf) { return lf[1] == "＞"[0] && lf[2] == "＞"[1
 // the rows taken into `rows`, as the lines come: a line is taken when it
 // starts before the table end, so an empty line whose line feed is the end
 // is not. The header line gives no row. Gives back the number of rows.
-int take_rows(char* header, char* limit, TableRow* rows) {
-    char* lf = static_cast<char*>(__builtin_memchr(header, '\n', static_cast<size_t>(limit - header)));
+// `bound` and `bound_is_end` are next_line_feed's: no NUL stands before
+// `header`.
+int take_rows(char* header, char* bound, bool bound_is_end, TableRow* rows) {
+    char* lf = next_line_feed(header, bound, bound_is_end);
     if (!lf) return 0;
     // The header begins with "番号": it is no empty line.
     *lf = '\0';
@@ -78,14 +94,14 @@ int take_rows(char* header, char* limit, TableRow* rows) {
     if (prompt_after(lf)) return 0;
     int count = 0;
     for (char* line = lf + 1;; line = lf + 1) {
-        lf = static_cast<char*>(__builtin_memchr(line, '\n', static_cast<size_t>(limit - line)));
+        lf = next_line_feed(line, bound, bound_is_end);
         if (!lf) break;  // the text's last line feed lies before this line
         const bool at_end = prompt_after(lf);
         size_t length = 0;  // no NUL stands in the line but the cut at its end
         if (lf == line) {
             // An empty line is the end's own when the prompt follows it or
             // no line feed does.
-            if (at_end || !__builtin_memchr(lf + 1, '\n', static_cast<size_t>(limit - (lf + 1)))) break;
+            if (at_end || !next_line_feed(lf + 1, bound, bound_is_end)) break;
         } else {
             lf[-1] = '\0';
             length = static_cast<size_t>(lf - 1 - line);
@@ -103,20 +119,28 @@ int take_rows(char* header, char* limit, TableRow* rows) {
 }
 
 // The room table from the first "\n番号" at `from` on; no rows without one.
-int take_table(char* from, char* limit, TableRow* rows) {
-    char* header = find_text(from, limit, "\n番号", 1);
-    return header ? take_rows(header + 1, limit, rows) : 0;
+// `bound` and `bound_is_end` are next_line_feed's: no NUL stands before
+// `from`.
+int take_table(char* from, char* bound, bool bound_is_end, TableRow* rows) {
+    constexpr size_t header_size = sizeof("\n番号") - 1;
+    char* header = find_text(from, bound, "\n番号", 1);
+    if (!header) return 0;
+    if (!bound_is_end && __builtin_memchr(from, '\0', static_cast<size_t>(header + header_size - from))) return 0;
+    return take_rows(header + 1, bound, bound_is_end, rows);
 }
 
 }  // namespace
 
 void scan_forum(char* text, size_t length, LogKind kind, const ForumEntry& entry, bool with_rooms, ForumScan& found) {
-    char* const limit = static_cast<char*>(__builtin_memchr(text, '\0', length + 1));
     found.row_count = 0;
     if (kind == LogKind::library) {
-        if (with_rooms) found.row_count = take_table(text, limit, found.rows);
+        // The table lies near the start of a library log: its lines are
+        // looked at for a NUL as they are taken, rather than the whole log
+        // searched for its end first.
+        if (with_rooms) found.row_count = take_table(text, text + length, false, found.rows);
         return;
     }
+    char* const limit = static_cast<char*>(__builtin_memchr(text, '\0', length + 1));
 
     FixedText<forum_title_room>& title = found.title;
     FixedText<forum_header_room>& header = found.header;
@@ -148,7 +172,7 @@ void scan_forum(char* text, size_t length, LogKind kind, const ForumEntry& entry
     } else if (char* close = text::find(header.data, "＞")) {
         close[bracket_close_size] = '\0';
     }
-    if (with_rooms) found.row_count = take_table(table_from, limit, found.rows);
+    if (with_rooms) found.row_count = take_table(table_from, limit, true, found.rows);
 }
 
 void make_entry_label(const ForumScan& found, FixedText<log_slot_room>& label) {

@@ -55,8 +55,13 @@ inline constexpr size_t search_path_room = directory_text_room + 15;
 // heap has one to spare, and through a small buffer of the work area when
 // it has not: the block only saves writes (a page of twenty entries is some
 // 1400 bytes), so going without it is no failure, and the record table
-// stays the one block whose absence ends the run.
+// stays the one block whose absence ends the run. An entry line is put
+// together in the stream's buffer: the block has the stream's room for a
+// line beyond its capacity, the small buffer keeps the room of an entry
+// line beyond the capacity it is given.
 inline constexpr uint16_t small_buffer_size = 512;
+inline constexpr uint16_t entry_line_room = 96;
+static_assert(entry_line_room <= TextOutput::slack, "an entry line fits the stream's room for a line");
 
 // The writer's buffers, in the run's shared work area while it writes.
 struct GlobalLogWork {
@@ -192,9 +197,9 @@ void write_page_header(TextOutput& out, int page, uint16_t remaining, const char
 
 
 // "%c%c %s |%5ld K %2d/%02d/%02d %02d:%02d:%02d \t@v @g%s\n", put together in
-// its disk form and written at once: a page of entries is most of the menu.
-// A name is at most 12 bytes and a number at most 10 digits, so the line
-// fits its buffer; no piece holds a line feed.
+// its disk form in the stream's buffer: a page of entries is most of the
+// menu. A name is at most 12 bytes and a number at most 10 digits, so the
+// line fits the stream's room for it; no piece holds a line feed.
 void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, char key_separator) {
     const unsigned date = r.stamp >> 16;
     const unsigned time = r.stamp & 0xFFFFu;
@@ -204,8 +209,9 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     unsigned hours = time >> 11;
     unsigned minutes = (time >> 5) & 0x3Fu;
     unsigned seconds = (time & 0x1Fu) * 2;
-    char line[96];
-    char* at = line;
+    static_assert(2 + 1 + 12 + 2 + 10 + 3 + 3 + 1 + 2 + 1 + 2 + 1 + 2 + 1 + 2 + 1 + 2 + 7 + 12 + 2 <= entry_line_room,
+                  "an entry line fits its room");
+    char* at = out.place();
     *at++ = file_key_table[position % page_size];
     if (key_separator) *at++ = key_separator;  // %c writes nothing for NUL
     *at++ = ' ';
@@ -230,7 +236,7 @@ void write_entry(TextOutput& out, const LogFileRecord& r, uint16_t position, cha
     __builtin_memcpy(at, r.name, 12);
     at += r.length;
     at = text::put(at, "\r\n");
-    out.write_disk_form(line, static_cast<size_t>(at - line));
+    out.took_to(at);
 }
 
 }  // namespace
@@ -249,10 +255,10 @@ GlobalLogResult write_global_log_menu(const char* out_path, const char* director
         dos::free_memory(records);
         return {GlobalLogOutcome::cannot_create, nullptr};
     }
-    char* block = static_cast<char*>(dos::allocate_memory(menu_buffer_size));
+    char* block = static_cast<char*>(dos::allocate_memory(menu_block_size));
     TextOutput out;
     if (block) out.open(file.handle, block, menu_buffer_size);
-    else out.open(file.handle, work.small_buffer, small_buffer_size);
+    else out.open(file.handle, work.small_buffer, small_buffer_size - entry_line_room);
 
     // An empty directory becomes "\", the root of the current drive.
     FixedText<directory_text_room>& directory_text = work.directory_text;

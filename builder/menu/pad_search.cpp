@@ -59,14 +59,26 @@ const char* search_pad_files(const char* pad_base, PadFiles& found, WorkArea& wo
     dos::FindData& entry = search.found;
     // Only the names count, so the search need not give stamps or sizes.
     dos::Status st = dos::find_first(pattern.c_str(), 0, entry, dos::FindFields::names);
-    for (; st.ok(); st = dos::find_next(entry)) {
-        const char* p = entry.name + start;
-        if (!p[0] || !p[1] || p[2]) {
+    if (st.ok()) {
+        // The record stays where it is for the whole search, so the place
+        // of a name's ending is worked out once. Most names are of the known
+        // length and end in no pad file ending: their first byte of the two,
+        // looked up, turns them away before the second is.
+        char* const ending = entry.name + start;
+        do {
+            const char* p = ending;
+            const uint8_t head = ending_index.of[static_cast<unsigned char>(p[0])];
+            if ((head & first_byte_mark) && p[1] && !p[2]) {
+                mark_present(p, found);
+                continue;
+            }
+            if (p[0] && p[1] && !p[2]) continue;
+            // A name shorter or longer than the known start and two bytes.
             p = entry.name;
             if (!p[0] || !p[1]) continue;
             while (p[2]) ++p;
-        }
-        mark_present(p, found);
+            mark_present(p, found);
+        } while ((st = dos::find_next(entry)).ok());
     }
     if (dos::search_ended(st.error)) return nullptr;
     return pattern.c_str();

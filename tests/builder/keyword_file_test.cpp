@@ -67,6 +67,32 @@ TEST(KeywordToken, FoundAnywhereInTheTableText) {
     for (const Case& c : cases) EXPECT_EQ(keyword_file::find_keyword(c.token), c.index) << c.token;
 }
 
+// Every part of every keyword's name from its '@' on, the whole name, and
+// the name with a byte more, against a plain search of the table text: an
+// '@' token is found at the first keyword place that begins with it.
+TEST(KeywordToken, EveryNameAndItsPartsAsThePlainSearchFindsThem) {
+    const std::string table = keyword_table_text;
+    auto plain = [&](const std::string& token) {
+        for (int k = 0; k < keyword_count; ++k)
+            if (table.compare(k * keyword_width, token.size(), token) == 0 &&
+                k * keyword_width + token.size() <= table.size())
+                return k;
+        return -1;
+    };
+    for (int k = 0; k < keyword_count; ++k) {
+        const std::string place = table.substr(k * keyword_width, keyword_width);
+        const std::string name = place.substr(0, place.find(' '));
+        for (size_t n = 1; n <= name.size(); ++n) {
+            const std::string part = name.substr(0, n);
+            EXPECT_EQ(keyword_file::find_keyword(part.c_str()), plain(part)) << part;
+        }
+        for (const char* more : {"0", "S", "X"}) {
+            const std::string longer = name + more;
+            EXPECT_EQ(keyword_file::find_keyword(longer.c_str()), plain(longer)) << longer;
+        }
+    }
+}
+
 TEST(KeywordExpansion, PercentForms) {
     Env env;
     env.set("EDIT", "VZ");

@@ -220,6 +220,50 @@ TEST(ForumLogScanner, AnyBytesStayInsideTheScanText) {
     EXPECT_EQ(menu.find('\0'), std::string::npos);
 }
 
+// A NUL in a library log ends its text there: the table keeps the rows of
+// the lines that end before it, wherever in the table it stands.
+TEST(ForumLogScanner, NulInALibraryTableEndsTheTableThere) {
+    const std::string nul(1, '\0');
+    const std::string head = sjis("GO FABC\r\n＜ＬＩＢ＞    FABC\r\n");
+    const std::string header = sjis("番号　総数\r\n");
+    const std::string rows = "   1 one\r\n   2 two\r\n   3 three\r\n";
+    const std::string prompt = sjis("＞\r\n");
+    struct Case {
+        const char* name;
+        std::string log;
+        std::vector<std::string> rooms;  // the numbers of the library menu's room lines
+    };
+    const Case cases[] = {
+        {"no NUL", head + header + rows + prompt, {" 1", " 2", " 3"}},
+        {"before the header", "GO FA" + nul + "BC\r\n" + header + rows + prompt, {}},
+        {"inside the header line", head + sjis("番号") + nul + "\r\n" + rows + prompt, {}},
+        {"inside a row", head + header + "   1 one\r\n   2 tw" + nul + "o\r\n   3 three\r\n" + prompt, {" 1"}},
+        {"at the start of a row", head + header + "   1 one\r\n   2 two\r\n" + nul + "   3 three\r\n" + prompt,
+         {" 1", " 2"}},
+        {"behind the prompt", head + header + rows + prompt + nul + "   4 four\r\n", {" 1", " 2", " 3"}},
+        {"a line of a CR alone, then the NUL", head + header + "   1 one\r\n\r\n" + nul + "   2 two\r\n", {" 1", " 0"}},
+        {"an empty line, then no line feed before the NUL", head + header + "   1 one\n\n" + nul + "   2 two\n", {" 1"}},
+        {"an empty line, then rows and no prompt", head + header + "   1 one\n\n   2 two\n", {" 1", " 0", " 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive d;
+        d.write("TOOLS/MENUGEN.DAT", std::string(keyword_head) + "@FORUM = A,FABC\n@LOGSTYLE = FLAT\n");
+        d.write("LOG/FABC#", c.log);
+        d.write("MENU/.keep", "");
+        ASSERT_EQ(menugen(d, {}).code, 0);
+        // The room lines of the library menu, from its label line to the
+        // next: a key, '|' and the number in two places.
+        std::vector<std::string> rooms;
+        bool library = false;
+        for (const auto& l : support::lines_of(d.read("MENU/MAIN.CFG"))) {
+            if (!l.empty() && l[0] == ':') library = l == ":FABC_L";
+            else if (library && l.size() > 4 && l[1] == '|' && l[3] >= '0' && l[3] <= '9') rooms.push_back(l.substr(2, 2));
+        }
+        EXPECT_EQ(rooms, c.rooms);
+    }
+}
+
 // The forum name of a log path is the text after its last backslash, '/'
 // and ':' included: a forum without logs has that name in its stand-in
 // signboard line, its "@r" line and its pad base path, as in its labels.
