@@ -123,6 +123,15 @@ chmod -R u=rwX,go=rX "$src"
 define() { sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$root/builder/program.h" "$root/launcher/program.h"; }
 menugen_version=$(define MENUGEN_VERSION) tsrgate_version=$(define TSRGATE_VERSION)
 [ -n "$menugen_version" ] && [ -n "$tsrgate_version" ] || fail "builder/program.h, launcher/program.h: no MENUGEN_VERSION or TSRGATE_VERSION"
+# README.TXT and FILE_ID.DIZ name the versions in their first line, and
+# README.TXT shows MENUGEN's banner: a text that names others is refused
+# rather than packed.
+heading="MENUGEN $menugen_version and TSRGATE $tsrgate_version for MS-DOS"
+for f in README.TXT FILE_ID.DIZ; do
+  [ "$(head -1 "$root/dist/$f.txt")" = "$heading" ] || fail "dist/$f.txt: its first line is not \"$heading\""
+done
+grep -q "MENUGEN Ver $menugen_version " "$root/dist/README.TXT.txt" ||
+  fail "dist/README.TXT.txt: no banner \"MENUGEN Ver $menugen_version\""
 author=$(sed -n 's/^Copyright ([cC]) [-0-9, ]* //p' "$root/LICENSE" | head -1)
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$root/cmake/changelog" | head -1)
 policy=$(head -1 "$root/LICENSE")
