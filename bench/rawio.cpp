@@ -6,7 +6,7 @@
 // as DOS reads it, nothing is tested, stamped, sorted or renamed; what a
 // MENUGEN run costs beyond this is its own work.
 //
-//   rawio [-s] PLAN
+//   rawio [-s] [-r] PLAN
 //
 // PLAN holds the steps of IOBASE, one a line, with DOS paths on the drive
 // that the current folder is the root of ("C:\LOG\F00_" is LOG/F00_):
@@ -17,9 +17,14 @@
 //   W PATH BYTES    PATH created and BYTES bytes written, 4000 a write
 // With -s, a G step also looks up COUNT of the names listed with fstatat,
 // as a DOS search reads each entry's stamp and size from the directory
-// and the host must look for them: a second floor, for comparison.
+// and the host must look for them: a second floor, for comparison. With
+// -r, a W step writes a new file beside PATH (its name with a '~' after
+// it) and renames it over PATH, as a menu file is replaced, where ext4
+// starts the new file's write-back at once (auto_da_alloc) instead of
+// leaving it to the kernel's flusher: a third.
 // Exit code 0, or 1 when the plan cannot be read.
 #include <dirent.h>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,9 +102,7 @@ void list_folder(char* pattern, uint32_t stamps) {
     close(fd);
 }
 
-void write_file(const char* path, uint32_t bytes) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+void write_to(int fd, uint32_t bytes) {
     while (bytes > 0) {
         const size_t n = bytes < sizeof buffer ? bytes : sizeof buffer;
         if (write(fd, buffer, n) <= 0) break;
@@ -108,12 +111,54 @@ void write_file(const char* path, uint32_t bytes) {
     close(fd);
 }
 
+void write_file(const char* path, uint32_t bytes) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) write_to(fd, bytes);
+}
+
+[[gnu::noinline]] void replace_file(const char* path, uint32_t bytes) {
+    char beside[512];
+    size_t n = 0;
+    while (path[n] != '\0' && n + 2 < sizeof beside) {
+        beside[n] = path[n];
+        ++n;
+    }
+    beside[n] = '~';
+    beside[n + 1] = '\0';
+    unlink(beside);
+    const int fd = open(beside, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    write_to(fd, bytes);
+    rename(beside, path);
+}
+
+struct Options {
+    bool stamps = false;
+    bool replace = false;
+    const char* plan = nullptr;  // null when the arguments are not as above
+};
+
+// Read apart from main, so that the plan's loop is compiled as it is
+// without options: the floor's own instructions stay where they were.
+[[gnu::noinline]] Options options_of(int argc, char** argv) {
+    Options out;
+    int first = 1;
+    for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] != '\0' && argv[first][2] == '\0'; ++first) {
+        if (argv[first][1] == 's') out.stamps = true;
+        else if (argv[first][1] == 'r') out.replace = true;
+        else return out;
+    }
+    if (first + 1 == argc) out.plan = argv[first];
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool stamps = argc > 2 && argv[1][0] == '-' && argv[1][1] == 's' && argv[1][2] == '\0';
-    if (argc < 2 + stamps) return 1;
-    const int fd = open(argv[1 + stamps], O_RDONLY | O_CLOEXEC);
+    const Options options = options_of(argc, argv);
+    if (options.plan == nullptr) return 1;
+    const bool stamps = options.stamps, replace = options.replace;
+    const int fd = open(options.plan, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 1;
     const ssize_t got = read(fd, plan, sizeof plan - 1);
     close(fd);
@@ -130,7 +175,7 @@ int main(int argc, char** argv) {
         case 'O': case 'S': open_only(path); break;
         case 'F': list_folder(path, 0); break;
         case 'G': list_folder(path, stamps ? number(step.third) : 0); break;
-        case 'W': write_file(path, number(step.third)); break;
+        case 'W': (replace ? replace_file : write_file)(path, number(step.third)); break;
         default: break;
         }
     }

@@ -51,10 +51,11 @@
 #    instructions per name listed. The goals' rows are timed once more in pairs
 #    (build-bench/pairs, bench/pairs.cpp): the run and its baseline in turns, the
 #    median of the pairs' ratios deciding, as a load that comes and goes moves it least.
-#    A goal missed prints MISSED; it fails nothing. Two
+#    A goal missed prints MISSED; it fails nothing. Three
 #    rows without goals follow: the split build against the raw I/O of its own plan,
-#    and the global log menu against rawio -s, which also looks up the stamp and size
-#    of each entry the menu shows.
+#    the global log menu against rawio -s, which also looks up the stamp and size
+#    of each entry the menu shows, and the full build against rawio -r, which puts
+#    its output in place as the menu file is replaced: written beside, renamed over.
 #    BENCH_MENUGEN runs another build of MENUGEN in place of build-bench/menugen.
 #    Then the growth of a full build: with 16, 32 and 64 entries, and with 0, 10 and 20
 #    rooms a forum.
@@ -376,7 +377,9 @@ write_plans PLANS "$drive"
 # cost no more. Two more rows tell where the floor of a run of its own lies: the split
 # build against the raw I/O of its own plan, and the global log menu against the raw
 # I/O with the look-up of each entry's stamp and size that a DOS search reads from the
-# directory (rawio -s).
+# directory (rawio -s); and the full build against the raw I/O that writes its output
+# beside the menu file and renames it over it, as the menu file is replaced (rawio
+# -r): on ext4 the rename starts the new file's write-back at once.
 raw_cases=(full-raw split-raw forum-raw glog-raw)
 declare -A plan_of=([full]=FULL [split]=FULL [forum]=FORUM [glog]=GLOG)
 for c in full split forum glog; do
@@ -385,11 +388,13 @@ for c in full split forum glog; do
   what[$c-raw]=${what[$c]}; cmd[$c-raw]=${cmd[$c]}; shell[$c-raw]=none
   base[$c-raw]="$rawio PLANS/${plan_of[$c]}.PLN"
 done
-raw_info=(split-own glog-stamps)
+raw_info=(split-own glog-stamps full-replace)
 what[split-own]=${what[split]}; cmd[split-own]=${cmd[split]}; shell[split-own]=none
 base[split-own]="$rawio PLANS/SPLIT.PLN"
 what[glog-stamps]=${what[glog]}; cmd[glog-stamps]=${cmd[glog]}; shell[glog-stamps]=none
 base[glog-stamps]="$rawio -s PLANS/GLOG.PLN"
+what[full-replace]=${what[full]}; cmd[full-replace]=${cmd[full]}; shell[full-replace]=none
+base[full-replace]="$rawio -r PLANS/FULL.PLN"
 declare -A goal=([full-raw]=1.15 [split-raw]=1.0 [forum-raw]=1.15 [glog-raw]=1.3 [pick]=1.1)
 
 # ---------------------------------------------------------------- timing
@@ -484,7 +489,8 @@ if [ -n "$have_valgrind" ]; then
   done
   ir_base[split-own]=$(callgrind_total "$out/callgrind-split-own.out" $rawio PLANS/SPLIT.PLN)
   ir_base[glog-stamps]=$(callgrind_total "$out/callgrind-glog-stamps.out" $rawio -s PLANS/GLOG.PLN)
-  ir_run[split-own]=${ir_run[split]}; ir_run[glog-stamps]=${ir_run[glog]}
+  ir_base[full-replace]=$(callgrind_total "$out/callgrind-full-replace.out" $rawio -r PLANS/FULL.PLN)
+  ir_run[split-own]=${ir_run[split]}; ir_run[glog-stamps]=${ir_run[glog]}; ir_run[full-replace]=${ir_run[full]}
   ir_base[pick]=$(callgrind_total "$out/callgrind-true.out" /bin/true)
   # The full build's directory search per name it listed: find-first and find-next
   # with all they call, over the entries (. and .. among them) of the 64 folders.
@@ -517,6 +523,7 @@ echo "searches no folder); instructions by callgrind, start-up included:"
 raw_label() {
   case $1 in
     pick) echo /bin/true ;; split-raw) echo 'raw, full' ;; split-own) echo 'raw, own' ;; glog-stamps) echo 'raw + stamps' ;;
+    full-replace) echo 'raw, renamed' ;;
     *) echo raw ;;
   esac
 }
@@ -536,7 +543,8 @@ goal_row() {  # CASE GOAL
 for c in "${raw_cases[@]}" pick; do goal_row "$c" "${goal[$c]}"; done
 echo "For comparison, no goals: the split build against the raw I/O of its own plan (the logs"
 echo "it reads, no folder listed), and the global log menu against the raw I/O with an fstatat"
-echo "of each of the 255 entries whose stamp and size it shows (rawio -s):"
+echo "of each of the 255 entries whose stamp and size it shows (rawio -s), and the full build"
+echo "against the raw I/O that writes the menu file beside it and renames it over it (rawio -r):"
 for c in "${raw_info[@]}"; do goal_row "$c" -; done
 if [ -n "$have_valgrind" ] && [ "$listed" -gt 0 ]; then
   awk -v i="$search_ir" -v n="$listed" \

@@ -2,6 +2,7 @@
 // write are converted, everything else gets the bytes unchanged.
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -85,8 +86,20 @@ std::string ConsoleConverter::finish() {
     return "?";
 }
 
+namespace {
+
+bool environment_locale_wanted = false;
+
+}  // namespace
+
+void use_environment_locale() { environment_locale_wanted = true; }
+
 bool console_wants_utf8(int fd) {
     if (isatty(fd) != 1) return false;
+    if (environment_locale_wanted) {
+        environment_locale_wanted = false;
+        setlocale(LC_CTYPE, "");
+    }
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }

@@ -6,7 +6,7 @@
 // program's own wording where it brings one.
 #include <errno.h>
 #include <fcntl.h>
-#include <locale.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/host_about.h"
+#include "platform/host/host_console.h"
 #include "platform/host/host_hints.h"
 #include "platform/host/host_paths.h"
 #include "platform/host/host_process.h"
@@ -27,9 +28,14 @@ namespace {
 // always finds its standard handles open; and so a program started from
 // here finds them open too. Where there is no null device, the root folder
 // holds the place: reads and writes on it fail, and nothing crosses.
+// One poll tells which of the three is closed (POLLNVAL), so a run with
+// all of them open asks no more.
 void keep_standard_streams() {
+    pollfd streams[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    const bool polled = poll(streams, 3, 0) >= 0;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        if (polled && (streams[fd].revents & POLLNVAL) == 0) continue;
+        if (!polled && (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)) continue;
         int held = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (held < 0) held = open("/", O_RDONLY | O_DIRECTORY);
         // The lower descriptors are open, so the lowest free one is `fd`.
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
     int answered = 0;
     if (dos::host::answer_host_option(argc, argv, answered)) return answered;
     keep_standard_streams();
-    setlocale(LC_CTYPE, "");
+    dos::host::use_environment_locale();
     dos::host::use_hint_wording(dos::host::program_about.hints);
     std::string program = dos::host::program_path(argc > 0 ? argv[0] : nullptr);
     std::vector<char*> arguments;

@@ -106,6 +106,19 @@ Result<Handle> take_descriptor(int fd) {
     return {static_cast<Handle>(slot), Error::none};
 }
 
+// Gives a handle to a file this process has just made with O_EXCL, which
+// is a new regular file whatever the name: nothing to look at.
+Result<Handle> take_new_file(int fd) {
+    int slot = free_slot();
+    if (slot < 0) {
+        ::close(fd);
+        return {0, Error::too_many_open_files};
+    }
+    descriptors[static_cast<size_t>(slot)] = fd;
+    opened_times[static_cast<size_t>(slot)].known = false;
+    return {static_cast<Handle>(slot), Error::none};
+}
+
 // Opens `host` with `flags` and gives it a handle.
 Result<Handle> open_host(const std::string& host, int flags) {
     if (free_slot() < 0) return {0, Error::too_many_open_files};
@@ -233,7 +246,7 @@ Result<Handle> create_new_file(const char* path) {
     if (mapped.exists) return {0, Error::file_exists};
     int fd = open_descriptor(mapped.host, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0) return {0, errno == EEXIST ? Error::file_exists : error_from_errno(errno)};
-    return take_descriptor(fd);
+    return take_new_file(fd);
 }
 
 Result<Handle> open_file(const char* path, Access access) {

@@ -142,7 +142,7 @@ void counting_pass(const Key* from, Key* to, size_t count, int shift) {
 // one counting pass for each byte that is not the same in every key: the
 // names a pattern matches share the bytes it spells (and their padding),
 // so a folder of pad files is sorted in two passes.
-void sort_keys(Key* keys, size_t count, std::vector<Key>& spare) {
+void sort_keys(Key* keys, size_t count, Key* spare) {
     constexpr size_t compared = 64;
     if (count < compared) {
         std::sort(keys, keys + count);
@@ -156,9 +156,8 @@ void sort_keys(Key* keys, size_t count, std::vector<Key>& spare) {
         high_all &= keys[i].high;
     }
     const uint64_t low_differs = low_any ^ low_all, high_differs = high_any ^ high_all;
-    spare.resize(count);
     Key* from = keys;
-    Key* to = spare.data();
+    Key* to = spare;
     for (int shift = 0; shift < 64; shift += 8) {
         if (((low_differs >> shift) & 0xFF) == 0) continue;
         counting_pass<&Key::low>(from, to, count, shift);
@@ -191,7 +190,8 @@ struct Listing {
 constexpr size_t listing_room = 16;
 std::array<Listing, listing_room> listings;
 // Where find-first lists a folder; it takes a slot only when the search
-// goes on past its first entry. Its spare room is where the keys are sorted.
+// goes on past its first entry. Its spare room is where the keys are sorted
+// when the listing's own buffer is too small for them.
 Listing scratch;
 std::vector<Key> sort_room;
 uint32_t next_generation = 1;
@@ -345,11 +345,16 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
     keys.clear();
     size_t folders = 0;
     uint64_t lowered = 0;
+    size_t last_got = 0;
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, listing_bytes);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
+        last_got = static_cast<size_t>(got);
+        // A record takes at least 24 bytes, so this is room for every key
+        // of the part listed, and memory is touched only as keys are kept.
+        keys.reserve(keys.size() + last_got / 24);
         for (ssize_t at = 0; at < got;) {
             const auto* item = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += item->d_reclen;
@@ -385,8 +390,16 @@ bool list_directory(int folder_fd, const names::NameTemplate& pattern, bool dire
     // Folders first, then files, each sorted by itself.
     if (folders > 0 && folders < keys.size())
         std::partition(keys.begin(), keys.end(), [](const Key& key) { return is_folder(key); });
-    sort_keys(keys.data(), folders, sort_room);
-    sort_keys(keys.data() + folders, keys.size() - folders, sort_room);
+    // The records are read by now: the part of the buffer they were put
+    // in, whose pages are there already, is room to sort in when it holds
+    // the keys.
+    Key* spare = reinterpret_cast<Key*>(buffer);
+    if (keys.size() * sizeof(Key) > last_got) {
+        sort_room.resize(keys.size());
+        spare = sort_room.data();
+    }
+    sort_keys(keys.data(), folders, spare);
+    sort_keys(keys.data() + folders, keys.size() - folders, spare);
     // The first of each name shown is the one a path opens. Only host
     // names with a lower-case byte can be shown alike.
     size_t kept = keys.size();

@@ -34,4 +34,10 @@ private:
 // terminal and the locale's codeset is UTF-8.
 bool console_wants_utf8(int fd);
 
+// The codeset is to be the environment's (LC_ALL, LC_CTYPE, LANG), which
+// the host entry asks for. The locale is set when a terminal first shows
+// handle output, so a run whose output goes to a file or a pipe reads no
+// locale files.
+void use_environment_locale();
+
 }  // namespace dos::host

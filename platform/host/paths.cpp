@@ -7,12 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/host/host_paths.h"
 #include "platform/names/dos_names.h"
+
+extern char** environ;
 
 namespace dos::host {
 
@@ -28,7 +32,10 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string current_folder() {
-    std::vector<char> buffer(PATH_MAX);
+    char room[PATH_MAX];
+    if (getcwd(room, sizeof room) != nullptr) return room;
+    if (errno != ERANGE) return "/";
+    std::vector<char> buffer(2 * PATH_MAX);
     for (;;) {
         if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
         if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
@@ -83,15 +90,31 @@ struct DriveFolder {
 
 std::array<DriveFolder, 26> drive_folders;
 
-// Drive `letter`'s folder brought up to date with the environment, or null
-// when the drive is not mapped.
-DriveFolder* drive_folder(char letter) {
-    if (!is_letter(letter)) return nullptr;
-    char name[] = "DOSDRIVE_X";
-    name[9] = upper_letter(letter);
-    const char* value = getenv(name);
+// The values of DOSDRIVE_A to DOSDRIVE_Z, from one pass over the
+// environment: for each name its first entry, the one getenv finds; null
+// for a drive that is not mapped.
+using DriveValues = std::array<const char*, 26>;
+
+DriveValues drive_values() {
+    DriveValues out{};
+    static constexpr char prefix[] = "DOSDRIVE_";
+    constexpr size_t prefix_size = sizeof prefix - 1;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* text = *entry;
+        if (std::strncmp(text, prefix, prefix_size) != 0) continue;
+        const char letter = text[prefix_size];
+        if (letter < 'A' || letter > 'Z' || text[prefix_size + 1] != '=') continue;
+        const char*& value = out[static_cast<size_t>(letter - 'A')];
+        if (value == nullptr) value = text + prefix_size + 2;
+    }
+    return out;
+}
+
+// Drive `letter`'s folder (an upper-case letter) brought up to date with
+// `value`, its DOSDRIVE_X, or null when the drive is not mapped.
+DriveFolder* drive_folder_of(char letter, const char* value) {
     if (value == nullptr || *value == '\0') return nullptr;
-    DriveFolder& folder = drive_folders[static_cast<size_t>(name[9] - 'A')];
+    DriveFolder& folder = drive_folders[static_cast<size_t>(letter - 'A')];
     // A relative value names another folder after a change of the current
     // folder, so only an absolute one is kept.
     if (value[0] == '/' && folder.value == value && !folder.root.empty()) return &folder;
@@ -102,9 +125,22 @@ DriveFolder* drive_folder(char letter) {
     return &folder;
 }
 
-const std::string& real_root(DriveFolder& folder) {
+// Drive `letter`'s folder brought up to date with the environment, or null
+// when the drive is not mapped.
+DriveFolder* drive_folder(char letter) {
+    if (!is_letter(letter)) return nullptr;
+    char name[] = "DOSDRIVE_X";
+    name[9] = upper_letter(letter);
+    return drive_folder_of(name[9], getenv(name));
+}
+
+// The drive folder's physical form. A folder that the current folder, as
+// getcwd gives it (`cwd`, physical), lies in as spelled is physical itself:
+// each folder on the way is one the kernel named, and no link is among
+// them. Any other is resolved.
+const std::string& real_root(DriveFolder& folder, const std::string* cwd = nullptr) {
     if (!folder.real_known) {
-        folder.real = real_path(folder.root);
+        folder.real = cwd != nullptr && lies_in(*cwd, folder.root) ? folder.root : real_path(folder.root);
         folder.real_known = !folder.real.empty() && folder.value[0] == '/';
     }
     return folder.real;
@@ -120,10 +156,11 @@ struct CurrentDrive {
 
 CurrentDrive find_current_drive(const std::string& cwd) {
     CurrentDrive best;
+    const DriveValues values = drive_values();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        DriveFolder* folder = drive_folder(letter);
+        DriveFolder* folder = drive_folder_of(letter, values[static_cast<size_t>(letter - 'A')]);
         if (folder == nullptr) continue;
-        const std::string& real = real_root(*folder);
+        const std::string& real = real_root(*folder, &cwd);
         if (real.empty() || !lies_in(cwd, real)) continue;
         if (best.letter == 0 || real.size() > best.real_root->size()) {
             best.letter = letter;
@@ -166,7 +203,7 @@ void start_of(std::string_view dos_path, PathStart& out) {
             // "X:NAME": DOS keeps a current directory per drive; here that is
             // the current folder when it lies in the drive, else its root.
             out.cwd = current_folder();
-            const std::string& real = real_root(*folder);
+            const std::string& real = real_root(*folder, &out.cwd);
             if (!real.empty() && lies_in(out.cwd, real)) {
                 out.base = out.cwd;
                 out.floor = real;
@@ -211,27 +248,20 @@ std::string tidy_host_path(std::string_view path) {
         absolute = join_path(current_folder(), path);
     }
     // Only '/' separates in a host path.
-    std::vector<std::string> kept;
-    std::string current;
-    auto take = [&kept](std::string& part) {
-        if (part == "..") {
-            if (!kept.empty()) kept.pop_back();
-        } else if (!part.empty() && part != ".") {
-            kept.push_back(part);
-        }
-        part.clear();
-    };
-    for (char c : absolute) {
-        if (c == '/') take(current);
-        else current += c;
-    }
-    take(current);
-    if (kept.empty()) return "/";
     std::string out;
-    for (const std::string& part : kept) {
-        out += '/';
-        out += part;
+    out.reserve(absolute.size());
+    for (size_t at = 0; at < absolute.size();) {
+        const size_t end = std::min(absolute.find('/', at), absolute.size());
+        const std::string_view part(absolute.data() + at, end - at);
+        at = end + 1;
+        if (part == "..") {
+            out.resize(out.empty() ? 0 : out.rfind('/'));
+        } else if (!part.empty() && part != ".") {
+            out += '/';
+            out += part;
+        }
     }
+    if (out.empty()) return "/";
     return out;
 }
 
@@ -499,18 +529,23 @@ std::string host_to_dos_path(std::string_view host_path) {
     auto convert = [](const std::string& path, std::string* dos) {
         char best_letter = 0;
         size_t best_length = 0;
+        const DriveValues values = drive_values();
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            DriveFolder* folder = drive_folder(letter);
+            DriveFolder* folder = drive_folder_of(letter, values[static_cast<size_t>(letter - 'A')]);
             if (folder == nullptr) continue;
-            const std::string* const roots[] = {&folder->root, &real_root(*folder)};
-            for (const std::string* root : roots) {
-                const std::string& candidate = *root;
-                if (!lies_in(path, candidate)) continue;
-                size_t length = candidate == "/" ? 0 : candidate.size();
-                if (best_letter == 0 || length > best_length) {
-                    best_letter = letter;
-                    best_length = length;
-                }
+            // A path that lies in the folder as spelled lies in no longer
+            // physical form of it (one that went on through the folder
+            // would lead round to itself), so only another path needs the
+            // folder resolved.
+            const std::string* candidate = &folder->root;
+            if (!lies_in(path, *candidate)) {
+                candidate = &real_root(*folder);
+                if (!lies_in(path, *candidate)) continue;
+            }
+            const size_t length = *candidate == "/" ? 0 : candidate->size();
+            if (best_letter == 0 || length > best_length) {
+                best_letter = letter;
+                best_length = length;
             }
         }
         if (best_letter == 0) return false;

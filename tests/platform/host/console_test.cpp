@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <pty.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -116,6 +118,48 @@ TEST(ConsoleTerminal, StandardOutputOnAUtf8TerminalIsConverted) {
     EXPECT_EQ(second.value, 2);
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::string(shown, static_cast<size_t>(n)), "A日B");
+}
+
+// A program on the host entry, its standard output on a terminal: what the
+// terminal shows of its Shift-JIS message with `locale` the environment's
+// (LC_ALL set to it, LANG and LC_CTYPE cleared).
+std::string shown_by_probe(const char* locale) {
+    int master = -1;
+    int slave = -1;
+    struct termios raw {};
+    cfmakeraw(&raw);
+    if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) return "no terminal";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(slave, 1);
+        close(master);
+        close(slave);
+        unsetenv("LANG");
+        unsetenv("LC_CTYPE");
+        setenv("LC_ALL", locale, 1);
+        execl(CONSOLE_PROBE, CONSOLE_PROBE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    std::string shown;
+    char buffer[64];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(got));
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "exit " + std::to_string(status);
+    return shown;
+}
+
+// The host entry takes the console's codeset from the environment when the
+// terminal first shows handle output: UTF-8 there, the bytes as written
+// under the C locale.
+TEST(ConsoleTerminal, TheEnvironmentsLocaleDecides) {
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (utf8 == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    freelocale(utf8);
+    EXPECT_EQ(shown_by_probe("C.UTF-8"), "日本");
+    EXPECT_EQ(shown_by_probe("C"), "\x93\xfa\x96\x7b");
 }
 
 }  // namespace
