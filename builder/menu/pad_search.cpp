@@ -19,7 +19,7 @@ inline constexpr size_t pattern_room = 160;
 // pad file name of the table, rather than a list of every ending found, so
 // that a folder with any number of matching files loses no pad file.
 void mark_present(const char* suffix, PadFiles& found) {
-    const int flag = indexed_flag(static_cast<unsigned char>(suffix[0]), static_cast<unsigned char>(suffix[1]));
+    const int flag = flag_of(static_cast<unsigned char>(suffix[0]), static_cast<unsigned char>(suffix[1]));
     if (flag >= 0) (&found.present[0][0])[flag] = true;
 }
 

@@ -25,43 +25,12 @@ inline constexpr const char* RoomSuffixTable[3][room_count] = {
 // rooms 1 to 10 one first byte and rooms 11 to 20 another, and the second
 // byte is the room's digit, "A" for 10, in every row and half ("_1" and
 // "~1" are rooms 1 and 11 of row 0). So the first byte names the row and
-// the half, the second the room within it: a name costs a few comparisons
-// rather than a pass over the table. The first bytes of rows 1 and 2 are
-// "#$%&", four bytes in a row, which one comparison tells from the rest.
-inline constexpr int room_of_byte(char c) { return c >= '1' && c <= '9' ? c - '0' : c == 'A' ? 10 : 0; }
-
-// The flag of the pad file ending `first`, `second` in PadFiles::present
-// taken as one array (row * room_count + room), or -1 for none.
-inline constexpr int flag_of(char first, char second) {
-    const int room = room_of_byte(second);
-    if (!room) return -1;
-    const unsigned k = static_cast<unsigned char>(first) - static_cast<unsigned char>('#');
-    if (k <= 3) return (2 - static_cast<int>(k >> 1)) * room_count + static_cast<int>(k & 1) * 10 + room;
-    if (first == '_') return room;
-    if (first == '~') return 10 + room;
-    return -1;
-}
-
-inline constexpr bool index_fits_table() {
-    for (int row = 0; row < 3; ++row)
-        for (int room = 1; room < room_count; ++room) {
-            const char* suffix = RoomSuffixTable[row][room];
-            if (flag_of(suffix[0], suffix[1]) != row * room_count + room || suffix[2] != '\0') return false;
-        }
-    // No other ending has a flag.
-    int flags = 0;
-    for (int first = 0; first < 256; ++first)
-        for (int second = 0; second < 256; ++second) flags += flag_of(static_cast<char>(first), static_cast<char>(second)) >= 0;
-    return flags == 3 * (room_count - 1);
-}
-static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
-
-// The direct index as one table of a byte for each byte value, which a
-// name's ending looks up twice in place of the comparisons of flag_of: the
-// first bytes of endings and their second bytes are two sets apart, so one
-// table holds both. A first byte gives its row and half as the flag of room
-// 0 of that half, with the top bit set; a second byte its room, 1 to 10;
-// every other byte 0.
+// the half, the second the room within it, and the first bytes of endings
+// and their second bytes are two sets apart: one table of a byte for each
+// byte value holds both, and a name's ending costs two look-ups rather than
+// a pass over the table. A first byte gives its row and half as the flag of
+// room 0 of that half, with the top bit set; a second byte its room, 1 to
+// 10; every other byte 0.
 struct EndingIndex {
     uint8_t of[256];
 };
@@ -82,22 +51,31 @@ inline constexpr EndingIndex make_ending_index() {
 
 inline constexpr EndingIndex ending_index = make_ending_index();
 
-// flag_of by the table: the flag of the ending `first`, `second`, or -1.
-inline constexpr int indexed_flag(unsigned char first, unsigned char second) {
+// The flag of the pad file ending `first`, `second` in PadFiles::present
+// taken as one array (row * room_count + room), or -1 for none.
+inline constexpr int flag_of(unsigned char first, unsigned char second) {
     const uint8_t head = ending_index.of[first];
     const uint8_t room = ending_index.of[second];
     if (!(head & first_byte_mark) || static_cast<uint8_t>(room - 1) >= 10) return -1;
     return (head & ~first_byte_mark) + room;
 }
 
-inline constexpr bool table_fits_index() {
+inline constexpr bool index_fits_table() {
+    for (int row = 0; row < 3; ++row)
+        for (int room = 1; room < room_count; ++room) {
+            const char* suffix = RoomSuffixTable[row][room];
+            if (flag_of(static_cast<unsigned char>(suffix[0]), static_cast<unsigned char>(suffix[1])) !=
+                    row * room_count + room ||
+                suffix[2] != '\0')
+                return false;
+        }
+    // No other ending has a flag.
+    int flags = 0;
     for (int first = 0; first < 256; ++first)
         for (int second = 0; second < 256; ++second)
-            if (indexed_flag(static_cast<unsigned char>(first), static_cast<unsigned char>(second)) !=
-                flag_of(static_cast<char>(first), static_cast<char>(second)))
-                return false;
-    return true;
+            flags += flag_of(static_cast<unsigned char>(first), static_cast<unsigned char>(second)) >= 0;
+    return flags == 3 * (room_count - 1);
 }
-static_assert(table_fits_index(), "the table gives every pair of bytes the flag of the direct index");
+static_assert(index_fits_table(), "the direct index gives every pad file ending of the table its row and room");
 
 }  // namespace pad_suffixes
